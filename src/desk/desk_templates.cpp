@@ -1,0 +1,243 @@
+#include "desk/desk_templates.h"
+
+#include "platform/dialog.h"
+
+namespace quend {
+
+namespace {
+
+constexpr const char* kAppName = "Quendelhof f\xFCr Windows";
+
+ControlTemplate Bitmap(int id, const char* text, int x, int y, int w, int h) {
+  ControlTemplate c;
+  c.id = id;
+  c.kind = ControlKind::kBitmapButton;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  return c;
+}
+
+ControlTemplate Frame(int x, int y, int w, int h) {
+  ControlTemplate c;
+  c.id = kDeskFrame;
+  c.kind = ControlKind::kFrame;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  c.style = kStyleNone;
+  return c;
+}
+
+DialogTemplate DeskBase(const char* name, int w, int h) {
+  DialogTemplate t;
+  t.name = name;
+  t.caption = kAppName;
+  t.width = w;
+  t.height = h;
+  t.minimizeBox = true;
+  t.mainWindow = true;
+  t.icon = "ICO_MAIN";
+  return t;
+}
+
+DialogTemplate MakeNormal() {
+  DialogTemplate t = DeskBase("DLG_QH", 179, 40);
+  t.controls = {
+      Bitmap(kBtnSystem, "Syste&m", 6, 4, 34, 33),
+      Bitmap(kBtnKartei, "Karte&i", 40, 4, 34, 34),
+      Bitmap(kBtnKalender, "Kalende&r", 74, 4, 34, 34),
+      Bitmap(kBtnPost, "Pos&t", 108, 4, 34, 34),
+      Bitmap(kBtnBibliothek, "Bibliothe&k", 142, 4, 34, 34),
+      Frame(3, 2, 174, 36),
+  };
+  return t;
+}
+
+DialogTemplate MakeMedium() {
+  DialogTemplate t = DeskBase("DLG_QHMEDIUM", 115, 26);
+  t.controls = {
+      Bitmap(kBtnSystem + kSmallBtnOffset, "Syste&m", 6, 4, 16, 16),
+      Bitmap(kBtnKartei + kSmallBtnOffset, "Karte&i", 28, 4, 18, 18),
+      Bitmap(kBtnKalender + kSmallBtnOffset, "Kalende&r", 49, 4, 18, 18),
+      Bitmap(kBtnPost + kSmallBtnOffset, "Pos&t", 70, 4, 18, 16),
+      Bitmap(kBtnBibliothek + kSmallBtnOffset, "Bibliothe&k", 91, 4, 18, 18),
+      Frame(3, 2, 110, 22),
+  };
+  return t;
+}
+
+DialogTemplate MakeSmall() { return DeskBase("DLG_QHSMALL", 214, 0); }
+
+using MI = MenuItem;
+
+MenuTemplate MakeMenu(bool small) {
+  MenuTemplate m;
+  m.name = small ? "Menu_QH_Small" : "Menu_QH";
+  m.popups = {
+      MI::Popup(small ? "&Sys" : "&System",
+                {
+                    MI::Command(kCmNotizblock, "&Notizblock"),
+                    MI::Popup("&Einstellungen", {MI::Command(kCmAllgemein, "&Allgemein"),
+                                                 MI::Command(kCmStartbuttons, "&Startbuttons")}),
+                    MI::Separator(),
+                    MI::Command(kCmBeenden, "&Beenden\tAlt-F4"),
+                }),
+      MI::Popup(small ? "&Kar" : "&Kartei",
+                {
+                    MI::Command(kCmKarteiNeu, "&Neueintrag"),
+                    MI::Command(kCmKarteiBlaettern, "&Bl\xE4ttern"),
+                    MI::Command(kCmKarteiUebersicht, "\xDC" "b&ersicht"),
+                    MI::Separator(),
+                    MI::Command(kCmKarteiSuchen, "&Suchen"),
+                    MI::Separator(),
+                    MI::Popup("&Datei", {MI::Command(kCmKarteiDefrag, "&Defragmentieren")}),
+                }),
+      MI::Popup(small ? "K&al" : "K&alender",
+                {
+                    MI::Command(kCmKalenderAnzeigen, "&Anzeigen"),
+                    MI::Separator(),
+                    MI::Command(kCmKalenderSuchen, "&Suchen"),
+                    MI::Command(kCmKalenderEinstellungen, "&Einstellungen"),
+                    MI::Command(kCmFeiertage, "&Feiertage"),
+                }),
+      MI::Popup(small ? "&Pos" : "&Post",
+                {
+                    MI::Heading(1, "Posteingang"),
+                    MI::Command(kCmPostEinNeu, " - &Neueintrag"),
+                    MI::Command(kCmPostEinBlaettern, " - &Bl\xE4ttern"),
+                    MI::Command(kCmPostEinSuchen, " - &Suchen"),
+                    MI::Separator(),
+                    MI::Heading(2, "Postausgang"),
+                    MI::Command(kCmPostAusNeu, " - N&eueintrag"),
+                    MI::Command(kCmPostAusBlaettern, " - B&l\xE4ttern"),
+                    MI::Command(kCmPostAusSuchen, " - S&uchen"),
+                    MI::Separator(),
+                    MI::Command(kCmPostWechseln, "B\xFC" "cher &wechseln"),
+                }),
+      MI::Popup(small ? "&Bib" : "&Bibliothek",
+                {
+                    MI::Command(kCmBiboAutor, "Ausleihe - &Autor"),
+                    MI::Command(kCmBiboTitel, "Ausleihe - &Titel"),
+                    MI::Separator(),
+                    MI::Command(kCmBiboNeu, "&Neues Buch"),
+                    MI::Command(kCmBiboLoeschen, "Buch &l\xF6schen"),
+                    MI::Separator(),
+                    MI::Command(kCmBiboNutzer, "N&utzer -> Buch"),
+                    MI::Command(kCmBiboDrucken, "\xDC" "bersicht &drucken"),
+                }),
+      MI::Popup("&?",
+                {
+                    MI::Command(kCmHilfeIndex, "Inde&x\tF1"),
+                    MI::Separator(),
+                    MI::Command(kCmInfo, "&Info \xFC" "ber..."),
+                },
+                true),
+  };
+  return m;
+}
+
+ControlTemplate Static(const char* text, int x, int y, int w, int h, uint32_t style = kCenter) {
+  ControlTemplate c;
+  c.id = -1;
+  c.kind = ControlKind::kStatic;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  c.style = style;
+  return c;
+}
+
+DialogTemplate MakeAbout() {
+  DialogTemplate t;
+  t.name = "DLG_UEBER";
+  t.caption = "Quendelhof f\xFCr Windows - Informationen";
+  t.width = 180;
+  t.height = 124;
+  ControlTemplate icon;
+  icon.id = -1;
+  icon.kind = ControlKind::kPicture;
+  icon.picture = 1203;
+  icon.x = 8;
+  icon.y = 8;
+  icon.width = 28;
+  icon.height = 28;
+  icon.style = kStyleNone;
+  ControlTemplate ok;
+  ok.id = kIdOk;
+  ok.kind = ControlKind::kPushButton;
+  ok.text = "OK";
+  ok.x = 65;
+  ok.y = 100;
+  ok.width = 50;
+  ok.height = 16;
+  ok.style = kDefaultButton | kTabStop;
+  t.controls = {
+      icon,
+      Static(kAppName, 40, 10, 132, 10, kCenter | kHeading),
+      Static("Version 1.00", 40, 22, 132, 10),
+      Static("Ein Organizer f\xFCr den Schreibtisch:", 8, 44, 164, 9),
+      Static("Kalender, Kartei, Post und Bibliothek.", 8, 53, 164, 9),
+      Static("Hergestellt von der Quendelhof-Werkstatt", 8, 68, 164, 9),
+      Static("Fragen und Hinweise: siehe Hilfe, Inhalt", 8, 77, 164, 9),
+      Static("Linux-Ausgabe mit Qt 6", 8, 86, 164, 9),
+      ok,
+  };
+  return t;
+}
+
+}  // namespace
+
+DeskOutfit OutfitFromText(std::string_view text) {
+  if (text == "Small") return DeskOutfit::kSmall;
+  if (text == "Medium") return DeskOutfit::kMedium;
+  return DeskOutfit::kNormal;
+}
+
+const DialogTemplate& DeskTemplate(DeskOutfit outfit) {
+  static const DialogTemplate normal = MakeNormal();
+  static const DialogTemplate medium = MakeMedium();
+  static const DialogTemplate small = MakeSmall();
+  switch (outfit) {
+    case DeskOutfit::kMedium:
+      return medium;
+    case DeskOutfit::kSmall:
+      return small;
+    default:
+      return normal;
+  }
+}
+
+const MenuTemplate& DeskMenu(DeskOutfit outfit) {
+  static const MenuTemplate full = MakeMenu(false);
+  static const MenuTemplate small = MakeMenu(true);
+  return outfit == DeskOutfit::kMedium ? small : full;
+}
+
+const DialogTemplate& AboutTemplate() {
+  static const DialogTemplate about = MakeAbout();
+  return about;
+}
+
+std::vector<MenuItem> DeskSystemMenuEntries() {
+  return {
+      MI::Command(kBtnSystem, "System"),
+      MI::Command(kBtnKartei, "Kartei"),
+      MI::Command(kBtnKalender, "Kalender"),
+      MI::Command(kBtnPost, "Post"),
+      MI::Separator(),
+      MI::Command(kSysImVordergrund, "Immer im Vordergrund"),
+  };
+}
+
+std::vector<DialogTemplate> AllDeskTemplates() {
+  return {DeskTemplate(DeskOutfit::kNormal), DeskTemplate(DeskOutfit::kMedium),
+          DeskTemplate(DeskOutfit::kSmall), AboutTemplate()};
+}
+
+}  // namespace quend

@@ -1,0 +1,194 @@
+#pragma once
+// A dialog or window as the book code sees it: built from a template, answering its controls and
+// commands through a table of handlers, its values travelling in a transfer buffer in control order.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialog_template.h"
+#include "platform/geometry.h"
+
+namespace quend {
+
+class Platform;
+class Dialog;
+
+// Result codes of the message box and of the two standard buttons.
+enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+
+// What a control reports besides a plain click.
+enum class Notify { kDoubleClicked, kSelectionChanged, kChanged, kSetFocus, kKillFocus };
+
+// The value of one transfer-capable control: edits use text; radio buttons and check boxes use
+// checked; list boxes use items and selection; drop-down lists use items and text.
+struct TransferValue {
+  std::string text;
+  bool checked = false;
+  std::vector<std::string> items;
+  int selection = -1;
+  friend bool operator==(const TransferValue&, const TransferValue&) = default;
+};
+using TransferBuffer = std::vector<TransferValue>;
+
+// The backend's half of a dialog. Texts are Windows-1252.
+class DialogPeer {
+ public:
+  virtual ~DialogPeer() = default;
+
+  virtual int RunModal() = 0;       // returns the code given to End
+  // Both create the controls, call Dialog::DispatchSetup, then show the window.
+  virtual bool ShowModeless() = 0;  // false when the window could not be created
+  // Modal: leaves the loop (the control values stay readable). Modeless: destroys the window and
+  // then calls Dialog::DispatchDestroyed.
+  virtual void End(int result) = 0;
+
+  virtual std::string Text(int id) const = 0;
+  virtual void SetText(int id, std::string_view text) = 0;
+  virtual bool Checked(int id) const = 0;
+  virtual void SetChecked(int id, bool on) = 0;
+  virtual bool Enabled(int id) const = 0;
+  virtual void Enable(int id, bool on) = 0;
+  virtual void Focus(int id) = 0;
+
+  virtual void ListClear(int id) = 0;
+  virtual void ListAdd(int id, std::string_view item) = 0;  // sorted lists insert in order
+  virtual std::vector<std::string> ListItems(int id) const = 0;
+  virtual int ListSelection(int id) const = 0;  // -1 when none
+  virtual void ListSelect(int id, int index) = 0;
+
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void Move(int x, int y) = 0;         // keeps size and place in the window order
+  virtual Rect NormalPlacement() const = 0;   // restored position and size, in pixels
+  virtual void SetTopmost(bool on) = 0;
+  virtual void Activate() = 0;
+
+  virtual void SetMenuChecked(int id, bool on) = 0;
+  virtual bool MenuChecked(int id) const = 0;
+  virtual void SetMenuEnabled(int id, bool on) = 0;
+  virtual void AppendSystemMenu(const std::vector<MenuItem>& items) = 0;
+  virtual void SetSystemMenuChecked(int id, bool on) = 0;
+  virtual bool SystemMenuChecked(int id) const = 0;
+
+  virtual bool SetTimer(int id, int periodMs) = 0;
+  virtual void KillTimer(int id) = 0;
+};
+
+class Dialog {
+ public:
+  using Handler = std::function<void()>;
+
+  Dialog(Platform& platform, DialogTemplate tmpl, Dialog* parent = nullptr,
+         const MenuTemplate* menu = nullptr);
+  virtual ~Dialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  const DialogTemplate& Template() const { return template_; }
+  const MenuTemplate* Menu() const { return menu_; }
+  Dialog* Parent() const { return parent_; }
+  Platform& platform() const { return platform_; }
+  const std::vector<Dialog*>& Children() const { return children_; }
+
+  // The table of handlers.
+  void OnCommand(int id, Handler h) { commands_[id] = std::move(h); }
+  void OnNotify(int id, Notify code, Handler h) { notifies_[{id, code}] = std::move(h); }
+  void OnSysCommand(int id, Handler h) { sysCommands_[id] = std::move(h); }
+  void OnTimer(int id, Handler h) { timers_[id] = std::move(h); }
+
+  // Modal: runs until closed and returns the closing code. Modeless: false when not created.
+  int Execute();
+  bool Create();
+  bool IsOpen() const { return open_; }
+  bool IsModal() const { return modal_; }
+
+  // A close request: granted when CanClose agrees, then the window ends with the code.
+  void CloseWindow(int result = kIdCancel);
+  // Ends the window without asking.
+  void Destroy(int result = kIdCancel);
+  virtual bool CanClose() { return true; }
+
+  // Controls.
+  std::string Text(int id) const;
+  void SetText(int id, std::string_view text);
+  bool Checked(int id) const;
+  void SetChecked(int id, bool on);
+  bool Enabled(int id) const;
+  void Enable(int id, bool on);
+  void Focus(int id);
+  void ListClear(int id);
+  void ListAdd(int id, std::string_view item);
+  std::vector<std::string> ListItems(int id) const;
+  int ListSelection(int id) const;
+  void ListSelect(int id, int index);
+
+  // Window.
+  void SetCaption(std::string_view caption);
+  void Move(int x, int y);
+  Rect NormalPlacement() const;
+  void SetTopmost(bool on);
+  void Activate();
+  void SetMenuChecked(int id, bool on);
+  bool MenuChecked(int id) const;
+  void SetMenuEnabled(int id, bool on);
+  void AppendSystemMenu(const std::vector<MenuItem>& items);
+  void SetSystemMenuChecked(int id, bool on);
+  bool SystemMenuChecked(int id) const;
+  bool SetTimer(int id, int periodMs);
+  void KillTimer(int id);
+
+  // The transfer buffer: when set before the window opens, its values go into the controls
+  // right after they are created. ReadTransfer copies the controls back, in control order.
+  void SetTransfer(TransferBuffer buffer) { transfer_ = std::move(buffer); }
+  TransferBuffer ReadTransfer() const;
+  void WriteTransfer(const TransferBuffer& buffer);
+
+  // Called by the backend.
+  void DispatchCommand(int id);
+  void DispatchNotify(int id, Notify code);
+  void DispatchSysCommand(int id);
+  void DispatchTimer(int id);
+  void DispatchCloseRequest() { CloseWindow(kIdCancel); }
+  void DispatchSetup();      // controls exist: transfer buffer in, then SetupWindow
+  void DispatchDestroyed();  // a modeless window is gone
+
+  DialogPeer* peer() const { return peer_.get(); }
+
+ protected:
+  virtual void SetupWindow() {}
+  // The window still exists: the last moment to read its placement or controls.
+  virtual void Destroying() {}
+  virtual void WindowDestroyed() {}
+
+ private:
+  void AddChild(Dialog* d);
+  void RemoveChild(Dialog* d);
+
+  Platform& platform_;
+  DialogTemplate template_;
+  Dialog* parent_;
+  const MenuTemplate* menu_;
+  std::unique_ptr<DialogPeer> peer_;
+  std::vector<Dialog*> children_;
+  TransferBuffer transfer_;
+  std::map<int, Handler> commands_;
+  std::map<std::pair<int, Notify>, Handler> notifies_;
+  std::map<int, Handler> sysCommands_;
+  std::map<int, Handler> timers_;
+  bool open_ = false;
+  bool modal_ = false;
+  bool destroying_ = false;
+};
+
+// The id of the button that closed the last modal dialog or list. Callers set it to 111 before
+// such a dialog runs, so that closing the window counts as "Abbruch".
+extern int DialogResult;
+constexpr int kIdAbbruch = 111;
+
+// Runs a modal dialog the way every caller does: DialogResult := Abbruch, run, and a closing
+// button other than the window's close box becomes the DialogResult.
+int RunModal(Dialog& dialog);
+
+}  // namespace quend

@@ -1,0 +1,126 @@
+#pragma once
+// Dialogs and menus are declared as data, one template per resource name, next to the book that
+// owns them. Geometry is in dialog units; the backend turns it into pixels.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quend {
+
+enum class ControlKind {
+  kStatic,        // static text
+  kEdit,          // single-line edit
+  kMultiEdit,     // multi-line edit
+  kPushButton,
+  kBitmapButton,  // picture button: picture ids are control id + 1000 / + 3000 / + 5000
+  kRadio,
+  kCheckBox,
+  kComboBox,  // editable drop-down list
+  kListBox,
+  kFrame,    // frame or shade around a group of controls
+  kPicture,  // a picture by id (picture = its resource number)
+};
+
+// Style flags of a control.
+enum ControlStyle : uint32_t {
+  kStyleNone = 0,
+  kDisabled = 1u << 0,
+  kReadOnly = 1u << 1,
+  kDefaultButton = 1u << 2,
+  kTabStop = 1u << 3,
+  kGroup = 1u << 4,     // first control of a radio group
+  kSorted = 1u << 5,    // list or drop-down list kept sorted
+  kHScroll = 1u << 6,   // list box with horizontal scroll
+  kNoTransfer = 1u << 7,  // does not take part in the transfer buffer
+  kHidden = 1u << 8,
+  kPassword = 1u << 9,
+  kRightAlign = 1u << 10,
+  kCenter = 1u << 11,
+  kHeading = 1u << 12,  // static text set off as a heading
+};
+
+struct ControlTemplate {
+  int id = 0;  // -1 for controls that are never addressed
+  ControlKind kind = ControlKind::kStatic;
+  std::string text;  // Windows-1252, "&" marks the mnemonic
+  int x = 0, y = 0, width = 0, height = 0;
+  int limit = 0;  // text limit of edits and drop-down lists; 0 = none
+  uint32_t style = kTabStop;
+  std::vector<int> tabStops;  // list boxes: tab stops in dialog units
+  int picture = 0;            // kPicture: picture id
+};
+
+struct MenuItem {
+  enum class Kind { kCommand, kPopup, kSeparator };
+  Kind kind = Kind::kCommand;
+  int id = 0;
+  std::string text;  // "&" mnemonics, "\t" before the accelerator text
+  bool grayed = false;
+  bool checked = false;
+  bool helpPopup = false;  // right-aligned help popup of the menu bar
+  std::vector<MenuItem> items;
+
+  static MenuItem Command(int id, std::string text) {
+    MenuItem m;
+    m.id = id;
+    m.text = std::move(text);
+    return m;
+  }
+  static MenuItem Heading(int id, std::string text) {
+    MenuItem m = Command(id, std::move(text));
+    m.grayed = true;
+    return m;
+  }
+  static MenuItem Separator() {
+    MenuItem m;
+    m.kind = Kind::kSeparator;
+    return m;
+  }
+  static MenuItem Popup(std::string text, std::vector<MenuItem> items, bool help = false) {
+    MenuItem m;
+    m.kind = Kind::kPopup;
+    m.text = std::move(text);
+    m.items = std::move(items);
+    m.helpPopup = help;
+    return m;
+  }
+};
+
+struct MenuTemplate {
+  std::string name;
+  std::vector<MenuItem> popups;
+};
+
+struct DialogTemplate {
+  std::string name;     // resource name, e.g. "DLG_QH"
+  std::string caption;  // Windows-1252
+  int width = 0, height = 0;  // client size in dialog units
+  std::vector<ControlTemplate> controls;
+  bool minimizeBox = false;
+  bool mainWindow = false;  // the program's main window: ends the message loop when destroyed
+  std::string icon;         // icon resource, e.g. "ICO_MAIN"
+
+  const ControlTemplate* Find(int id) const {
+    for (const auto& c : controls)
+      if (c.id == id) return &c;
+    return nullptr;
+  }
+};
+
+// Kinds that carry a value in the transfer buffer.
+inline bool TakesTransfer(const ControlTemplate& c) {
+  if (c.style & kNoTransfer) return false;
+  switch (c.kind) {
+    case ControlKind::kEdit:
+    case ControlKind::kMultiEdit:
+    case ControlKind::kRadio:
+    case ControlKind::kCheckBox:
+    case ControlKind::kComboBox:
+    case ControlKind::kListBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace quend

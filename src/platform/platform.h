@@ -1,0 +1,63 @@
+#pragma once
+// Everything the program asks of its window system, in the program's own terms. Two backends:
+// the Qt one (platform/qt) and the scripted one of the tests.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/geometry.h"
+
+namespace quend {
+
+enum class MbIcon { kNone, kStop, kQuestion, kInformation, kExclamation };
+enum class MbButtons { kOk, kYesNo, kYesNoCancel };
+
+enum class CursorShape { kArrow, kClock };  // kClock is the resource cursor "CUR_CLOCK"
+
+enum class HelpCommand { kIndex, kQuit };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // A task-modal message box. Text and caption are Windows-1252; "\r" breaks the line.
+  // defaultButton is kIdOk / kIdYes / kIdNo / kIdCancel, 0 for the first button.
+  // Returns kIdOk, kIdCancel, kIdYes or kIdNo.
+  virtual int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
+                         MbButtons buttons = MbButtons::kOk, int defaultButton = 0) = 0;
+  virtual void Beep() = 0;
+
+  virtual std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) = 0;
+
+  virtual void SetCursor(CursorShape shape) = 0;
+  virtual Size ScreenSize() const = 0;
+  virtual const Clock& clock() const = 0;
+  // Blocks without handling messages.
+  virtual void Sleep(int ms) = 0;
+
+  // Starts a program (argv[0] searched on PATH) without a shell and without waiting.
+  virtual bool StartProgram(const std::vector<std::string>& argv) = 0;
+  // The program's help window for a help file of the program directory.
+  virtual void Help(const std::string& helpFile, HelpCommand command) = 0;
+
+  // Draws a picture of an outside resource bundle centred on the screen, above every window.
+  // Returns where it was drawn; an empty rectangle when the bundle or the picture is missing.
+  virtual Rect ShowSplash(const std::string& bundlePath, const std::string& pictureName) = 0;
+  virtual void HideSplash() = 0;
+
+  // Runs the message loop until the main window is destroyed.
+  virtual void RunMessageLoop() = 0;
+  // Delivers pending messages once (used while a long operation runs).
+  virtual void ProcessMessages() = 0;
+
+  // The directory of the running program with a trailing "/", and the settings directory.
+  virtual std::string ProgramDir() const = 0;
+  virtual std::string SettingsDir() const = 0;
+  // Takes the single-instance lock; false when another instance holds it.
+  virtual bool AcquireInstanceLock() = 0;
+};
+
+}  // namespace quend

@@ -1,0 +1,181 @@
+#include "platform/system_services.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace quend {
+
+std::string RunningProgramDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  std::string path(buf, static_cast<size_t>(n));
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string ConfigDir() {
+  std::string dir;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') {
+    dir = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    dir = std::string(home && *home ? home : "/tmp") + "/.config";
+  }
+  if (dir.back() != '/') dir += '/';
+  mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+InstanceLock::~InstanceLock() { Release(); }
+
+bool InstanceLock::Acquire(const std::string& path) {
+  Release();
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InstanceLock::Release() {
+  if (fd_ >= 0) {
+    flock(fd_, LOCK_UN);
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return false;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  // A pipe tells the parent whether the grandchild's exec worked: it closes on exec.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    // The intermediate child starts the program and ends at once, so the program is reaped by
+    // init and never becomes our zombie.
+    close(fds[0]);
+    setsid();
+    pid_t grand = fork();
+    if (grand == 0) {
+      signal(SIGPIPE, SIG_DFL);
+      execvp(args[0], args.data());
+      char fail = 1;
+      (void)!write(fds[1], &fail, 1);
+      _exit(127);
+    }
+    _exit(grand < 0 ? 1 : 0);
+  }
+  close(fds[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  char fail = 0;
+  ssize_t n;
+  do {
+    n = read(fds[0], &fail, 1);
+  } while (n < 0 && errno == EINTR);
+  close(fds[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+
+namespace {
+
+// The exact spelling of an exported symbol whose name matches without regard to case, read from
+// the file's dynamic symbol table. Nothing in the file is trusted: every offset is checked.
+std::string FindExportSpelling(const std::string& path, const std::string& name) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() < sizeof(Elf64_Ehdr)) return {};
+  Elf64_Ehdr eh;
+  std::memcpy(&eh, file.data(), sizeof eh);
+  if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64)
+    return {};
+  if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shoff > file.size() ||
+      static_cast<uint64_t>(eh.e_shnum) * sizeof(Elf64_Shdr) > file.size() - eh.e_shoff)
+    return {};
+  auto section = [&](size_t i) {
+    Elf64_Shdr sh;
+    std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+    return sh;
+  };
+  for (size_t i = 0; i < eh.e_shnum; ++i) {
+    Elf64_Shdr sym = section(i);
+    if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum) continue;
+    Elf64_Shdr str = section(sym.sh_link);
+    if (sym.sh_offset > file.size() || sym.sh_size > file.size() - sym.sh_offset) return {};
+    if (str.sh_offset > file.size() || str.sh_size > file.size() - str.sh_offset) return {};
+    size_t count = sym.sh_size / sizeof(Elf64_Sym);
+    for (size_t k = 0; k < count; ++k) {
+      Elf64_Sym s;
+      std::memcpy(&s, file.data() + sym.sh_offset + k * sizeof s, sizeof s);
+      if (s.st_shndx == SHN_UNDEF || s.st_name >= str.sh_size) continue;
+      const char* begin = file.data() + str.sh_offset + s.st_name;
+      size_t maxLen = str.sh_size - s.st_name;
+      size_t len = strnlen(begin, maxLen);
+      if (len == maxLen) continue;
+      if (len == name.size() && strncasecmp(begin, name.c_str(), len) == 0)
+        return std::string(begin, len);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+DynamicLibrary::~DynamicLibrary() { Unload(); }
+
+bool DynamicLibrary::Load(const std::string& path) {
+  Unload();
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_) path_ = path;
+  return handle_ != nullptr;
+}
+
+void* DynamicLibrary::Lookup(const std::string& name) const {
+  if (!handle_ || name.empty()) return nullptr;
+  if (void* p = dlsym(handle_, name.c_str())) return p;
+  std::string spelling = FindExportSpelling(path_, name);
+  if (spelling.empty()) return nullptr;
+  return dlsym(handle_, spelling.c_str());
+}
+
+void DynamicLibrary::Unload() {
+  if (handle_) dlclose(handle_);
+  handle_ = nullptr;
+  path_.clear();
+}
+
+}  // namespace quend

@@ -1,0 +1,52 @@
+#pragma once
+// POSIX services shared by both backends: the file-name mapping, the instance lock, starting a
+// program and loading a library at run time.
+#include <string>
+#include <vector>
+
+namespace quend {
+
+// The directory of /proc/self/exe with a trailing "/".
+std::string RunningProgramDir();
+// $XDG_CONFIG_HOME, else ~/.config; with a trailing "/". Created when missing.
+std::string ConfigDir();
+
+// A lock file held by flock until the process ends or Release is called.
+class InstanceLock {
+ public:
+  InstanceLock() = default;
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  // False when another process holds the lock (or the file cannot be made).
+  bool Acquire(const std::string& path);
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
+
+// Starts argv[0] (searched on PATH) detached, without a shell and without waiting; the child is
+// reaped so that no zombie stays. False when the program could not be started.
+bool SpawnDetached(const std::vector<std::string>& argv);
+
+// A shared object loaded at run time.
+class DynamicLibrary {
+ public:
+  DynamicLibrary() = default;
+  ~DynamicLibrary();
+  DynamicLibrary(const DynamicLibrary&) = delete;
+  DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+  bool Load(const std::string& path);
+  bool IsLoaded() const { return handle_ != nullptr; }
+  // Looks an exported function up by name without regard to case; nullptr when absent.
+  void* Lookup(const std::string& name) const;
+  void Unload();
+
+ private:
+  void* handle_ = nullptr;
+  std::string path_;
+};
+
+}  // namespace quend

@@ -1,0 +1,46 @@
+#pragma once
+// The application object as the books see it: the platform, the desk window that parents every
+// book window, the settings file and the general settings, the exchange record.
+#include <string>
+
+#include "platform/platform.h"
+#include "shared/exchange_record.h"
+#include "shared/ini_file.h"
+#include "shared/settings.h"
+
+namespace quend {
+
+class Application {
+ public:
+  Application(Platform& platform, IniFile& ini, GeneralSettings& settings)
+      : platform_(platform), ini_(ini), settings_(settings) {}
+  virtual ~Application() = default;
+
+  Platform& platform() const { return platform_; }
+  IniFile& ini() const { return ini_; }
+  GeneralSettings& settings() const { return settings_; }
+  const std::string& ProgramDir() const { return settings_.programDir; }
+  ExchangeRecord& exchange() { return exchange_; }
+  // The desk window: the parent of every window a book opens.
+  Dialog* MainWindow() const { return mainWindow_; }
+  bool FirstInstance() const { return firstInstance_; }
+
+ protected:
+  void SetMainWindow(Dialog* w) { mainWindow_ = w; }
+  void SetFirstInstance(bool on) { firstInstance_ = on; }
+
+ private:
+  Platform& platform_;
+  IniFile& ini_;
+  GeneralSettings& settings_;
+  ExchangeRecord exchange_;
+  Dialog* mainWindow_ = nullptr;
+  bool firstInstance_ = false;
+};
+
+}  // namespace quend
+
+namespace quend {
+// The book command that asks a book to close its windows.
+constexpr uint16_t kCloseRequest = 16;
+}  // namespace quend

@@ -1,0 +1,353 @@
+#include "support/scripted_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace quend::test {
+
+void ScriptedClock::Set(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  time_t t = timegm(&tm);
+  gmtime_r(&t, &tm);
+  now_ = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday};
+}
+
+void ScriptedClock::AdvanceSeconds(long seconds) {
+  Set(now_.year, now_.month, now_.day, now_.hour, now_.minute,
+      static_cast<int>(now_.second + seconds));
+}
+
+// One control's state.
+struct ControlState {
+  std::string text;
+  bool checked = false;
+  bool enabled = true;
+  std::vector<std::string> items;
+  int selection = -1;
+};
+
+class ScriptedPeer : public DialogPeer {
+ public:
+  ScriptedPeer(ScriptedPlatform& platform, Dialog& dialog) : platform_(platform), dialog_(dialog) {
+    for (const auto& c : dialog.Template().controls) {
+      ControlState s;
+      if (c.kind != ControlKind::kEdit && c.kind != ControlKind::kMultiEdit &&
+          c.kind != ControlKind::kComboBox)
+        s.text = c.text;
+      s.enabled = !(c.style & kDisabled);
+      controls_[c.id] = s;
+    }
+    if (const MenuTemplate* m = dialog.Menu()) CollectMenu(m->popups, menu_);
+  }
+  ~ScriptedPeer() override {
+    if (shown_) platform_.PeerClosed(this);
+  }
+
+  Dialog& dialog() { return dialog_; }
+  bool ended() const { return ended_; }
+  const std::map<int, int>& timers() const { return timers_; }
+  bool HasControl(int id) const { return controls_.count(id) != 0; }
+  const ControlTemplate* Template(int id) const { return dialog_.Template().Find(id); }
+
+  int RunModal() override {
+    dialog_.DispatchSetup();
+    platform_.RunScript(dialog_);
+    if (!ended_) dialog_.DispatchCloseRequest();
+    if (!ended_) End(kIdCancel);
+    return result_;
+  }
+  bool ShowModeless() override {
+    dialog_.DispatchSetup();
+    shown_ = true;
+    platform_.PeerOpened(this);
+    return true;
+  }
+  void End(int result) override {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+    timers_.clear();
+    if (shown_) {
+      shown_ = false;
+      platform_.PeerClosed(this);
+      dialog_.DispatchDestroyed();
+    }
+  }
+
+  std::string Text(int id) const override { return Get(id).text; }
+  void SetText(int id, std::string_view text) override {
+    auto& s = Get(id);
+    s.text = std::string(text);
+    const ControlTemplate* c = Template(id);
+    if (c && c->limit > 0 && s.text.size() > static_cast<size_t>(c->limit)) s.text.resize(c->limit);
+  }
+  bool Checked(int id) const override { return Get(id).checked; }
+  void SetChecked(int id, bool on) override { Get(id).checked = on; }
+  bool Enabled(int id) const override { return Get(id).enabled; }
+  void Enable(int id, bool on) override { Get(id).enabled = on; }
+  void Focus(int id) override { focus_ = id; }
+  void ListClear(int id) override {
+    auto& s = Get(id);
+    s.items.clear();
+    s.selection = -1;
+  }
+  void ListAdd(int id, std::string_view item) override {
+    auto& s = Get(id);
+    const ControlTemplate* c = Template(id);
+    if (c && (c->style & kSorted)) {
+      auto pos = std::upper_bound(s.items.begin(), s.items.end(), std::string(item));
+      s.items.insert(pos, std::string(item));
+    } else {
+      s.items.emplace_back(item);
+    }
+  }
+  std::vector<std::string> ListItems(int id) const override { return Get(id).items; }
+  int ListSelection(int id) const override { return Get(id).selection; }
+  void ListSelect(int id, int index) override {
+    auto& s = Get(id);
+    s.selection = (index >= 0 && index < static_cast<int>(s.items.size())) ? index : -1;
+    const ControlTemplate* c = Template(id);
+    if (c && c->kind == ControlKind::kComboBox && s.selection >= 0) s.text = s.items[s.selection];
+  }
+  void SetCaption(std::string_view) override {}
+  void Move(int x, int y) override {
+    placement_.right = x + (placement_.right - placement_.left);
+    placement_.bottom = y + (placement_.bottom - placement_.top);
+    placement_.left = x;
+    placement_.top = y;
+  }
+  Rect NormalPlacement() const override { return placement_; }
+  void SetTopmost(bool on) override { topmost_ = on; }
+  void Activate() override {}
+  void SetMenuChecked(int id, bool on) override { menu_[id] = on; }
+  bool MenuChecked(int id) const override {
+    auto it = menu_.find(id);
+    return it != menu_.end() && it->second;
+  }
+  void SetMenuEnabled(int, bool) override {}
+  void AppendSystemMenu(const std::vector<MenuItem>& items) override {
+    for (const auto& i : items) {
+      sysMenu_.push_back(i);
+      if (i.kind == MenuItem::Kind::kCommand) sysChecked_[i.id] = i.checked;
+    }
+  }
+  void SetSystemMenuChecked(int id, bool on) override { sysChecked_[id] = on; }
+  bool SystemMenuChecked(int id) const override {
+    auto it = sysChecked_.find(id);
+    return it != sysChecked_.end() && it->second;
+  }
+  bool SetTimer(int id, int periodMs) override {
+    if (!platform_.grantTimers) return false;
+    timers_[id] = periodMs;
+    return true;
+  }
+  void KillTimer(int id) override { timers_.erase(id); }
+
+  bool topmost() const { return topmost_; }
+  const std::vector<MenuItem>& sysMenu() const { return sysMenu_; }
+
+ private:
+  static void CollectMenu(const std::vector<MenuItem>& items, std::map<int, bool>& out) {
+    for (const auto& i : items) {
+      if (i.kind == MenuItem::Kind::kPopup) CollectMenu(i.items, out);
+      else if (i.kind == MenuItem::Kind::kCommand) out[i.id] = i.checked;
+    }
+  }
+  ControlState& Get(int id) const {
+    auto it = controls_.find(id);
+    if (it == controls_.end()) {
+      ADD_FAILURE() << dialog_.Template().name << " has no control " << id;
+      return scratch_;
+    }
+    return it->second;
+  }
+
+  ScriptedPlatform& platform_;
+  Dialog& dialog_;
+  mutable std::map<int, ControlState> controls_;
+  mutable ControlState scratch_;
+  std::map<int, bool> menu_;
+  std::vector<MenuItem> sysMenu_;
+  std::map<int, bool> sysChecked_;
+  std::map<int, int> timers_;
+  Rect placement_{0, 0, 360, 110};
+  int focus_ = 0;
+  bool topmost_ = false;
+  bool shown_ = false;
+  bool ended_ = false;
+  int result_ = kIdCancel;
+};
+
+namespace {
+
+const ControlTemplate* RequireControl(Dialog& d, int id) {
+  const ControlTemplate* c = d.Template().Find(id);
+  if (!c) ADD_FAILURE() << d.Template().name << " has no control " << id;
+  return c;
+}
+
+}  // namespace
+
+void ScriptedDialog::Press(int id) {
+  if (!RequireControl(dialog_, id)) return;
+  if (!dialog_.Enabled(id)) {
+    ADD_FAILURE() << Name() << ": control " << id << " is disabled";
+    return;
+  }
+  dialog_.DispatchCommand(id);
+}
+
+void ScriptedDialog::Fill(int id, const std::string& text) {
+  if (!RequireControl(dialog_, id)) return;
+  dialog_.SetText(id, text);
+  dialog_.DispatchNotify(id, Notify::kChanged);
+}
+
+void ScriptedDialog::Check(int id, bool on) {
+  const ControlTemplate* c = RequireControl(dialog_, id);
+  if (!c) return;
+  if (c->kind == ControlKind::kRadio && on) {
+    // Uncheck the other radio buttons of the same group: from the group's first control to the
+    // next group start.
+    const auto& ctl = dialog_.Template().controls;
+    size_t me = static_cast<size_t>(c - ctl.data());
+    size_t first = me;
+    while (first > 0 && !(ctl[first].style & kGroup) && ctl[first - 1].kind == ControlKind::kRadio)
+      --first;
+    for (size_t i = first; i < ctl.size() && ctl[i].kind == ControlKind::kRadio; ++i) {
+      if (i != first && (ctl[i].style & kGroup)) break;
+      dialog_.SetChecked(ctl[i].id, false);
+    }
+  }
+  dialog_.SetChecked(id, on);
+  dialog_.DispatchCommand(id);
+}
+
+void ScriptedDialog::Select(int id, int index) {
+  if (!RequireControl(dialog_, id)) return;
+  dialog_.ListSelect(id, index);
+  dialog_.DispatchNotify(id, Notify::kSelectionChanged);
+}
+
+void ScriptedDialog::DoubleClick(int id, int index) {
+  Select(id, index);
+  dialog_.DispatchNotify(id, Notify::kDoubleClicked);
+}
+
+ScriptedPlatform::ScriptedPlatform(std::string programDir, std::string settingsDir)
+    : programDir_(std::move(programDir)), settingsDir_(std::move(settingsDir)) {}
+
+ScriptedPlatform::~ScriptedPlatform() = default;
+
+int ScriptedPlatform::MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
+                                 MbButtons buttons, int defaultButton) {
+  int answer;
+  if (!answers_.empty()) {
+    answer = answers_.front();
+    answers_.pop_front();
+  } else if (defaultButton != 0) {
+    answer = defaultButton;
+  } else {
+    answer = buttons == MbButtons::kOk ? kIdOk : kIdYes;
+  }
+  messages_.push_back({std::string(text), std::string(caption), icon, buttons, defaultButton, answer});
+  return answer;
+}
+
+std::unique_ptr<DialogPeer> ScriptedPlatform::CreatePeer(Dialog& dialog) {
+  return std::make_unique<ScriptedPeer>(*this, dialog);
+}
+
+void ScriptedPlatform::Sleep(int ms) {
+  sleptMs += ms;
+  // The clock moves with the sleep, in whole seconds once enough has gathered.
+  static thread_local long pending = 0;
+  pending += ms;
+  if (pending >= 1000) {
+    clock_.AdvanceSeconds(pending / 1000);
+    pending %= 1000;
+  }
+}
+
+bool ScriptedPlatform::StartProgram(const std::vector<std::string>& argv) {
+  started.push_back(argv);
+  return true;
+}
+
+void ScriptedPlatform::Help(const std::string& helpFile, HelpCommand command) {
+  helpCalls.emplace_back(helpFile, command);
+}
+
+Rect ScriptedPlatform::ShowSplash(const std::string&, const std::string&) {
+  if (!splashAvailable) return {};
+  ++splashShown;
+  return {screen.width / 2 - 200, screen.height / 2 - 125, screen.width / 2 + 200,
+          screen.height / 2 + 125};
+}
+
+void ScriptedPlatform::RunMessageLoop() {
+  if (session_) {
+    auto s = std::move(session_);
+    session_ = nullptr;
+    s();
+  }
+}
+
+void ScriptedPlatform::OnModal(const std::string& name, DialogScript script) {
+  scripts_[name].push_back(std::move(script));
+}
+
+void ScriptedPlatform::RunScript(Dialog& d) {
+  modalsRun_.push_back(d.Template().name);
+  auto it = scripts_.find(d.Template().name);
+  if (it == scripts_.end() || it->second.empty()) return;
+  DialogScript s = std::move(it->second.front());
+  it->second.pop_front();
+  ScriptedDialog sd(d);
+  s(sd);
+}
+
+Dialog* ScriptedPlatform::FindOpen(const std::string& name) const {
+  for (auto* p : open_)
+    if (p->dialog().Template().name == name) return &p->dialog();
+  return nullptr;
+}
+
+Dialog* ScriptedPlatform::MainWindow() const {
+  for (auto* p : open_)
+    if (p->dialog().Template().mainWindow) return &p->dialog();
+  return nullptr;
+}
+
+void ScriptedPlatform::TickTimers() {
+  // Copy first: a tick may open or close windows.
+  std::vector<std::pair<Dialog*, int>> due;
+  for (auto* p : open_)
+    for (auto [id, period] : p->timers()) due.emplace_back(&p->dialog(), id);
+  for (auto [d, id] : due) {
+    bool stillOpen = std::any_of(open_.begin(), open_.end(),
+                                 [&](ScriptedPeer* p) { return &p->dialog() == d; });
+    if (stillOpen) d->DispatchTimer(id);
+  }
+}
+
+bool ScriptedPlatform::TimerSet(const Dialog& d, int id) const {
+  for (auto* p : open_)
+    if (&p->dialog() == &d) return p->timers().count(id) != 0;
+  return false;
+}
+
+void ScriptedPlatform::PeerOpened(ScriptedPeer* p) { open_.push_back(p); }
+void ScriptedPlatform::PeerClosed(ScriptedPeer* p) {
+  open_.erase(std::remove(open_.begin(), open_.end(), p), open_.end());
+}
+
+}  // namespace quend::test

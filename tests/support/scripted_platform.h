@@ -1,0 +1,132 @@
+#pragma once
+// A platform without a screen: a test answers message boxes, fills fields and presses buttons by
+// id, fires timer ticks and sets the clock; every message box is recorded.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quend::test {
+
+class ScriptedClock : public Clock {
+ public:
+  ClockTime Now() const override { return now_; }
+  void Set(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+  void AdvanceSeconds(long seconds);
+
+ private:
+  ClockTime now_{1996, 1, 1, 12, 0, 0, 1};
+};
+
+struct RecordedMessage {
+  std::string text, caption;
+  MbIcon icon = MbIcon::kNone;
+  MbButtons buttons = MbButtons::kOk;
+  int defaultButton = 0;
+  int answer = 0;
+};
+
+class ScriptedPeer;
+
+// A test's handle on a live dialog.
+class ScriptedDialog {
+ public:
+  explicit ScriptedDialog(Dialog& d) : dialog_(d) {}
+  Dialog& dialog() { return dialog_; }
+  const std::string& Name() const { return dialog_.Template().name; }
+
+  // Presses a button (or any control) by id: fails the test when it is missing or disabled.
+  void Press(int id);
+  void Fill(int id, const std::string& text);  // also reports kChanged
+  void Check(int id, bool on = true);          // radio buttons uncheck their group
+  void Select(int id, int index);              // reports kSelectionChanged
+  void DoubleClick(int id, int index);
+  void Menu(int id) { dialog_.DispatchCommand(id); }
+  void SysMenu(int id) { dialog_.DispatchSysCommand(id); }
+  void Close() { dialog_.DispatchCloseRequest(); }  // the close box, Alt-F4 or Escape
+  std::string Text(int id) const { return dialog_.Text(id); }
+  bool Checked(int id) const { return dialog_.Checked(id); }
+
+ private:
+  Dialog& dialog_;
+};
+
+class ScriptedPlatform : public Platform {
+ public:
+  using DialogScript = std::function<void(ScriptedDialog&)>;
+
+  ScriptedPlatform(std::string programDir, std::string settingsDir);
+  ~ScriptedPlatform() override;
+
+  // Message boxes: the next answers in order; without one, the default button answers.
+  void Answer(int answer) { answers_.push_back(answer); }
+  const std::vector<RecordedMessage>& Messages() const { return messages_; }
+  void ClearMessages() { messages_.clear(); }
+
+  // Modal dialogs: the next time the named dialog runs, the script acts on it. A dialog left
+  // open by its script (or run without one) is closed as if by its close box.
+  void OnModal(const std::string& name, DialogScript script);
+  const std::vector<std::string>& ModalsRun() const { return modalsRun_; }
+
+  // Modeless windows that are open now.
+  Dialog* FindOpen(const std::string& name) const;
+  Dialog* MainWindow() const;
+
+  // Fires every timer that is set (on all windows) once, in the order they were set.
+  void TickTimers();
+  bool TimerSet(const Dialog& d, int id) const;
+
+  // What ran during the message loop (the test's session); afterwards the loop ends.
+  void SetSession(std::function<void()> session) { session_ = std::move(session); }
+
+  ScriptedClock& scriptedClock() { return clock_; }
+  Size screen{1024, 768};
+  bool grantTimers = true;
+  bool anotherInstance = false;
+  bool splashAvailable = true;
+  std::vector<std::vector<std::string>> started;
+  std::vector<std::pair<std::string, HelpCommand>> helpCalls;
+  std::vector<CursorShape> cursors;
+  int beeps = 0;
+  long sleptMs = 0;
+  int splashShown = 0, splashHidden = 0;
+
+  // Platform
+  int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
+                 MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
+  void Beep() override { ++beeps; }
+  std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
+  void SetCursor(CursorShape shape) override { cursors.push_back(shape); }
+  Size ScreenSize() const override { return screen; }
+  const Clock& clock() const override { return clock_; }
+  void Sleep(int ms) override;
+  bool StartProgram(const std::vector<std::string>& argv) override;
+  void Help(const std::string& helpFile, HelpCommand command) override;
+  Rect ShowSplash(const std::string& bundlePath, const std::string& pictureName) override;
+  void HideSplash() override { ++splashHidden; }
+  void RunMessageLoop() override;
+  void ProcessMessages() override {}
+  std::string ProgramDir() const override { return programDir_; }
+  std::string SettingsDir() const override { return settingsDir_; }
+  bool AcquireInstanceLock() override { return !anotherInstance; }
+
+  // Used by the peers.
+  void PeerOpened(ScriptedPeer* p);
+  void PeerClosed(ScriptedPeer* p);
+  void RunScript(Dialog& d);
+
+ private:
+  std::string programDir_, settingsDir_;
+  ScriptedClock clock_;
+  std::deque<int> answers_;
+  std::vector<RecordedMessage> messages_;
+  std::map<std::string, std::deque<DialogScript>> scripts_;
+  std::vector<std::string> modalsRun_;
+  std::vector<ScriptedPeer*> open_;
+  std::function<void()> session_;
+};
+
+}  // namespace quend::test
