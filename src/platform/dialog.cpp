@@ -85,7 +85,8 @@ void Dialog::DispatchCommand(int id) {
     h();
     return;
   }
-  if (id == kIdOk || id == kIdCancel) CloseWindow(id);
+  // The standard buttons close a dialog; the main window closes only on a close request.
+  if ((id == kIdOk || id == kIdCancel) && !template_.mainWindow) CloseWindow(id);
 }
 
 void Dialog::DispatchNotify(int id, Notify code) {

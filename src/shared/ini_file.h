@@ -49,6 +49,7 @@ class IniFile {
   std::string path_;
   int batchDepth_ = 0;
   bool batchDirty_ = false;
+  bool batchReadFailed_ = false;  // the file existed but could not be read when the batch began
   std::vector<std::string> batchLines_;
 };
 
