@@ -1,23 +1,264 @@
 #include "shared/backup.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
 #include "shared/date_time.h"
+#include "shared/save_file.h"
+#include "shared/text_ops.h"
 
 namespace quend {
 
-// The copies themselves follow with the backup module; the desk already calls every step.
-void BackupAll(Application&) {}
+namespace {
 
-void StartBackupSchedule(Application& app, BackupSchedule& schedule) {
-  const Clock& clock = app.platform().clock();
-  schedule.nextBackupTime = NowText(clock);
-  DateText day = TodayText(clock);  // only the time of day matters
-  const GeneralSettings& s = app.settings();
-  if (s.backupMode == 3 || s.backupMode == 4)
-    AddMinutes(schedule.nextBackupTime, day, 15);
-  else if (s.backupMode == 5)
-    AddMinutes(schedule.nextBackupTime, day, s.interval);
+constexpr const char* kSafetyCaption = "Quendelhof - Sicherheit";
+constexpr const char* kMissingCaption = "Datei fehlt";
+constexpr const char* kDiskHint = "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?";
+constexpr int kTimedPeriod = 15;  // minutes, modes 3 and 4
+constexpr size_t kBlock = 64 * 1024;
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+// The whole file. Only a file that is not there counts as missing: one that exists but cannot
+// be read is a failure, so that it is neither skipped in silence nor replaced.
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return ReadResult::kFailed;
+  }
+  if (!S_ISREG(st.st_mode)) {  // a folder of that name holds no data
+    close(fd);
+    return ReadResult::kMissing;
+  }
+  bytes.clear();
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char block[kBlock];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(fd, block, sizeof block);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ok ? ReadResult::kRead : ReadResult::kFailed;
 }
 
-void TimedBackupStep(Application&, BackupSchedule&) {}
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string ShownCopyName(std::string name) {
+  UpcaseText(name);
+  return name;
+}
+
+// "A", "A und B", "A, B und C".
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " und " : ", ";
+    list += ShownCopyName(names[i]);
+  }
+  return list;
+}
+
+void ReportFailedCopies(Application& app, const std::vector<std::string>& failed,
+                        bool oldCopyKept) {
+  std::string text;
+  if (failed.size() == 1) {
+    text = "\rDie Sicherheitskopie " + NameList(failed) + " konnte nicht angelegt werden.\r" +
+           kDiskHint;
+    if (oldCopyKept) text += "\rDie bisherige Kopie bleibt erhalten.";
+  } else {
+    text = "\rDie Sicherheitskopien " + NameList(failed) + " konnten nicht angelegt werden.\r" +
+           kDiskHint;
+    if (oldCopyKept) text += "\rDie bisherigen Kopien bleiben erhalten.";
+  }
+  app.platform().MessageBox(text, kSafetyCaption, MbIcon::kStop);
+}
+
+struct RunResult {
+  std::vector<std::string> failed;  // copy names, in list order
+  bool oldCopyKept = false;         // at least one failed copy had an earlier version
+};
+
+RunResult CopyAll(Application& app) {
+  RunResult r;
+  app.platform().SetCursor(CursorShape::kClock);
+  for (const BackupPair& p : BackupFileList(app.ini())) {
+    if (CopyDataFile(app, p.dataName, p.copyName) != CopyResult::kFailed) continue;
+    r.failed.push_back(p.copyName);
+    if (Exists(app.ProgramDir() + p.copyName)) r.oldCopyKept = true;
+  }
+  app.platform().SetCursor(CursorShape::kArrow);
+  return r;
+}
+
+// A moment as minutes on one scale, for comparing date and time together.
+long long MinuteKey(std::string_view date, std::string_view time) {
+  DateParts d = SplitDateText(date);
+  std::chrono::year_month_day ymd{std::chrono::year{d.year},
+                                  std::chrono::month{static_cast<unsigned>(d.month)},
+                                  std::chrono::day{static_cast<unsigned>(d.day)}};
+  if (date.empty() || !ymd.ok()) return LLONG_MIN;  // no moment set: due at once
+  long long days = std::chrono::sys_days{ymd}.time_since_epoch().count();
+  TimeParts t = SplitTimeText(time);
+  return days * 1440 + t.hours * 60 + t.minutes;
+}
+
+// Now + minutes.
+void ScheduleFromNow(const Clock& clock, BackupSchedule& schedule, int minutes) {
+  schedule.nextBackupDate = TodayText(clock);
+  schedule.nextBackupTime = NowText(clock);
+  AddMinutes(schedule.nextBackupTime, schedule.nextBackupDate, minutes);
+}
+
+// An interval of 0 minutes would mean a copy at every tick; the shortest real interval is the
+// nearest a user who chose timed copies can have meant.
+int IntervalMinutes(const GeneralSettings& s) {
+  return std::max<int>(1, s.interval);
+}
+
+}  // namespace
+
+std::vector<BackupPair> BackupFileList(const IniFile& ini) {
+  return {
+      {"kartei.dat", "kartei.bak"},
+      {"kalend.dat", "kalend.bak"},
+      {"morekal.dat", "morekal.bak"},
+      {"kalbem.dat", "kalbem.bak"},
+      {"bemerk.dat", "bemerk.bak"},
+      {ini.ReadString("Quend", "Postein_File", "poe1995.dat", 12), "poste.bak"},
+      {ini.ReadString("Quend", "Postaus_File", "poa1995.dat", 12), "posta.bak"},
+      {"bibo.dat", "bibo.bak"},
+  };
+}
+
+CopyResult CopyDataFile(Application& app, const std::string& source, const std::string& target) {
+  if (source.empty()) return CopyResult::kNoSource;
+  std::string bytes;
+  switch (ReadWholeFile(app.ProgramDir() + source, bytes)) {
+    case ReadResult::kMissing:
+      return CopyResult::kNoSource;
+    case ReadResult::kFailed:
+      return CopyResult::kFailed;
+    case ReadResult::kRead:
+      break;
+  }
+  return ReplaceFile(app.ProgramDir() + target, bytes) ? CopyResult::kCopied : CopyResult::kFailed;
+}
+
+std::vector<std::string> BackupAll(Application& app) {
+  RunResult r = CopyAll(app);
+  if (!r.failed.empty()) ReportFailedCopies(app, r.failed, r.oldCopyKept);
+  return r.failed;
+}
+
+void ManualBackup(Application& app, BackupSchedule* schedule) {
+  std::vector<std::string> failed = BackupAll(app);
+  if (schedule) schedule->failedCopies = failed;
+  // After a failure the report above stands alone: no confirmation of copies that are missing.
+  if (!failed.empty()) return;
+  app.platform().MessageBox("\rDie Sicherheitskopien wurden\rmit der Endung BAK angelegt.",
+                            "Aktion best\xE4tigen", MbIcon::kInformation);
+}
+
+void StartBackupSchedule(Application& app, BackupSchedule& schedule) {
+  const GeneralSettings& s = app.settings();
+  int minutes = 0;
+  if (s.backupMode == 3 || s.backupMode == 4)
+    minutes = kTimedPeriod;
+  else if (s.backupMode == 5)
+    minutes = IntervalMinutes(s);
+  ScheduleFromNow(app.platform().clock(), schedule, minutes);
+}
+
+void TimedBackupStep(Application& app, BackupSchedule& schedule) {
+  const GeneralSettings& s = app.settings();
+  if (s.backupMode < 3 || s.backupMode > 5 || schedule.questionOpen) return;
+  const Clock& clock = app.platform().clock();
+  const int period = s.backupMode == 5 ? IntervalMinutes(s) : kTimedPeriod;
+
+  long long now = MinuteKey(TodayText(clock), NowText(clock));
+  // A clock set back, or an interval made shorter, must not postpone the next copy by more
+  // than one period.
+  if (MinuteKey(schedule.nextBackupDate, schedule.nextBackupTime) > now + period)
+    ScheduleFromNow(clock, schedule, period);
+  if (MinuteKey(schedule.nextBackupDate, schedule.nextBackupTime) > now) return;
+
+  schedule.questionOpen = true;
+  if (s.backupMode == 4) {
+    int answer = app.platform().MessageBox("\rSicherheitskopien anlegen ?", kSafetyCaption,
+                                           MbIcon::kQuestion, MbButtons::kYesNo);
+    if (answer != kIdYes) {
+      // Asked again one period after the answer, not at every tick.
+      ScheduleFromNow(clock, schedule, kTimedPeriod);
+      schedule.questionOpen = false;
+      return;
+    }
+  }
+  // The next copy counts from this one, so that a pause or a long question brings no burst.
+  ScheduleFromNow(clock, schedule, period);
+  RunResult r = CopyAll(app);
+  bool newFailure = std::any_of(r.failed.begin(), r.failed.end(), [&](const std::string& n) {
+    return std::find(schedule.failedCopies.begin(), schedule.failedCopies.end(), n) ==
+           schedule.failedCopies.end();
+  });
+  schedule.failedCopies = r.failed;
+  if (newFailure) ReportFailedCopies(app, r.failed, r.oldCopyKept);
+  schedule.questionOpen = false;
+}
+
+RecoveryTexts RecoveryMessages(std::string_view shownName) {
+  std::string name(shownName);
+  return {
+      name + " nicht gefunden\rSicherheitskopie wird genutzt.",
+      name + " und Sicherheitskopie nicht gefunden\rNeue Datei wird erstellt.",
+      name + " konnte nicht angelegt werden.\r" + kDiskHint,
+  };
+}
+
+Recovery RestoreDataFile(Application& app, const std::string& dataName,
+                         const std::string& backupName, const RecoveryTexts& texts) {
+  Platform& p = app.platform();
+  const std::string dataPath = app.ProgramDir() + dataName;
+  // A data file that is there but cannot be read is never replaced: it may be newer than
+  // its copy. The book's own open reports it.
+  if (Exists(dataPath)) return Recovery::kPresent;
+
+  std::string bytes;
+  ReadResult backup = ReadWholeFile(app.ProgramDir() + backupName, bytes);
+  Recovery done = Recovery::kRestored;
+  if (backup == ReadResult::kMissing) {
+    if (!texts.creating.empty()) p.MessageBox(texts.creating, kMissingCaption, MbIcon::kStop);
+    bytes.clear();
+    done = Recovery::kCreated;
+  } else {
+    if (!texts.restoring.empty()) p.MessageBox(texts.restoring, kMissingCaption, MbIcon::kStop);
+  }
+  // An unreadable copy is left as it is and the data file stays missing, so that the next
+  // backup does not replace the copy with an empty file.
+  if (backup == ReadResult::kFailed || !ReplaceFile(dataPath, bytes)) {
+    if (!texts.failed.empty()) p.MessageBox(texts.failed, kMissingCaption, MbIcon::kStop);
+    return Recovery::kFailed;
+  }
+  return done;
+}
 
 }  // namespace quend

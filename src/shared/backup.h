@@ -1,22 +1,76 @@
 #pragma once
-// The ".bak" copies of the data files.
+// The ".bak" copies of the data files: the copies themselves, the timed copies of the desk's
+// timer, and the recovery of a missing data file from its copy at start-up.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "shared/application.h"
+#include "shared/counted_string.h"
+#include "shared/ini_file.h"
 
 namespace quend {
 
-// Timer state of the timed copies, owned by the desk.
+// Timer state of the timed copies, owned by the desk. The moment of the next copy carries its
+// date, so that a time moved past midnight does not read as already due.
 struct BackupSchedule {
+  DateText nextBackupDate;
   TimeText nextBackupTime;
-  bool questionOpen = false;  // the backup question is on the screen
+  // Set while the timed step is at work (its question or its failure message on the screen);
+  // ticks that arrive meanwhile skip the timed step.
+  bool questionOpen = false;
+  // Copies (".bak" names) whose last timed attempt failed and has been reported: while the
+  // disk stays full the same failure is not reported at every copy time again.
+  std::vector<std::string> failedCopies;
 };
 
-// Copies every data file to its ".bak" copy, with the clock cursor.
-void BackupAll(Application& app);
-// NextBackupTime at program start, by the backup mode.
+struct BackupPair {
+  std::string dataName, copyName;  // relative to ProgramDir
+};
+// The copied files, in the order they are copied; the two mail books as the settings name them.
+std::vector<BackupPair> BackupFileList(const IniFile& ini);
+
+enum class CopyResult {
+  kCopied,
+  kNoSource,  // the source does not exist: nothing was copied
+  kFailed,    // the target could not be written: it is as it was
+};
+// Copies ProgramDir + source over ProgramDir + target. The target is replaced only when the
+// whole copy is on the disk; the source is never changed. Shows nothing.
+CopyResult CopyDataFile(Application& app, const std::string& source, const std::string& target);
+
+// Copies every file of the list, with the clock cursor, and reports once the copies that could
+// not be made. Returns the ".bak" names of those copies (empty when all were made).
+std::vector<std::string> BackupAll(Application& app);
+// The button "Sicherheits&kopien": all copies, then the confirmation (or the failure report in
+// its place). With the schedule, a success or failure here also counts for the timed copies.
+void ManualBackup(Application& app, BackupSchedule* schedule = nullptr);
+
+// The moment of the first timed copy, at program start, by the backup mode.
 void StartBackupSchedule(Application& app, BackupSchedule& schedule);
 // One timer tick's backup step.
 void TimedBackupStep(Application& app, BackupSchedule& schedule);
+
+// The texts of the recovery messages; an empty text shows no message.
+struct RecoveryTexts {
+  std::string restoring;  // the copy is used
+  std::string creating;   // neither file exists: a new, empty file
+  std::string failed;     // the file could not be written
+};
+// The standard texts, from the file name as the book shows it (with a leading "\r" where the
+// book's message has one): "KALEND.DAT nicht gefunden\rSicherheitskopie wird genutzt." and
+// "KALEND.DAT und Sicherheitskopie nicht gefunden\rNeue Datei wird erstellt.".
+RecoveryTexts RecoveryMessages(std::string_view shownName);
+
+enum class Recovery {
+  kPresent,   // the data file exists; nothing was done
+  kRestored,  // the data file is a copy of its ".bak" now
+  kCreated,   // neither existed: the data file was created empty
+  kFailed,    // the data file is still missing (the copy stays untouched); reported
+};
+// Run by each book at start-up for each of its data files. After kRestored and kCreated the
+// book's index no longer fits its data file and must be rebuilt.
+Recovery RestoreDataFile(Application& app, const std::string& dataName,
+                         const std::string& backupName, const RecoveryTexts& texts);
 
 }  // namespace quend
