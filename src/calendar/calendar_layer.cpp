@@ -4,7 +4,10 @@ namespace quend {
 
 // The book's files, windows and requests arrive with the book itself; until then its command
 // entry takes every code and does nothing.
-void CalendarLayer::Start(Application&) {}
+void CalendarLayer::Start(Application& app) {
+  holidays_.SetLibrary(app.ProgramDir() + kFeierLibrary);
+  holidays_.StartUp(app.platform());
+}
 
 void CalendarLayer::End(Application&) {}
 
@@ -15,5 +18,10 @@ void CalendarLayer::Command(uint16_t code, int16_t& result, Application&) {
 void CalendarLayer::HandleExchange(ExchangeRecord&, Application&) {}
 
 void CalendarLayer::ReminderCheck(Application&) {}
+
+void CalendarLayer::HolidayDialog(Application& app) {
+  holidays_.SetLibrary(app.ProgramDir() + kFeierLibrary);
+  holidays_.RunDialog(app.platform());
+}
 
 }  // namespace quend

@@ -1,14 +1,17 @@
 #pragma once
 // The calendar: the layer of the desk application, its command entry and its exchange handler.
 #include <cstdint>
+#include <string_view>
 
+#include "calendar/holiday_binding.h"
 #include "shared/application.h"
 
 namespace quend {
 
 class CalendarLayer {
  public:
-  // Opens the book's files (with recovery from the backup copies).
+  // Opens the book's files (with recovery from the backup copies) and binds the holiday
+  // library.
   void Start(Application& app);
   // Saves and frees the book's state at program end.
   void End(Application& app);
@@ -19,6 +22,15 @@ class CalendarLayer {
   void HandleExchange(ExchangeRecord& record, Application& app);
   // The reminder check, once a second from the desk timer.
   void ReminderCheck(Application& app);
+
+  // Whether a date is an active holiday: the month display marks it.
+  bool IsHoliday(std::string_view date) { return holidays_.IsHoliday(date); }
+  // The holiday settings dialog of the desk's menu item "&Feiertage".
+  void HolidayDialog(Application& app);
+  HolidayBinding& holidays() { return holidays_; }
+
+ private:
+  HolidayBinding holidays_;
 };
 
 }  // namespace quend

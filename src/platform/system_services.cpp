@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 extern char** environ;
 
@@ -115,9 +114,13 @@ namespace {
 // The exact spelling of an exported symbol whose name matches without regard to case, read from
 // the file's dynamic symbol table. Nothing in the file is trusted: every offset is checked.
 std::string FindExportSpelling(const std::string& path, const std::string& name) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return {};
-  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::streamoff size = in.tellg();
+  if (size <= 0 || size > (std::streamoff{1} << 30)) return {};
+  std::string file(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(file.data(), size)) return {};
   if (file.size() < sizeof(Elf64_Ehdr)) return {};
   Elf64_Ehdr eh;
   std::memcpy(&eh, file.data(), sizeof eh);

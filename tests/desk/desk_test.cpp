@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <map>
 
 #include "desk/desk_application.h"
@@ -49,7 +50,14 @@ class WatchedDesk : public DeskApplication {
 
 class DeskTest : public ::testing::Test {
  protected:
-  DeskTest() : platform(programDir.path(), settingsDir.path()) {}
+  DeskTest() : platform(programDir.path(), settingsDir.path()) {
+    // The program directory holds the holiday library, as an installed one does.
+    if (const char* built = std::getenv("QUEND_PROGRAM_DIR")) {
+      std::string lib = std::string(built) + "/libfeier.so";
+      if (access(lib.c_str(), R_OK) == 0)
+        EXPECT_EQ(symlink(lib.c_str(), programDir.File("libfeier.so").c_str()), 0);
+    }
+  }
 
   std::string Ini() const { return settingsDir.File("quend.ini"); }
   std::string Read(const char* section, const char* key) {

@@ -1,0 +1,76 @@
+// The real program as a process: a SIGTERM makes the same close request as Alt-F4, so that a
+// shutdown of the computer ends the desk in its orderly way.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "shared/ini_file.h"
+#include "support/temp_dir.h"
+
+namespace quend {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Copies the program and its bundles into a folder of its own, so that its data files land in
+// the test's folder.
+std::string InstallProgram(const test::TempDir& dir) {
+  fs::path built = QUEND_BINARY;
+  for (const auto& entry : fs::directory_iterator(built.parent_path()))
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), dir.File(entry.path().filename()),
+                    fs::copy_options::overwrite_existing);
+  return dir.File("quend");
+}
+
+pid_t Start(const std::string& program, const std::string& config) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit status, or -1 when the process did not end in time (it is then killed).
+int WaitExit(pid_t pid, std::chrono::seconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(ProgramTest, SigtermEndsTheDeskInOrderAndStoresItsPlacement) {
+  test::TempDir prog, config;
+  std::string program = InstallProgram(prog);
+  pid_t pid = Start(program, config.path());
+  ASSERT_GT(pid, 0);
+  // Let it come up (the settings file is written first, the splash wait follows).
+  for (int i = 0; i < 250 && !config.Exists("quend.ini"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+
+  IniFile ini(config.File("quend.ini"));
+  EXPECT_EQ(ini.ReadString("Quend", "EXE-Pfad", "", 255), prog.path());
+  EXPECT_NE(ini.ReadString("Quend-Position", "Left", "fehlt", 10), "fehlt");
+  EXPECT_NE(ini.ReadString("Quend-Position", "Top", "fehlt", 10), "fehlt");
+  EXPECT_EQ(ini.ReadString("Quend-Position", "InFront", "fehlt", 10), "No");
+}
+
+}  // namespace
+}  // namespace quend
