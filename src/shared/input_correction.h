@@ -1,0 +1,26 @@
+#pragma once
+// Free typing of dates and times turned into TT.MM.JJ and hh:mm, with a correction dialog when
+// the typing needed more than a keyword.
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/platform.h"
+#include "shared/counted_string.h"
+
+namespace quend {
+
+// 0: the text needed no correction (or was a keyword, now its date); -1: it was corrected.
+int NormalizeDate(DateText& text, const Clock& clock);
+int NormalizeTime(TimeText& text, const Clock& clock);
+
+// result 0: valid (a keyword is replaced by its date); 1: the user accepted a correction (the
+// text holds it); -1: the user cancelled (the text is as typed).
+void CheckDate(Platform& platform, Dialog* parent, DateText& text, int& result);
+void CheckTime(Platform& platform, Dialog* parent, TimeText& text, int& result);
+
+// Part of a dialog's set-up: places it over its parent, kept on the screen.
+void CenterOverParent(Dialog& window);
+
+const DialogTemplate& DateCorrectionTemplate();  // DLG_DATKORREKTUR
+const DialogTemplate& TimeCorrectionTemplate();  // DLG_TIMEKORREKTUR
+
+}  // namespace quend
