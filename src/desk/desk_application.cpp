@@ -1,6 +1,8 @@
 #include "desk/desk_application.h"
 
 #include "desk/desk_window.h"
+#include "desk/notes_file.h"
+#include "desk/start_buttons.h"
 #include "shared/save_file.h"
 #include "shared/settings.h"
 
@@ -43,9 +45,6 @@ constexpr ButtonActions kButtonActions[] = {
 };
 
 }  // namespace
-
-void OpenNotesFile(Application& app);
-void RunStartButtonsDialog(Application& app);
 
 DeskApplication::DeskApplication(Platform& platform, IniFile& ini, GeneralSettings& settings)
     : Application(platform, ini, settings) {}

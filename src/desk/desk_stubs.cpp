@@ -2,11 +2,7 @@
 
 namespace quend {
 
-// The notes file, the general settings, the start buttons and the holiday settings follow with
-// their own dialogs; the desk already routes its commands here.
-void OpenNotesFile(Application&) {}
-void RunGeneralSettingsDialog(Application&) {}
-void RunStartButtonsDialog(Application&) {}
+// The holiday settings follow with their own dialog; the desk already routes its command here.
 void RunHolidayDialog(Application&) {}
 
 }  // namespace quend

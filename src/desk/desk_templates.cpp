@@ -1,5 +1,7 @@
 #include "desk/desk_templates.h"
 
+#include "desk/general_settings.h"
+#include "desk/start_buttons.h"
 #include "platform/dialog.h"
 
 namespace quend {
@@ -237,7 +239,8 @@ std::vector<MenuItem> DeskSystemMenuEntries() {
 
 std::vector<DialogTemplate> AllDeskTemplates() {
   return {DeskTemplate(DeskOutfit::kNormal), DeskTemplate(DeskOutfit::kMedium),
-          DeskTemplate(DeskOutfit::kSmall), AboutTemplate()};
+          DeskTemplate(DeskOutfit::kSmall), AboutTemplate(),
+          GeneralSettingsTemplate(), StartButtonsTemplate()};
 }
 
 }  // namespace quend

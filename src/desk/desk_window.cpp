@@ -3,13 +3,13 @@
 #include <string>
 
 #include "desk/desk_application.h"
+#include "desk/general_settings.h"
+#include "desk/notes_file.h"
+#include "desk/start_buttons.h"
 #include "platform/platform.h"
 
 namespace quend {
 
-void OpenNotesFile(Application& app);
-void RunGeneralSettingsDialog(Application& app);
-void RunStartButtonsDialog(Application& app);
 void RunHolidayDialog(Application& app);
 
 namespace {

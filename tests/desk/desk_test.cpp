@@ -54,8 +54,9 @@ class DeskTest : public ::testing::Test {
     // The program directory holds the holiday library, as an installed one does.
     if (const char* built = std::getenv("QUEND_PROGRAM_DIR")) {
       std::string lib = std::string(built) + "/libfeier.so";
-      if (access(lib.c_str(), R_OK) == 0)
+      if (access(lib.c_str(), R_OK) == 0) {
         EXPECT_EQ(symlink(lib.c_str(), programDir.File("libfeier.so").c_str()), 0);
+      }
     }
   }
 

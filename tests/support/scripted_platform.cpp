@@ -279,7 +279,7 @@ void ScriptedPlatform::Sleep(int ms) {
 
 bool ScriptedPlatform::StartProgram(const std::vector<std::string>& argv) {
   started.push_back(argv);
-  return true;
+  return argv.empty() || !missingPrograms.count(argv[0]);
 }
 
 void ScriptedPlatform::Help(const std::string& helpFile, HelpCommand command) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ class ScriptedPlatform : public Platform {
   bool grantTimers = true;
   bool anotherInstance = false;
   bool splashAvailable = true;
-  std::vector<std::vector<std::string>> started;
+  std::vector<std::vector<std::string>> started;  // every start, failed ones included
+  std::set<std::string> missingPrograms;           // these fail to start
   std::vector<std::pair<std::string, HelpCommand>> helpCalls;
   std::vector<CursorShape> cursors;
   int beeps = 0;

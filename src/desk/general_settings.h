@@ -1,0 +1,40 @@
+#pragma once
+// The general settings dialog DLG_EINSTELL: backup mode and interval, the desk's outfit and the
+// manual backup copies.
+#include "platform/dialog.h"
+#include "platform/dialog_template.h"
+#include "shared/application.h"
+
+namespace quend {
+
+class DeskApplication;
+
+enum GeneralSettingsControl : int {
+  kIdSicherheitskopien = 125,
+  kIdKopienNurStart = 216,  // 216 + mode - 1 for the backup modes 1..6
+  kIdKopienIntervall = 220,
+  kIdIntervall = 122,
+  kIdOutfitNormal = 230,
+  kIdOutfitMedium = 231,
+  kIdOutfitSmall = 232,
+  kIdPasswortabfrage = 113,
+  kIdSichern = 116,
+};
+
+const DialogTemplate& GeneralSettingsTemplate();
+
+// Reads the settings file afresh (which makes its backup mode the active one), runs the dialog
+// and stores what was saved.
+void RunGeneralSettingsDialog(DeskApplication& app);
+
+// The dialog's transfer buffer in control order: 216-221, 230-232, 113, 122.
+TransferBuffer GeneralSettingsTransfer(const GeneralSettings& settings);
+// Takes a saved dialog into the settings: the choice flags (the active mode stays until the
+// settings are read again), the interval, the check box and the outfit text.
+void TakeGeneralSettings(const TransferBuffer& buffer, GeneralSettings& settings);
+
+// Writes the general settings to quend.ini. When the file cannot be replaced, says so naming
+// the file and returns false; the file is then as it was.
+bool StoreSettings(Application& app, const GeneralSettings& settings);
+
+}  // namespace quend

@@ -1,0 +1,242 @@
+// The general settings dialog, driven through the desk on the scripted platform.
+#include "desk/general_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "desk/desk_application.h"
+#include "desk/desk_main.h"
+#include "desk/desk_templates.h"
+#include "desk/desk_window.h"
+#include "shared/ini_file.h"
+#include "support/scripted_platform.h"
+#include "support/temp_dir.h"
+
+namespace quend {
+namespace {
+
+using test::ScriptedDialog;
+using test::ScriptedPlatform;
+using test::TempDir;
+
+constexpr const char* kDialog = "DLG_EINSTELL";
+
+class GeneralSettingsTest : public ::testing::Test {
+ protected:
+  GeneralSettingsTest() : platform(programDir.path(), settingsDir.path()) {}
+
+  std::string Read(const char* section, const char* key) {
+    IniFile ini(settingsDir.File("quend.ini"));
+    return ini.ReadString(section, key, "<fehlt>", 255);
+  }
+  void Store(const char* section, const char* key, const char* value) {
+    IniFile ini(settingsDir.File("quend.ini"));
+    ini.WriteString(section, key, value);
+  }
+
+  // Runs the program; the session acts on the running desk.
+  void Run(std::function<void(DeskApplication&, ScriptedDialog&)> session) {
+    DeskOptions options;
+    options.splashWait = false;
+    options.makeApplication = [this](Platform& p, IniFile& i, GeneralSettings& s) {
+      auto app = std::make_unique<DeskApplication>(p, i, s);
+      desk = app.get();
+      return app;
+    };
+    platform.SetSession([this, session] {
+      platform.ClearMessages();  // what the books said while they opened their files
+      ScriptedDialog d(*platform.MainWindow());
+      session(*desk, d);
+      if (platform.MainWindow()) d.Close();
+    });
+    RunDesk(platform, options);
+  }
+  // Opens the dialog from the menu with the script.
+  void OpenWith(ScriptedPlatform::DialogScript script) {
+    platform.OnModal(kDialog, std::move(script));
+    Run([](DeskApplication&, ScriptedDialog& d) { d.Menu(kCmAllgemein); });
+  }
+
+  TempDir programDir, settingsDir;
+  ScriptedPlatform platform;
+  DeskApplication* desk = nullptr;
+};
+
+TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
+  const DialogTemplate& t = GeneralSettingsTemplate();
+  EXPECT_EQ(t.name, "DLG_EINSTELL");
+  EXPECT_EQ(t.caption, "Quendelhof - Grundeinstellungen");
+  EXPECT_EQ(t.width, 202);
+  EXPECT_EQ(t.height, 135);
+  struct Expected {
+    int id;
+    ControlKind kind;
+    const char* text;
+    bool disabled;
+  };
+  const Expected controls[] = {
+      {125, ControlKind::kPushButton, "Sicherheits&kopien", false},
+      {216, ControlKind::kRadio, "nur bei Programmstart", false},
+      {217, ControlKind::kRadio, "nur bei Programmende", false},
+      {218, ControlKind::kRadio, "automatisch ohne Abfrage", false},
+      {219, ControlKind::kRadio, "automatisch mit Abfrage", false},
+      {220, ControlKind::kRadio, "alle", false},
+      {122, ControlKind::kEdit, "", false},
+      {221, ControlKind::kRadio, "selbst ausgel\xF6st", false},
+      {230, ControlKind::kRadio, "Standard", false},
+      {231, ControlKind::kRadio, "kleine Buttons", false},
+      {232, ControlKind::kRadio, "nur Men\xFC", false},
+      {113, ControlKind::kCheckBox, "Passwortabfrage", true},
+      {116, ControlKind::kPushButton, "&Sichern", false},
+      {111, ControlKind::kPushButton, "&Abbruch", false},
+  };
+  for (const auto& e : controls) {
+    const ControlTemplate* c = t.Find(e.id);
+    ASSERT_NE(c, nullptr) << e.id;
+    EXPECT_EQ(c->kind, e.kind) << e.id;
+    EXPECT_EQ(c->text, e.text) << e.id;
+    EXPECT_EQ((c->style & kDisabled) != 0, e.disabled) << e.id;
+  }
+  EXPECT_EQ(t.Find(122)->limit, 2);
+  std::vector<std::string> texts;
+  std::vector<int> transfer;
+  for (const auto& c : t.controls) {
+    if (TakesTransfer(c)) transfer.push_back(c.id);
+    if (c.kind == ControlKind::kStatic) texts.push_back(c.text);
+    EXPECT_LE(c.x + c.width, t.width) << c.id;
+    EXPECT_LE(c.y + c.height, t.height) << c.id;
+  }
+  EXPECT_EQ(transfer, (std::vector<int>{216, 217, 218, 219, 220, 221, 230, 231, 232, 113, 122}));
+  for (const char* text : {"Minuten", "Hauptfenster", "Sicherheitskopien"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+}
+
+TEST_F(GeneralSettingsTest, OpensWithTheValuesOfTheSettingsFile) {
+  struct Case {
+    const char* outfit;
+    int radio;
+  };
+  for (const Case& c :
+       {Case{"Normal", 230}, Case{"Medium", 231}, Case{"Small", 232}, Case{"small", 230}}) {
+    Store("Quend", "Kopien", "5");
+    Store("Quend", "Kopienzeit", "7");
+    Store("Quend-Position", "Outfit", c.outfit);
+    OpenWith([&](ScriptedDialog& d) {
+      for (int id = 216; id <= 221; ++id) EXPECT_EQ(d.Checked(id), id == 220) << id;
+      for (int id = 230; id <= 232; ++id) EXPECT_EQ(d.Checked(id), id == c.radio) << c.outfit;
+      EXPECT_EQ(d.Text(122), "7");
+      EXPECT_FALSE(d.Checked(113));
+      EXPECT_FALSE(d.dialog().Enabled(113));
+      d.Press(kIdAbbruch);
+    });
+  }
+}
+
+TEST_F(GeneralSettingsTest, IntervalIsTakenAtOnceAndNonNumbersBecomeThirty) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+    uint16_t interval;
+  };
+  for (const Case& c :
+       {Case{"", "30", 30}, Case{"x1", "30", 30}, Case{"5", "5", 5}, Case{"45", "45", 45}}) {
+    platform.OnModal(kDialog, [&](ScriptedDialog& d) {
+      d.Check(220);
+      d.Fill(122, c.typed);
+      d.Press(kIdSichern);
+    });
+    Run([&](DeskApplication& app, ScriptedDialog& d) {
+      d.Menu(kCmAllgemein);
+      EXPECT_EQ(app.settings().interval, c.interval) << c.typed;
+      EXPECT_EQ(app.settings().intervalText, c.stored) << c.typed;
+    });
+    EXPECT_EQ(Read("Quend", "Kopienzeit"), c.stored) << c.typed;
+    EXPECT_EQ(Read("Quend", "Kopien"), "5");
+  }
+}
+
+TEST_F(GeneralSettingsTest, OutfitIsWrittenAndTheDeskKeepsItsOwn) {
+  Run([&](DeskApplication& app, ScriptedDialog& d) {
+    platform.OnModal(kDialog, [](ScriptedDialog& s) {
+      s.Check(231);
+      s.Press(kIdSichern);
+    });
+    d.Menu(kCmAllgemein);
+    EXPECT_EQ(Read("Quend-Position", "Outfit"), "Medium");
+    EXPECT_EQ(app.settings().outfit, "Medium");
+    EXPECT_EQ(app.window()->outfit(), DeskOutfit::kNormal);
+    EXPECT_EQ(platform.MainWindow()->Template().name, "DLG_QH");
+  });
+  std::string next;
+  Run([&](DeskApplication&, ScriptedDialog& d) { next = d.Name(); });
+  EXPECT_EQ(next, "DLG_QHMEDIUM");
+}
+
+TEST_F(GeneralSettingsTest, SavedModeBecomesActiveAtTheNextOpening) {
+  Store("Quend", "Kopien", "3");
+  Run([&](DeskApplication& app, ScriptedDialog& d) {
+    platform.OnModal(kDialog, [](ScriptedDialog& s) {
+      EXPECT_TRUE(s.Checked(218));
+      s.Check(217);
+      s.Press(kIdSichern);
+    });
+    d.Menu(kCmAllgemein);
+    EXPECT_EQ(Read("Quend", "Kopien"), "2");
+    // The timed copies of mode 3 go on until the settings are read again.
+    EXPECT_EQ(app.settings().backupMode, 3);
+
+    platform.OnModal(kDialog, [](ScriptedDialog& s) {
+      EXPECT_TRUE(s.Checked(217));
+      EXPECT_FALSE(s.Checked(218));
+      s.Press(kIdAbbruch);
+    });
+    d.Menu(kCmAllgemein);
+    EXPECT_EQ(app.settings().backupMode, 2);
+  });
+  EXPECT_EQ(platform.ModalsRun().size(), 2u);
+}
+
+TEST_F(GeneralSettingsTest, AbbruchKeepsFileAndSettings) {
+  Store("Quend", "Kopienzeit", "20");
+  platform.OnModal(kDialog, [](ScriptedDialog& d) {
+    d.Check(221);
+    d.Check(232);
+    d.Fill(122, "9");
+    d.Press(kIdAbbruch);
+  });
+  Run([&](DeskApplication& app, ScriptedDialog& d) {
+    d.Menu(kCmAllgemein);
+    EXPECT_EQ(app.settings().interval, 20);
+    EXPECT_EQ(app.settings().outfit, "Normal");
+    EXPECT_TRUE(app.settings().backupChoice[2]);
+  });
+  EXPECT_EQ(Read("Quend", "Kopien"), "3");
+  EXPECT_EQ(Read("Quend", "Kopienzeit"), "20");
+  EXPECT_EQ(Read("Quend-Position", "Outfit"), "Normal");
+}
+
+TEST_F(GeneralSettingsTest, ManualCopiesAreMadeAndConfirmedWhileTheDialogStaysOpen) {
+  programDir.Write("kartei.dat", "Karten");
+  Store("Quend", "Kopien", "6");
+  std::string iniBefore;
+  OpenWith([&](ScriptedDialog& d) {
+    d.Check(218);  // not saved: the button changes nothing else
+    iniBefore = settingsDir.Read("quend.ini");
+    d.Press(kIdSicherheitskopien);
+    EXPECT_TRUE(d.dialog().IsOpen());
+    EXPECT_TRUE(d.Checked(218));
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    const auto& m = platform.Messages()[0];
+    EXPECT_EQ(m.text, "\rDie Sicherheitskopien wurden\rmit der Endung BAK angelegt.");
+    EXPECT_EQ(m.caption, "Aktion best\xE4tigen");
+    EXPECT_EQ(m.icon, MbIcon::kInformation);
+    EXPECT_EQ(programDir.Read("kartei.bak"), "Karten");
+    EXPECT_EQ(settingsDir.Read("quend.ini"), iniBefore);
+    d.Press(kIdAbbruch);
+  });
+  EXPECT_EQ(Read("Quend", "Kopien"), "6");
+}
+
+}  // namespace
+}  // namespace quend
