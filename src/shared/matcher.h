@@ -1,0 +1,21 @@
+#pragma once
+// The one field matcher behind every search form: wildcards for "Suchen", a rough similarity for
+// "Vergleich".
+#include <string_view>
+
+namespace quend {
+
+enum class MatchMode { kSuchen, kVergleich };
+
+// Does the record's field text satisfy the form's pattern? Reads ListOrder: under "NO" an empty
+// pattern stands for any value.
+bool MatchField(MatchMode mode, std::string_view pattern, std::string_view text);
+
+// The pattern covers the whole text. "*": any run, the empty one included; "?": one character
+// that is not a blank ("?" right after "*" counts as another "*"); anything else: itself, exactly.
+bool WildcardMatch(std::string_view pattern, std::string_view text);
+
+// A rough count of differing characters, case-sensitive; at most 255.
+int SimilarityDistance(std::string_view a, std::string_view b);
+
+}  // namespace quend

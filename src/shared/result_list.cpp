@@ -1,0 +1,258 @@
+#include "shared/result_list.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "shared/date_time.h"
+
+namespace quend {
+
+CountedString<8> ListKind;
+CountedString<8> ListOrder;
+CountedString<255> SelectedLine;
+int16_t SelectedIndex = 0;
+
+namespace {
+
+constexpr const char* kCaption =
+    "Quendelhof - \xDC"
+    "bersicht";
+constexpr const char* kNothingFound = "Es wurden keine Eintr\xE4ge gefunden.";
+constexpr const char* kNothingFoundNew =
+    "Es wurden keine Eintr\xE4ge gefunden.\rNeuen Eintrag anlegen ?";
+
+// Negative: a comes before b.
+int ByteCompare(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  int c = n ? std::memcmp(a.data(), b.data(), n) : 0;  // memcmp compares unsigned bytes
+  if (c != 0) return c;
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+enum class LineOrder { kInsertion, kBytes, kDate };
+
+LineOrder CurrentOrder() {
+  if (ListOrder == "string") return LineOrder::kBytes;
+  if (ListOrder == "datum") return LineOrder::kDate;
+  return LineOrder::kInsertion;
+}
+
+// An existing line against the new one; negative puts the new line after it. A line without a
+// date compares as -2, i.e. before the other line.
+int CompareLines(LineOrder order, std::string_view existing, std::string_view added) {
+  if (order == LineOrder::kBytes) return ByteCompare(existing, added);
+  return CompareDates(existing.substr(0, 8), added.substr(0, 8));
+}
+
+}  // namespace
+
+size_t ResultLines::Insert(std::string_view line) {
+  line = line.substr(0, line.find('\0'));
+  LineOrder order = CurrentOrder();
+  size_t at = lines_.size();
+  if (order != LineOrder::kInsertion) {
+    // Binary search for the first line that is not before the new one: an equal line thus ends
+    // up in front of all its equals.
+    size_t lo = 0, hi = lines_.size();
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo) / 2;
+      if (CompareLines(order, lines_[mid], line) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    at = lo;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::string(line));
+  return at;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list dialog
+
+SearchResultList::SearchResultList(Platform& platform, DialogTemplate tmpl, Dialog* parent,
+                                   const ResultLines& lines)
+    : Dialog(platform, std::move(tmpl), parent), lines_(lines) {
+  OnCommand(kResultOk, [this] { Choose(); });
+  OnNotify(kResultListBox, Notify::kDoubleClicked, [this] { Choose(); });
+  OnCommand(kResultAbbruch, [this] { EndWith(kResultAbbruch); });
+  OnCommand(kResultNeu, [this] { EndWith(kResultNeu); });
+  OnCommand(kResultDrucken, [this] { EndWith(kResultDrucken); });
+}
+
+void SearchResultList::SetupWindow() {
+  ShowLines(lines_.lines());
+}
+
+void SearchResultList::ShowLines(const std::vector<std::string>& shown) {
+  ListClear(kResultListBox);
+  for (const auto& line : shown) ListAdd(kResultListBox, line);
+  ListSelect(kResultListBox, shown.empty() ? -1 : 0);
+  Focus(kResultListBox);
+}
+
+bool SearchResultList::StoreChoice(int selection) {
+  if (selection < 0 || static_cast<size_t>(selection) >= lines_.size()) return false;
+  SelectedIndex = static_cast<int16_t>(selection);
+  SelectedLine = lines_[static_cast<size_t>(selection)];
+  return true;
+}
+
+void SearchResultList::Choose() {
+  if (!StoreChoice(ListSelection(kResultListBox))) return;
+  EndWith(kResultOk);
+}
+
+void SearchResultList::EndWith(int id) {
+  DialogResult = id;
+  Destroy(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates
+
+namespace {
+
+struct KindInfo {
+  const char* kind;
+  const char* resource;
+  const char* heading;  // nullptr: none
+  int extraButton;      // 0: none
+  const char* extraText;
+  bool columns;  // tab stops and horizontal scroll
+};
+
+constexpr KindInfo kKinds[] = {
+    {"Suchen", "DLG_CSEBOX", nullptr, kResultNeu, "&Neu", false},
+    {"Kalsuche", "DLG_CSEBOXKAL", "Das Suchwort wurde in folgenden Daten gefunden:", 0, nullptr,
+     true},
+    {"Bibo", "DLG_CSEBOXBIBO", "Folgende Literatur steht zur Auswahl:", 0, nullptr, false},
+    {"BiboNut", "DLG_CSEBOXBIBO2",
+     "Folgende Literatur wurde zur gesuchten Person gefunden:", kResultDrucken, "&Drucken", false},
+    {"Post", "DLG_CSEBOXPOST",
+     "Folgende Postb\xFC"
+     "cher sind verf\xFCgbar:",
+     0, nullptr, true},
+};
+
+const KindInfo& KindOf(std::string_view kind) {
+  for (const auto& k : kKinds)
+    if (kind == k.kind) return k;
+  return kKinds[0];
+}
+
+ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int w, int h,
+                        uint32_t style = kTabStop) {
+  ControlTemplate c;
+  c.id = id;
+  c.kind = kind;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  c.style = style;
+  return c;
+}
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 150;
+constexpr int kButtonWidth = 52;
+constexpr int kButtonHeight = 15;
+constexpr int kButtonY = 128;
+
+DialogTemplate MakeList(const KindInfo& k) {
+  DialogTemplate t;
+  t.name = k.resource;
+  t.caption = kCaption;
+  t.width = kWidth;
+  t.height = kHeight;
+  int listY = 6;
+  if (k.heading) {
+    t.controls.push_back(
+        Control(ControlKind::kStatic, -1, k.heading, 8, 5, kWidth - 16, 9, kStyleNone));
+    listY = 17;
+  }
+  ControlTemplate list = Control(ControlKind::kListBox, kResultListBox, "", 8, listY, kWidth - 16,
+                                 kButtonY - 6 - listY);
+  if (k.columns) {
+    list.style |= kHScroll;
+    list.tabStops = {40, 80, 120, 160};
+  }
+  t.controls.push_back(list);
+
+  // Ok first, the kind's own button in the middle, Abbruch last; spread evenly.
+  std::vector<ControlTemplate> buttons;
+  buttons.push_back(Control(ControlKind::kPushButton, kResultOk, "&Ok", 0, kButtonY, kButtonWidth,
+                            kButtonHeight, kTabStop | kDefaultButton));
+  if (k.extraButton)
+    buttons.push_back(Control(ControlKind::kPushButton, k.extraButton, k.extraText, 0, kButtonY,
+                              kButtonWidth, kButtonHeight));
+  buttons.push_back(Control(ControlKind::kPushButton, kResultAbbruch, "&Abbruch", 0, kButtonY,
+                            kButtonWidth, kButtonHeight));
+  int n = static_cast<int>(buttons.size());
+  int gap = (kWidth - n * kButtonWidth) / (n + 1);
+  for (int i = 0; i < n; ++i) {
+    buttons[i].x = gap + i * (kButtonWidth + gap);
+    t.controls.push_back(buttons[i]);
+  }
+  return t;
+}
+
+const std::vector<DialogTemplate>& Templates() {
+  static const std::vector<DialogTemplate> all = [] {
+    std::vector<DialogTemplate> v;
+    for (const auto& k : kKinds) v.push_back(MakeList(k));
+    return v;
+  }();
+  return all;
+}
+
+// The list's absence: a message, and what it leaves in DialogResult.
+void EmptyList(Platform& platform, const KindInfo& k, const char* questionCaption) {
+  std::string_view kind = k.kind;
+  if (kind == "Bibo" || kind == "BiboNut") {
+    platform.MessageBox(kind == "Bibo" ? kNothingFound : "Der Name wurde nicht gefunden.",
+                        "Bibliothek", MbIcon::kInformation, MbButtons::kOk);
+    DialogResult = kResultAbbruch;
+  } else if (kind == "Kalsuche") {
+    platform.MessageBox(kNothingFound, "Kalender", MbIcon::kInformation, MbButtons::kOk);
+  } else {
+    int answer = platform.MessageBox(kNothingFoundNew, questionCaption, MbIcon::kQuestion,
+                                     MbButtons::kYesNo);
+    DialogResult = answer == kIdYes ? kResultNeu : kResultAbbruch;
+  }
+}
+
+int RunList(Platform& platform, Dialog* parent, const KindInfo& k, const ResultLines& lines,
+            const char* questionCaption) {
+  if (lines.empty()) {
+    EmptyList(platform, k, questionCaption);
+    return DialogResult;
+  }
+  SearchResultList list(platform, ResultListTemplate(k.kind), parent, lines);
+  RunModal(list);
+  return DialogResult;
+}
+
+}  // namespace
+
+const DialogTemplate& ResultListTemplate(std::string_view kind) {
+  const KindInfo& k = KindOf(kind);
+  return Templates()[static_cast<size_t>(&k - kKinds)];
+}
+
+std::vector<DialogTemplate> AllResultListTemplates() {
+  return Templates();
+}
+
+int ShowResultList(Platform& platform, Dialog* parent, const ResultLines& lines) {
+  return RunList(platform, parent, KindOf(ListKind), lines, "Quendelhof");
+}
+
+int ShowSearchHits(Platform& platform, Dialog* parent, const ResultLines& lines) {
+  return RunList(platform, parent, KindOf("Suchen"), lines, "Quendelhof - Kartei");
+}
+
+}  // namespace quend

@@ -1,0 +1,93 @@
+#pragma once
+// The one modal list in which every book shows its search hits and pick lists, and the globals
+// through which callers set it up and read its answer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "shared/counted_string.h"
+
+namespace quend {
+
+class Platform;
+
+// "Suchen", "Kalsuche", "Bibo", "BiboNut" or "Post": which list, which empty-list message.
+extern CountedString<8> ListKind;
+// "NO", "string" or "datum": the order of ResultLines and the empty-field rule of MatchField;
+// empty when no search runs.
+extern CountedString<8> ListOrder;
+// Set by Ok: the chosen line and its 0-based place in the ResultLines. (The closing button is in
+// DialogResult.)
+extern CountedString<255> SelectedLine;
+extern int16_t SelectedIndex;
+
+// Control ids of the lists; the buttons double as DialogResult codes.
+enum ResultListControl : int {
+  kResultListBox = 401,
+  kResultOk = 124,
+  kResultAbbruch = 111,
+  kResultNeu = 151,
+  kResultDrucken = 103,
+};
+
+// Text lines kept in the order that ListOrder names at each insertion: "NO" (and anything else)
+// appends; "string" sorts by bytes; "datum" by the date in the first eight characters. Under
+// the sorting orders a line equal to existing ones goes before all of them.
+class ResultLines {
+ public:
+  ResultLines() { lines_.reserve(10); }
+
+  // Stores a copy (up to a NUL, the line's end); returns its place.
+  size_t Insert(std::string_view line);
+
+  size_t size() const { return lines_.size(); }
+  bool empty() const { return lines_.empty(); }
+  const std::string& operator[](size_t i) const { return lines_[i]; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
+  std::vector<std::string>::const_iterator end() const { return lines_.end(); }
+  void Clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The list dialog. Descendants (the card overview) show a part of the lines and map their
+// selection back to a place in the whole collection.
+class SearchResultList : public Dialog {
+ public:
+  SearchResultList(Platform& platform, DialogTemplate tmpl, Dialog* parent,
+                   const ResultLines& lines);
+
+ protected:
+  void SetupWindow() override;
+  // Fills the list box in the given order and selects the first line.
+  void ShowLines(const std::vector<std::string>& shown);
+  // Ok on the list box's selection: sets SelectedIndex and SelectedLine. False when nothing is
+  // chosen; the list then stays open.
+  virtual bool StoreChoice(int selection);
+  // Stores the button's result and ends the list.
+  void EndWith(int id);
+  const ResultLines& lines() const { return lines_; }
+
+ private:
+  void Choose();
+
+  const ResultLines& lines_;
+};
+
+// Shows the list that ListKind names, or for an empty collection that kind's message instead.
+// Sets DialogResult (and on Ok SelectedLine and SelectedIndex); returns DialogResult.
+int ShowResultList(Platform& platform, Dialog* parent, const ResultLines& lines);
+// The mail log's search hits: always DLG_CSEBOX, and an empty list asks under the caption
+// "Quendelhof - Kartei".
+int ShowSearchHits(Platform& platform, Dialog* parent, const ResultLines& lines);
+
+// The template for a ListKind; an unknown kind gets the plain search list DLG_CSEBOX.
+const DialogTemplate& ResultListTemplate(std::string_view kind);
+// Every list template, for the check that both backends build them alike.
+std::vector<DialogTemplate> AllResultListTemplates();
+
+}  // namespace quend

@@ -1,0 +1,285 @@
+#include "shared/result_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/printers.h"
+#include "support/scripted_platform.h"
+
+namespace quend {
+namespace {
+
+using test::ScriptedDialog;
+using test::ScriptedPlatform;
+using Lines = std::vector<std::string>;
+
+// Every test starts from known globals and leaves them as it found them.
+class ResultListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedKind_ = ListKind;
+    savedOrder_ = ListOrder;
+    ListKind = "Suchen";
+    ListOrder = "NO";
+    DialogResult = 0;
+    SelectedLine = "vorher";
+    SelectedIndex = -7;
+  }
+  void TearDown() override {
+    ListKind = savedKind_;
+    ListOrder = savedOrder_;
+  }
+
+  static ResultLines Fill(const char* order, const Lines& lines) {
+    ListOrder = order;
+    ResultLines r;
+    for (const auto& l : lines) r.Insert(l);
+    return r;
+  }
+
+  ScriptedPlatform platform{"", ""};
+
+ private:
+  CountedString<8> savedKind_, savedOrder_;
+};
+
+TEST_F(ResultListTest, OrdersOfTheLines) {
+  struct Case {
+    const char* order;
+    Lines in, want;
+  } cases[] = {
+      {"NO", {"b", "a", "b", "A"}, {"b", "a", "b", "A"}},
+      // Lines that compare equal by date keep the order they were added in.
+      {"NO",
+       {"03.02.96 Termin", "01.01.96 Neujahr", "03.02.96 Arzt"},
+       {"03.02.96 Termin", "01.01.96 Neujahr", "03.02.96 Arzt"}},
+      {"", {"b", "a"}, {"b", "a"}},
+      // Plain bytes: capitals first, a prefix before its longer lines, umlauts (228) after z.
+      {"string", {"b", "\xE4", "ab", "a", "B", "z"}, {"B", "a", "ab", "b", "z", "\xE4"}},
+      {"string", {"Meier, Anna", "Meier", "Maier"}, {"Maier", "Meier", "Meier, Anna"}},
+      {"datum", {"03.02.96 Termin", "01.01.96 Neujahr"}, {"01.01.96 Neujahr", "03.02.96 Termin"}},
+      // By date across years and centuries, not by the text.
+      {"datum",
+       {"02.01.96", "01.01.05", "31.12.95", "15.06.82"},
+       {"15.06.82", "31.12.95", "02.01.96", "01.01.05"}},
+      // A line that compares equal goes before all its equals.
+      {"datum",
+       {"01.01.96 erste", "01.01.96 zweite", "01.01.96 dritte"},
+       {"01.01.96 dritte", "01.01.96 zweite", "01.01.96 erste"}},
+      {"datum",
+       {"05.05.96 a", "01.01.96 b", "05.05.96 c", "09.09.96 d", "05.05.96 e"},
+       {"01.01.96 b", "05.05.96 e", "05.05.96 c", "05.05.96 a", "09.09.96 d"}},
+  };
+  for (const auto& c : cases) {
+    ResultLines r = Fill(c.order, c.in);
+    EXPECT_EQ(r.lines(), c.want) << "order '" << c.order << "'";
+  }
+}
+
+TEST_F(ResultListTest, InsertReportsThePlaceInFrontOfEqualLines) {
+  ResultLines r = Fill("string", {"a", "b", "b", "c"});
+  EXPECT_EQ(r.Insert("b"), 1u);
+  EXPECT_EQ(r.Insert("d"), 5u);
+  EXPECT_EQ(r.Insert(""), 0u);
+  ListOrder = "NO";
+  EXPECT_EQ(r.Insert("a"), 7u);
+  // A line is a zero-terminated copy.
+  r.Insert(std::string_view("ab\0cd", 5));
+  EXPECT_EQ(r[8], "ab");
+}
+
+TEST_F(ResultListTest, TemplatesOfTheKinds) {
+  struct Case {
+    const char* kind;
+    const char* resource;
+    const char* heading;  // nullptr: no text above the list
+    std::vector<std::pair<int, std::string>> buttons;
+    bool columns;
+  } cases[] = {
+      {"Suchen", "DLG_CSEBOX", nullptr, {{124, "&Ok"}, {151, "&Neu"}, {111, "&Abbruch"}}, false},
+      {"Kalsuche",
+       "DLG_CSEBOXKAL",
+       "Das Suchwort wurde in folgenden Daten gefunden:",
+       {{124, "&Ok"}, {111, "&Abbruch"}},
+       true},
+      {"Bibo",
+       "DLG_CSEBOXBIBO",
+       "Folgende Literatur steht zur Auswahl:",
+       {{124, "&Ok"}, {111, "&Abbruch"}},
+       false},
+      {"BiboNut",
+       "DLG_CSEBOXBIBO2",
+       "Folgende Literatur wurde zur gesuchten Person gefunden:",
+       {{124, "&Ok"}, {103, "&Drucken"}, {111, "&Abbruch"}},
+       false},
+      {"Post",
+       "DLG_CSEBOXPOST",
+       "Folgende Postb\xFC"
+       "cher sind verf\xFCgbar:",
+       {{124, "&Ok"}, {111, "&Abbruch"}},
+       true},
+  };
+  ASSERT_EQ(AllResultListTemplates().size(), std::size(cases));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const DialogTemplate& t = ResultListTemplate(c.kind);
+    EXPECT_EQ(t.name, c.resource);
+    EXPECT_EQ(t.caption,
+              "Quendelhof - \xDC"
+              "bersicht");
+    std::vector<std::pair<int, std::string>> buttons;
+    std::vector<std::string> statics;
+    for (const auto& ctl : t.controls) {
+      if (ctl.kind == ControlKind::kPushButton) buttons.emplace_back(ctl.id, ctl.text);
+      if (ctl.kind == ControlKind::kStatic) statics.push_back(ctl.text);
+    }
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(statics, c.heading ? Lines{c.heading} : Lines{});
+    ASSERT_NE(t.Find(kResultOk), nullptr);
+    EXPECT_TRUE(t.Find(kResultOk)->style & kDefaultButton);
+    const ControlTemplate* list = t.Find(kResultListBox);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->kind, ControlKind::kListBox);
+    EXPECT_FALSE(list->style & kSorted);  // the lines come in the collection's order
+    EXPECT_EQ((list->style & kHScroll) != 0, c.columns);
+    EXPECT_EQ(!list->tabStops.empty(), c.columns);
+  }
+  EXPECT_EQ(ResultListTemplate("").name, "DLG_CSEBOX");
+}
+
+TEST_F(ResultListTest, PickByDoubleClickOrOk) {
+  // Unsorted on purpose: the list shows the collection's order, the first line selected.
+  ResultLines lines = Fill("NO", {"0012:M\xFCller, Hans", "0003:Abel", "0040:Zander"});
+  for (bool doubleClick : {true, false}) {
+    SCOPED_TRACE(doubleClick ? "double click" : "Ok");
+    SelectedLine = "vorher";
+    platform.OnModal("DLG_CSEBOX", [&](ScriptedDialog& d) {
+      EXPECT_EQ(d.dialog().ListItems(kResultListBox), lines.lines());
+      EXPECT_EQ(d.dialog().ListSelection(kResultListBox), 0);
+      if (doubleClick) {
+        d.DoubleClick(kResultListBox, 2);
+      } else {
+        d.Select(kResultListBox, 2);
+        d.Press(kResultOk);
+      }
+    });
+    EXPECT_EQ(ShowResultList(platform, nullptr, lines), 124);
+    EXPECT_EQ(DialogResult, 124);
+    EXPECT_EQ(SelectedIndex, 2);
+    EXPECT_EQ(SelectedLine, "0040:Zander");
+  }
+}
+
+TEST_F(ResultListTest, OneLineOkAndEscape) {
+  ResultLines lines = Fill("NO", {"01.01.96"});
+  platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) { d.Press(kResultOk); });
+  ShowResultList(platform, nullptr, lines);
+  EXPECT_EQ(DialogResult, 124);
+  EXPECT_EQ(SelectedIndex, 0);
+  EXPECT_EQ(SelectedLine, "01.01.96");
+
+  // Escape after an earlier Ok: the list counts as Abbruch and leaves the choice alone.
+  SelectedLine = "vorher";
+  SelectedIndex = -7;
+  platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) { d.Close(); });
+  EXPECT_EQ(ShowResultList(platform, nullptr, lines), 111);
+  EXPECT_EQ(SelectedLine, "vorher");
+  EXPECT_EQ(SelectedIndex, -7);
+}
+
+TEST_F(ResultListTest, ButtonsEndTheListWithTheirIds) {
+  ResultLines lines = Fill("string", {"b", "a"});
+  struct Case {
+    const char* kind;
+    const char* resource;
+    int button;
+  } cases[] = {
+      {"Suchen", "DLG_CSEBOX", 111},       {"Suchen", "DLG_CSEBOX", 151},
+      {"BiboNut", "DLG_CSEBOXBIBO2", 103}, {"Kalsuche", "DLG_CSEBOXKAL", 111},
+      {"Post", "DLG_CSEBOXPOST", 111},     {"Bibo", "DLG_CSEBOXBIBO", 111},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.button));
+    ListKind = c.kind;
+    DialogResult = 124;
+    platform.OnModal(c.resource, [&](ScriptedDialog& d) { d.Press(c.button); });
+    EXPECT_EQ(ShowResultList(platform, nullptr, lines), c.button);
+    EXPECT_EQ(platform.ModalsRun().back(), c.resource);
+    EXPECT_EQ(SelectedLine, "vorher");
+  }
+}
+
+TEST_F(ResultListTest, OkWithoutASelectedLineKeepsTheListOpen) {
+  ResultLines lines = Fill("NO", {"a", "b"});
+  platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) {
+    d.Select(kResultListBox, -1);
+    d.Press(kResultOk);
+    d.Press(kResultNeu);  // still open: this button ends it
+  });
+  EXPECT_EQ(ShowResultList(platform, nullptr, lines), 151);
+  EXPECT_EQ(SelectedLine, "vorher");
+}
+
+TEST_F(ResultListTest, SearchHitsAlwaysUseThePlainList) {
+  ListKind = "Bibo";
+  ResultLines lines = Fill("NO", {"0001:Stadtwerke"});
+  platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) { d.DoubleClick(kResultListBox, 0); });
+  EXPECT_EQ(ShowSearchHits(platform, nullptr, lines), 124);
+  EXPECT_EQ(platform.ModalsRun(), Lines{"DLG_CSEBOX"});
+  EXPECT_EQ(SelectedLine, "0001:Stadtwerke");
+}
+
+TEST_F(ResultListTest, EmptyLists) {
+  const char* none = "Es wurden keine Eintr\xE4ge gefunden.";
+  const char* question = "Es wurden keine Eintr\xE4ge gefunden.\rNeuen Eintrag anlegen ?";
+  struct Case {
+    const char* kind;
+    bool searchHits;
+    int answer;  // 0: none scripted
+    const char* text;
+    const char* caption;
+    MbIcon icon;
+    MbButtons buttons;
+    int result;
+  } cases[] = {
+      {"Bibo", false, 0, none, "Bibliothek", MbIcon::kInformation, MbButtons::kOk, 111},
+      {"BiboNut", false, 0, "Der Name wurde nicht gefunden.", "Bibliothek", MbIcon::kInformation,
+       MbButtons::kOk, 111},
+      // The calendar search leaves the result of its own form in place.
+      {"Kalsuche", false, 0, none, "Kalender", MbIcon::kInformation, MbButtons::kOk, 150},
+      {"Suchen", false, kIdYes, question, "Quendelhof", MbIcon::kQuestion, MbButtons::kYesNo, 151},
+      {"Suchen", false, kIdNo, question, "Quendelhof", MbIcon::kQuestion, MbButtons::kYesNo, 111},
+      {"Post", false, kIdYes, question, "Quendelhof", MbIcon::kQuestion, MbButtons::kYesNo, 151},
+      {"Post", false, kIdNo, question, "Quendelhof", MbIcon::kQuestion, MbButtons::kYesNo, 111},
+      {"Kalsuche", true, kIdYes, question, "Quendelhof - Kartei", MbIcon::kQuestion,
+       MbButtons::kYesNo, 151},
+      {"Bibo", true, kIdNo, question, "Quendelhof - Kartei", MbIcon::kQuestion, MbButtons::kYesNo,
+       111},
+  };
+  ResultLines empty;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.searchHits ? " hits" : "") + " " +
+                 std::to_string(c.answer));
+    ListKind = c.kind;
+    DialogResult = 150;
+    platform.ClearMessages();
+    if (c.answer) platform.Answer(c.answer);
+    int got = c.searchHits ? ShowSearchHits(platform, nullptr, empty)
+                           : ShowResultList(platform, nullptr, empty);
+    EXPECT_EQ(got, c.result);
+    EXPECT_EQ(DialogResult, c.result);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    const auto& m = platform.Messages()[0];
+    EXPECT_EQ(m.text, c.text);
+    EXPECT_EQ(m.caption, c.caption);
+    EXPECT_EQ(m.icon, c.icon);
+    EXPECT_EQ(m.buttons, c.buttons);
+  }
+  EXPECT_TRUE(platform.ModalsRun().empty());
+  EXPECT_EQ(SelectedLine, "vorher");
+}
+
+}  // namespace
+}  // namespace quend
