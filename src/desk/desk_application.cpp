@@ -105,6 +105,11 @@ void DeskApplication::Destruct() {
 
 void DeskApplication::Tick() {
   if (busy_) return;
+  if (closePending_ && !platform().InModalLoop()) {
+    closePending_ = false;
+    if (window_) window_->CloseWindow();
+    return;
+  }
   if (!timerToggle_) {
     ReminderCheck();
     timerToggle_ = true;

@@ -41,6 +41,10 @@ class DeskApplication : public Application {
   DeskWindow* window() const { return window_.get(); }
   bool TimerToggle() const { return timerToggle_; }
   bool Busy() const { return busy_; }
+  // A close request that came while the program was starting or a modal dialog was open: it is
+  // carried out by the next timer tick that finds neither.
+  void CloseLater() { closePending_ = true; }
+  bool ClosePending() const { return closePending_; }
   BackupSchedule& backupSchedule() { return backup_; }
 
   CardIndexLayer cardIndex;
@@ -58,6 +62,7 @@ class DeskApplication : public Application {
   BackupSchedule backup_;
   bool busy_ = false;
   bool timerToggle_ = false;
+  bool closePending_ = false;
 };
 
 }  // namespace quend

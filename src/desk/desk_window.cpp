@@ -114,6 +114,13 @@ void DeskWindow::ToggleInFront() {
 }
 
 bool DeskWindow::CanClose() {
+  // A close request from outside (a SIGTERM, the end of the session) can arrive while the
+  // books are still opening their files or while a modal dialog or message box is open: closing
+  // then would pull the windows away under it. It waits for the next quiet timer tick.
+  if (app_.Busy() || platform().InModalLoop()) {
+    app_.CloseLater();
+    return false;
+  }
   // Every book window runs its own close test first (its save question); this round does not
   // decide: the books' answers to the close request do.
   std::vector<Dialog*> children = Children();

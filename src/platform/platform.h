@@ -52,6 +52,8 @@ class Platform {
   virtual void RunMessageLoop() = 0;
   // Delivers pending messages once (used while a long operation runs).
   virtual void ProcessMessages() = 0;
+  // True while a modal dialog or message box runs its own loop.
+  virtual bool InModalLoop() const = 0;
 
   // The directory of the running program with a trailing "/", and the settings directory.
   virtual std::string ProgramDir() const = 0;

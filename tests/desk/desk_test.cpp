@@ -12,6 +12,7 @@
 #include "desk/desk_templates.h"
 #include "desk/desk_window.h"
 #include "shared/ini_file.h"
+#include "support/data_files.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
@@ -51,12 +52,11 @@ class WatchedDesk : public DeskApplication {
 class DeskTest : public ::testing::Test {
  protected:
   DeskTest() : platform(programDir.path(), settingsDir.path()) {
+    test::CreateEmptyDataFiles(programDir.path());
     // The program directory holds the holiday library, as an installed one does.
-    if (const char* built = std::getenv("QUEND_PROGRAM_DIR")) {
-      std::string lib = std::string(built) + "/libfeier.so";
-      if (access(lib.c_str(), R_OK) == 0) {
-        EXPECT_EQ(symlink(lib.c_str(), programDir.File("libfeier.so").c_str()), 0);
-      }
+    std::string lib = std::string(QUEND_BUILT_PROGRAM_DIR) + "libfeier.so";
+    if (access(lib.c_str(), R_OK) == 0) {
+      EXPECT_EQ(symlink(lib.c_str(), programDir.File("libfeier.so").c_str()), 0);
     }
   }
 
@@ -130,7 +130,7 @@ TEST_F(DeskTest, StartsInTheProgramDirectoryWithClockCursorAndSplash) {
   });
   ASSERT_GE(platform.cursors.size(), 2u);
   EXPECT_EQ(platform.cursors.front(), CursorShape::kClock);
-  EXPECT_EQ(platform.cursors[1], CursorShape::kArrow);
+  EXPECT_EQ(platform.cursors.back(), CursorShape::kArrow);
   EXPECT_EQ(platform.splashShown, 1);
   EXPECT_EQ(platform.splashHidden, 1);
   // The seconds changed three times: between two and three seconds.

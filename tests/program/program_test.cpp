@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "shared/ini_file.h"
+#include "support/data_files.h"
 #include "support/temp_dir.h"
 
 namespace quend {
@@ -56,6 +57,7 @@ int WaitExit(pid_t pid, std::chrono::seconds limit) {
 TEST(ProgramTest, SigtermEndsTheDeskInOrderAndStoresItsPlacement) {
   test::TempDir prog, config;
   std::string program = InstallProgram(prog);
+  test::CreateEmptyDataFiles(prog.path());
   pid_t pid = Start(program, config.path());
   ASSERT_GT(pid, 0);
   // Let it come up (the settings file is written first, the splash wait follows).

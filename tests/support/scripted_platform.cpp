@@ -59,7 +59,9 @@ class ScriptedPeer : public DialogPeer {
 
   int RunModal() override {
     dialog_.DispatchSetup();
+    ++platform_.modalDepth;
     platform_.RunScript(dialog_);
+    --platform_.modalDepth;
     if (!ended_) dialog_.DispatchCloseRequest();
     if (!ended_) End(kIdCancel);
     return result_;

@@ -111,6 +111,8 @@ class ScriptedPlatform : public Platform {
   void HideSplash() override { ++splashHidden; }
   void RunMessageLoop() override;
   void ProcessMessages() override {}
+  bool InModalLoop() const override { return modalDepth > 0; }
+  int modalDepth = 0;  // modal dialogs running now
   std::string ProgramDir() const override { return programDir_; }
   std::string SettingsDir() const override { return settingsDir_; }
   bool AcquireInstanceLock() override { return !anotherInstance; }

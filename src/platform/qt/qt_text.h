@@ -9,8 +9,12 @@
 
 namespace quend {
 
-inline QString ToQt(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
-inline std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+inline QString ToQt(std::string_view cp1252) {
+  return QString::fromStdString(Cp1252ToUtf8(cp1252));
+}
+inline std::string FromQt(const QString& text) {
+  return Utf8ToCp1252(text.toStdString());
+}
 
 // "\r\n" and a lone "\r" break the line.
 inline QString LineBreaks(QString text) {

@@ -1,0 +1,152 @@
+#pragma once
+// The real window of a Dialog: widgets built from its template, a menu bar from its menu, the
+// system menu as context menu; widget signals go back to the Dialog's handlers.
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/qt/qt_controls.h"
+
+class QAction;
+class QButtonGroup;
+class QEventLoop;
+class QMenu;
+class QMenuBar;
+class QTimer;
+
+namespace quend {
+
+class QtPlatform;
+class QtDialogPeer;
+
+class DialogWindow : public QDialog {
+ public:
+  DialogWindow(QtDialogPeer* peer, QWidget* parent, Qt::WindowFlags flags);
+  QtDialogPeer* peer() const { return peer_; }
+  void Detach() { peer_ = nullptr; }
+  void SetEnding() { ending_ = true; }
+  QRect LastNormalFrame() const { return lastNormalFrame_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
+  void accept() override;
+  void reject() override;
+
+ private:
+  QtDialogPeer* peer_;
+  bool ending_ = false;
+  QRect lastNormalFrame_;
+};
+
+class QtDialogPeer : public DialogPeer {
+ public:
+  QtDialogPeer(QtPlatform& platform, Dialog& dialog);
+  ~QtDialogPeer() override;
+
+  Dialog& dialog() const { return dialog_; }
+  bool Quiet() const { return ended_ || quiet_ > 0; }
+
+  int RunModal() override;
+  bool ShowModeless() override;
+  void End(int result) override;
+
+  std::string Text(int id) const override;
+  void SetText(int id, std::string_view text) override;
+  bool Checked(int id) const override;
+  void SetChecked(int id, bool on) override;
+  bool Enabled(int id) const override;
+  void Enable(int id, bool on) override;
+  void Focus(int id) override;
+
+  void ListClear(int id) override;
+  void ListAdd(int id, std::string_view item) override;
+  std::vector<std::string> ListItems(int id) const override;
+  int ListSelection(int id) const override;
+  void ListSelect(int id, int index) override;
+
+  void SetCaption(std::string_view caption) override;
+  void Move(int x, int y) override;
+  Rect NormalPlacement() const override;
+  void SetTopmost(bool on) override;
+  void Activate() override;
+
+  void SetMenuChecked(int id, bool on) override;
+  bool MenuChecked(int id) const override;
+  void SetMenuEnabled(int id, bool on) override;
+  void AppendSystemMenu(const std::vector<MenuItem>& items) override;
+  void SetSystemMenuChecked(int id, bool on) override;
+  bool SystemMenuChecked(int id) const override;
+
+  bool SetTimer(int id, int periodMs) override;
+  void KillTimer(int id) override;
+
+  // From the window.
+  void CloseRequest();
+  void ShowSystemMenu(const QPoint& globalPos);
+  bool HasSystemMenu() const;
+  void FocusChanged(int id, bool in);
+
+  // For the tests' inspection.
+  DialogWindow* window() const { return window_; }
+  QWidget* Control(int id) const;
+  QMenuBar* menuBar() const { return menuBar_; }
+  QMenu* systemMenu() const { return sysMenu_; }
+  QAction* MenuAction(int id) const;
+
+ private:
+  struct ControlSlot {
+    ControlTemplate tmpl;
+    QPointer<QWidget> widget;
+    std::string label;  // the text of controls whose text is their caption
+    QButtonGroup* group = nullptr;
+  };
+  class QuietScope;
+
+  bool Build();
+  void ShowWindow(bool minimized);
+  void BuildControls(QWidget* client);
+  QWidget* MakeControl(ControlSlot& c, QWidget* client);
+  void BuildMenuBar(const MenuTemplate& menu);
+  void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+  void BuildSystemMenu();
+  QString MenuTitle(const std::string& text) const;
+  ControlSlot* Find(int id);
+  const ControlSlot* Find(int id) const;
+  void ShowLabel(ControlSlot& c);
+  void ListInsert(ControlSlot& c, std::string_view item);
+
+  QtPlatform& platform_;
+  Dialog& dialog_;
+  QPointer<DialogWindow> window_;
+  QMenuBar* menuBar_ = nullptr;
+  QMenu* sysMenu_ = nullptr;
+  std::vector<ControlSlot> controls_;
+  std::map<int, size_t> byId_;
+  std::map<int, QPointer<QAction>> menuActions_;
+  std::map<int, bool> menuChecked_;
+  std::map<int, QPointer<QAction>> sysActions_;
+  std::map<int, bool> sysChecked_;
+  bool sysAppended_ = false;
+  std::map<int, QPointer<QTimer>> timers_;
+  DialogUnits units_;
+  QEventLoop* loop_ = nullptr;
+  int focusId_ = 0;
+  int quiet_ = 0;
+  int result_ = kIdCancel;
+  bool built_ = false;
+  bool modal_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace quend

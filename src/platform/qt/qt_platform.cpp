@@ -1,0 +1,385 @@
+#include "platform/qt/qt_platform.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QResource>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/qt/qt_dialog_peer.h"
+#include "platform/qt/qt_help_window.h"
+#include "platform/qt/qt_text.h"
+
+// The program's pictures, cursors and icons live in this static library: without a reference the
+// linker would leave them out.
+static void InitProgramResources() {
+  Q_INIT_RESOURCE(quend);
+}
+
+namespace quend {
+
+namespace {
+
+constexpr const char* kHelpRoot = "/hilfe";
+constexpr const char* kSplashRoot = "/start";
+
+// Written by the signal handler, read by the message loop.
+int gSignalPipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int sig) {
+  int saved = errno;
+  unsigned char b = static_cast<unsigned char>(sig);
+  ssize_t n = write(gSignalPipe[1], &b, 1);
+  (void)n;
+  errno = saved;
+}
+
+constexpr int kCloseSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The picture of the start: a frameless window above all others.
+class SplashWindow : public QWidget {
+ public:
+  explicit SplashWindow(QPixmap picture)
+      : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+        picture_(std::move(picture)) {
+    setObjectName(QStringLiteral("splash"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(picture_.size());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture_);
+  }
+
+ private:
+  QPixmap picture_;
+};
+
+}  // namespace
+
+QtPlatform::QtPlatform(int& argc, char** argv) {
+  app_ = std::make_unique<QApplication>(argc, argv);
+  InitProgramResources();
+  QApplication::setApplicationName(QStringLiteral("quend"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // German throughout, Qt's own dialogs and standard texts included.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  translator_ = std::make_unique<QTranslator>();
+  if (translator_->load(QStringLiteral("qtbase_de"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(translator_.get());
+
+  InstallSignalHandlers();
+  QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
+                   [this](QSessionManager& manager) { OnCommitData(manager); });
+}
+
+QtPlatform::~QtPlatform() {
+  for (int sig : kCloseSignals) signal(sig, SIG_DFL);
+  delete signalNotifier_;
+  for (int& fd : gSignalPipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  CloseHelp();
+  HideSplash();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  app_.reset();
+}
+
+void QtPlatform::InstallSignalHandlers() {
+  if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  signalNotifier_ = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, app_.get());
+  QObject::connect(signalNotifier_, &QSocketNotifier::activated, app_.get(),
+                   [this] { OnSignalPipe(); });
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : kCloseSignals) sigaction(sig, &sa, nullptr);
+}
+
+void QtPlatform::OnSignalPipe() {
+  unsigned char buf[64];
+  bool any = false;
+  while (read(gSignalPipe[0], buf, sizeof buf) > 0) any = true;
+  if (any) RequestClose();
+}
+
+void QtPlatform::RequestClose() {
+  if (mainPeer_) {
+    mainPeer_->CloseRequest();
+  } else {
+    pendingClose_ = true;
+  }
+}
+
+void QtPlatform::OnCommitData(QSessionManager& manager) {
+  if (!mainPeer_) return;
+  manager.allowsInteraction();  // the books may ask their save questions
+  mainPeer_->CloseRequest();
+  if (mainPeer_) manager.cancel();  // a book kept its window open
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes
+
+int QtPlatform::MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
+                           MbButtons buttons, int defaultButton) {
+  return ShowMessage(LineBreaks(ToQt(text)), ToQt(caption), icon, buttons, defaultButton);
+}
+
+int QtPlatform::ShowMessage(const QString& text, const QString& caption, MbIcon icon,
+                            MbButtons buttons, int defaultButton) {
+  QWidget* parent = QApplication::activeModalWidget();
+  if (!parent) parent = QApplication::activeWindow();
+  QMessageBox box(parent);
+  box.setObjectName(QStringLiteral("messageBox"));
+  box.setWindowTitle(caption);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+  switch (icon) {
+    case MbIcon::kNone:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case MbIcon::kStop:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MbIcon::kQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MbIcon::kInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MbIcon::kExclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+  }
+
+  std::vector<std::pair<QAbstractButton*, int>> ids;
+  auto add = [&](const QString& label, QMessageBox::ButtonRole role, int id) {
+    QPushButton* b = box.addButton(label, role);
+    ids.emplace_back(b, id);
+    return b;
+  };
+  QAbstractButton* escape = nullptr;
+  switch (buttons) {
+    case MbButtons::kOk:
+      escape = add(QStringLiteral("OK"), QMessageBox::AcceptRole, kIdOk);
+      break;
+    case MbButtons::kYesNo:
+      add(QStringLiteral("&Ja"), QMessageBox::YesRole, kIdYes);
+      escape = add(QStringLiteral("&Nein"), QMessageBox::NoRole, kIdNo);
+      break;
+    case MbButtons::kYesNoCancel:
+      add(QStringLiteral("&Ja"), QMessageBox::YesRole, kIdYes);
+      add(QStringLiteral("&Nein"), QMessageBox::NoRole, kIdNo);
+      escape = add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, kIdCancel);
+      break;
+  }
+  QAbstractButton* preset = ids.front().first;
+  for (auto& [b, id] : ids)
+    if (id == defaultButton) preset = b;
+  box.setDefaultButton(static_cast<QPushButton*>(preset));
+  box.setEscapeButton(escape);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) clicked = escape;
+  for (auto& [b, id] : ids)
+    if (b == clicked) return id;
+  return ids.front().second;
+}
+
+void QtPlatform::Beep() {
+  QApplication::beep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+std::unique_ptr<DialogPeer> QtPlatform::CreatePeer(Dialog& dialog) {
+  return std::make_unique<QtDialogPeer>(*this, dialog);
+}
+
+void QtPlatform::MainWindowOpened(QtDialogPeer* peer) {
+  mainPeer_ = peer;
+}
+
+void QtPlatform::MainWindowEnded(QtDialogPeer* peer) {
+  if (mainPeer_ != peer) return;
+  mainPeer_ = nullptr;
+  // exit, not quit: quit would first offer every window a close event.
+  if (loopRunning_) QCoreApplication::exit(0);
+}
+
+Dialog* QtPlatform::MainWindow() const {
+  return mainPeer_ ? &mainPeer_->dialog() : nullptr;
+}
+
+void QtPlatform::RunMessageLoop() {
+  if (!mainPeer_) return;
+  if (pendingClose_) {
+    pendingClose_ = false;
+    QTimer::singleShot(0, app_.get(), [this] { RequestClose(); });
+  }
+  loopRunning_ = true;
+  QApplication::exec();
+  loopRunning_ = false;
+}
+
+bool QtPlatform::InModalLoop() const { return QApplication::activeModalWidget() != nullptr; }
+
+void QtPlatform::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor, screen, time, programs
+
+void QtPlatform::SetCursor(CursorShape shape) {
+  if (shape == CursorShape::kClock) {
+    QPixmap pm(QStringLiteral(":/cursors/CUR_CLOCK.png"));
+    QGuiApplication::setOverrideCursor(pm.isNull() ? QCursor(Qt::WaitCursor)
+                                                   : QCursor(pm, pm.width() / 2, pm.height() / 2));
+    return;
+  }
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+Size QtPlatform::ScreenSize() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {640, 480};
+  QSize s = screen->geometry().size();
+  return {s.width(), s.height()};
+}
+
+void QtPlatform::Sleep(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool QtPlatform::StartProgram(const std::vector<std::string>& argv) {
+  return SpawnDetached(argv);
+}
+
+std::string QtPlatform::ProgramDir() const {
+  return RunningProgramDir();
+}
+std::string QtPlatform::SettingsDir() const {
+  return ConfigDir();
+}
+
+bool QtPlatform::AcquireInstanceLock() {
+  return instanceLock_.Acquire(SettingsDir() + "quend.lock");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help
+
+void QtPlatform::Help(const std::string& helpFile, HelpCommand command) {
+  if (command == HelpCommand::kQuit) {
+    CloseHelp();
+    return;
+  }
+  const QString file = QString::fromStdString(helpFile);
+  const QString caption = QStringLiteral("Quendelhof - Hilfe");
+  if (help_ && helpBundle_ == file) {
+    help_->ShowIndex();
+    return;
+  }
+  CloseHelp();
+  const QString index = QStringLiteral("%1%2").arg(QLatin1String(kHelpRoot), kHelpIndexPage);
+  bool registered =
+      QFileInfo(file).isReadable() && QResource::registerResource(file, QLatin1String(kHelpRoot));
+  if (!registered || !QFileInfo::exists(QLatin1Char(':') + index)) {
+    if (registered) QResource::unregisterResource(file, QLatin1String(kHelpRoot));
+    ShowMessage(QStringLiteral("Die Hilfedatei %1 wurde nicht gefunden.").arg(file), caption,
+                MbIcon::kStop, MbButtons::kOk, 0);
+    return;
+  }
+  helpBundle_ = file;
+  help_ = new HelpWindow(caption, QUrl(QStringLiteral("qrc:") + index));
+  help_->ShowIndex();
+}
+
+void QtPlatform::CloseHelp() {
+  delete help_.data();
+  if (!helpBundle_.isEmpty()) {
+    QResource::unregisterResource(helpBundle_, QLatin1String(kHelpRoot));
+    helpBundle_.clear();
+  }
+}
+
+QWidget* QtPlatform::HelpWidget() const {
+  return help_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splash
+
+Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pictureName) {
+  HideSplash();
+  const QString bundle = QString::fromStdString(bundlePath);
+  if (!QFileInfo(bundle).isReadable() ||
+      !QResource::registerResource(bundle, QLatin1String(kSplashRoot)))
+    return {};
+  QImage image(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
+                                            QString::fromStdString(pictureName)));
+  QResource::unregisterResource(bundle, QLatin1String(kSplashRoot));
+  if (image.isNull()) return {};
+
+  Size screen = ScreenSize();
+  int x = screen.width / 2 - image.width() / 2;
+  int y = screen.height / 2 - image.height() / 2;
+  auto* w = new SplashWindow(QPixmap::fromImage(image));
+  splash_ = w;
+  w->move(x, y);
+  w->show();
+  // The caller waits without handling messages: the picture must be on the screen now.
+  QElapsedTimer waited;
+  waited.start();
+  while (w->windowHandle() && !w->windowHandle()->isExposed() && waited.elapsed() < 500)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  w->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return {x, y, x + image.width(), y + image.height()};
+}
+
+void QtPlatform::HideSplash() {
+  delete splash_.data();
+  splash_.clear();
+}
+
+QWidget* QtPlatform::SplashWidget() const {
+  return splash_;
+}
+
+}  // namespace quend

@@ -1,0 +1,80 @@
+#pragma once
+// The real platform on Qt 6 Widgets. It owns the QApplication: construct it first in main().
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/system_services.h"
+
+class QApplication;
+class QSessionManager;
+class QSocketNotifier;
+class QTranslator;
+class QWidget;
+
+namespace quend {
+
+class QtDialogPeer;
+class HelpWindow;
+
+class QtPlatform : public Platform {
+ public:
+  QtPlatform(int& argc, char** argv);
+  ~QtPlatform() override;
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
+
+  int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
+                 MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
+  void Beep() override;
+  std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
+  void SetCursor(CursorShape shape) override;
+  Size ScreenSize() const override;
+  const Clock& clock() const override { return clock_; }
+  void Sleep(int ms) override;
+  bool StartProgram(const std::vector<std::string>& argv) override;
+  void Help(const std::string& helpFile, HelpCommand command) override;
+  Rect ShowSplash(const std::string& bundlePath, const std::string& pictureName) override;
+  void HideSplash() override;
+  void RunMessageLoop() override;
+  void ProcessMessages() override;
+  bool InModalLoop() const override;
+  std::string ProgramDir() const override;
+  std::string SettingsDir() const override;
+  bool AcquireInstanceLock() override;
+
+  // The peers tell the platform about the main window.
+  void MainWindowOpened(QtDialogPeer* peer);
+  void MainWindowEnded(QtDialogPeer* peer);
+  Dialog* MainWindow() const;
+
+  // A close request to the main window from outside (signal, end of the session).
+  void RequestClose();
+
+  // For the tests.
+  QWidget* HelpWidget() const;
+  QWidget* SplashWidget() const;
+
+ private:
+  int ShowMessage(const QString& text, const QString& caption, MbIcon icon, MbButtons buttons,
+                  int defaultButton);
+  void InstallSignalHandlers();
+  void OnSignalPipe();
+  void OnCommitData(QSessionManager& manager);
+  void CloseHelp();
+
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QTranslator> translator_;
+  SystemClock clock_;
+  InstanceLock instanceLock_;
+  QtDialogPeer* mainPeer_ = nullptr;
+  bool pendingClose_ = false;
+  bool loopRunning_ = false;
+  QSocketNotifier* signalNotifier_ = nullptr;
+  QPointer<HelpWindow> help_;
+  QString helpBundle_;
+  QPointer<QWidget> splash_;
+};
+
+}  // namespace quend

@@ -1,0 +1,213 @@
+// Every dialog template builds with the Qt backend into the widgets its controls name, with
+// their texts, limits and states: the two backends must not drift apart.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "desk/desk_templates.h"
+#include "platform/dialog.h"
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_inspect.h"
+#include "platform/qt/qt_text.h"
+#include "qt_test_env.h"
+
+namespace quend {
+namespace {
+
+using test::Pump;
+using test::TestPlatform;
+
+bool IsKind(QWidget* w, ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kStatic:
+      return qobject_cast<QLabel*>(w) != nullptr;
+    case ControlKind::kEdit:
+      return qobject_cast<QLineEdit*>(w) != nullptr;
+    case ControlKind::kMultiEdit:
+      return qobject_cast<QPlainTextEdit*>(w) != nullptr;
+    case ControlKind::kPushButton:
+      return qobject_cast<QPushButton*>(w) && !dynamic_cast<BitmapButton*>(w);
+    case ControlKind::kBitmapButton:
+      return dynamic_cast<BitmapButton*>(w) != nullptr;
+    case ControlKind::kRadio:
+      return qobject_cast<QRadioButton*>(w) != nullptr;
+    case ControlKind::kCheckBox:
+      return qobject_cast<QCheckBox*>(w) != nullptr;
+    case ControlKind::kComboBox: {
+      auto* cb = qobject_cast<QComboBox*>(w);
+      return cb && cb->isEditable();
+    }
+    case ControlKind::kListBox:
+      return qobject_cast<QListWidget*>(w) != nullptr;
+    case ControlKind::kFrame:
+      return w->metaObject() == &QFrame::staticMetaObject;
+    case ControlKind::kPicture:
+      return qobject_cast<QLabel*>(w) != nullptr;
+  }
+  return false;
+}
+
+bool HasCaption(ControlKind kind) {
+  return kind == ControlKind::kStatic || kind == ControlKind::kPushButton ||
+         kind == ControlKind::kBitmapButton || kind == ControlKind::kRadio ||
+         kind == ControlKind::kCheckBox;
+}
+
+// Builds the template modeless, checks every addressed control, and ends the window.
+void CheckTemplate(const DialogTemplate& t) {
+  SCOPED_TRACE(t.name);
+  Dialog d(TestPlatform(), t);
+  ASSERT_TRUE(d.Create());
+  QWidget* window = inspect::WindowOf(d);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), ToQt(t.caption));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "windows have a fixed size";
+  QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
+  ASSERT_NE(client, nullptr);
+
+  for (const ControlTemplate& c : t.controls) {
+    if (c.id == -1 || t.Find(c.id) != &c) continue;
+    SCOPED_TRACE(c.id);
+    QWidget* w = inspect::ControlOf(d, c.id);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(IsKind(w, c.kind)) << w->metaObject()->className();
+    EXPECT_TRUE(QRect(QPoint(0, 0), client->size()).contains(w->geometry()))
+        << "control outside its window";
+    EXPECT_EQ(w->isEnabled(), !(c.style & kDisabled));
+    EXPECT_EQ(d.Enabled(c.id), !(c.style & kDisabled));
+    EXPECT_EQ(w->isHidden(), (c.style & kHidden) != 0);
+
+    if (HasCaption(c.kind)) {
+      EXPECT_EQ(d.Text(c.id), c.text) << "the text keeps its mnemonic";
+      QString shown = c.kind == ControlKind::kStatic ? qobject_cast<QLabel*>(w)->text()
+                                                     : qobject_cast<QAbstractButton*>(w)->text();
+      EXPECT_EQ(WithoutMnemonic(shown), WithoutMnemonic(LineBreaks(ToQt(c.text))));
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+      EXPECT_EQ(b->isDefault(), (c.style & kDefaultButton) != 0);
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      EXPECT_EQ(e->isReadOnly(), (c.style & kReadOnly) != 0);
+      EXPECT_EQ(e->echoMode() == QLineEdit::Password, (c.style & kPassword) != 0);
+    }
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+      EXPECT_EQ(e->isReadOnly(), (c.style & kReadOnly) != 0);
+    }
+    if (c.limit > 0) {
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        EXPECT_EQ(e->maxLength(), c.limit);
+      }
+      if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        EXPECT_EQ(cb->lineEdit()->maxLength(), c.limit);
+      }
+      if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kMultiEdit ||
+          c.kind == ControlKind::kComboBox) {
+        d.SetText(c.id, std::string(static_cast<size_t>(c.limit) + 3, 'x'));
+        EXPECT_EQ(d.Text(c.id).size(), static_cast<size_t>(c.limit));
+      }
+    }
+  }
+
+  // Frames lie beneath every other control.
+  const QObjectList& stack = client->children();
+  bool seenOther = false;
+  for (QObject* o : stack) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) continue;
+    bool frame = w->metaObject() == &QFrame::staticMetaObject;
+    if (!frame) seenOther = true;
+    EXPECT_FALSE(frame && seenOther) << "a frame lies above a control";
+  }
+  d.Destroy();
+  EXPECT_FALSE(d.IsOpen());
+  Pump();
+}
+
+ControlTemplate Ctl(int id, ControlKind kind, const char* text, uint32_t style, int x, int y, int w,
+                    int h, int limit = 0) {
+  ControlTemplate c;
+  c.id = id;
+  c.kind = kind;
+  c.text = text;
+  c.style = style;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  c.limit = limit;
+  return c;
+}
+
+DialogTemplate EveryKind() {
+  DialogTemplate t;
+  t.name = "DLG_ALLES";
+  t.caption =
+      "Alle Steuerelemente \x96 Pr\xFC"
+      "fung";
+  t.width = 240;
+  t.height = 200;
+  t.controls = {
+      Ctl(-1, ControlKind::kFrame, "", kStyleNone, 2, 2, 236, 196),
+      Ctl(10, ControlKind::kStatic, "&Name:", kHeading, 6, 6, 40, 10),
+      Ctl(11, ControlKind::kEdit, "", kTabStop, 50, 6, 80, 12, 25),
+      Ctl(12, ControlKind::kEdit, "", kTabStop | kPassword | kRightAlign, 140, 6, 60, 12, 8),
+      Ctl(13, ControlKind::kEdit, "", kTabStop | kReadOnly, 50, 20, 80, 12),
+      Ctl(14, ControlKind::kMultiEdit, "", kTabStop, 6, 36, 120, 40, 60),
+      Ctl(15, ControlKind::kComboBox, "", kTabStop | kSorted, 140, 36, 90, 60, 20),
+      Ctl(16, ControlKind::kListBox, "", kTabStop | kSorted | kHScroll, 6, 80, 120, 50),
+      Ctl(17, ControlKind::kRadio, "&eins", kTabStop | kGroup, 140, 100, 40, 10),
+      Ctl(18, ControlKind::kRadio, "&zwei", kTabStop, 140, 112, 40, 10),
+      Ctl(19, ControlKind::kCheckBox, "&Haken", kTabStop | kDisabled, 140, 124, 60, 10),
+      Ctl(20, ControlKind::kStatic, "Zeile 1\rZeile 2", kCenter, 6, 134, 100, 20),
+      Ctl(21, ControlKind::kStatic, "versteckt", kHidden, 6, 156, 60, 10),
+      Ctl(116, ControlKind::kPushButton, "&Sichern", kTabStop | kDefaultButton, 6, 176, 50, 16),
+      Ctl(111, ControlKind::kPushButton, "&Abbruch", kTabStop, 60, 176, 50, 16),
+      Ctl(205, ControlKind::kBitmapButton, "Bibliothe&k", kTabStop, 120, 160, 34, 34),
+  };
+  ControlTemplate picture = Ctl(22, ControlKind::kPicture, "", kStyleNone, 200, 150, 28, 28);
+  picture.picture = 1203;
+  t.controls.push_back(picture);
+  t.controls[7].tabStops = {40, 80};
+  return t;
+}
+
+TEST(TemplateCheck, EveryControlKind) {
+  CheckTemplate(EveryKind());
+}
+
+TEST(TemplateCheck, EveryDeskTemplate) {
+  std::vector<DialogTemplate> all = AllDeskTemplates();
+  ASSERT_FALSE(all.empty());
+  for (const DialogTemplate& t : all) CheckTemplate(t);
+}
+
+// Geometry: dialog units become pixels by the font's average letter width and height.
+TEST(TemplateCheck, DialogUnitsFollowTheFont) {
+  DialogTemplate t = EveryKind();
+  Dialog d(TestPlatform(), t);
+  ASSERT_TRUE(d.Create());
+  QWidget* window = inspect::WindowOf(d);
+  DialogUnits units(window->font());
+  EXPECT_EQ(window->width(), (240 * units.baseX() + 2) / 4);
+  EXPECT_EQ(window->height(), (200 * units.baseY() + 4) / 8);
+  QWidget* ok = inspect::ControlOf(d, 116);
+  EXPECT_EQ(ok->geometry(), QRect(units.X(6), units.Y(176), units.X(50), units.Y(16)));
+  // A bigger font makes a bigger dialog.
+  QFont big = window->font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  EXPECT_GT(DialogUnits(big).baseX(), units.baseX());
+  EXPECT_GT(DialogUnits(big).baseY(), units.baseY());
+  d.Destroy();
+  Pump();
+}
+
+}  // namespace
+}  // namespace quend

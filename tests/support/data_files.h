@@ -1,0 +1,22 @@
+#pragma once
+// An installed program directory: every book's data file present and empty, so that starting
+// the desk shows no "Datei fehlt" message.
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace quend::test {
+
+inline void CreateEmptyDataFiles(const std::string& dir) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::string year = std::to_string(tm.tm_year + 1900);
+  for (std::string name : {"kartei.dat", "bemerk.dat", "kalend.dat", "morekal.dat", "kalbem.dat",
+                           "bibo.dat"})
+    std::ofstream(dir + name, std::ios::app);
+  std::ofstream(dir + "poe" + year + ".dat", std::ios::app);
+  std::ofstream(dir + "poa" + year + ".dat", std::ios::app);
+}
+
+}  // namespace quend::test
