@@ -1,15 +1,79 @@
 #include "calendar/calendar_layer.h"
 
+#include <unistd.h>
+
+#include <string>
+
+#include "calendar/calendar_defrag.h"
+#include "shared/backup.h"
+
 namespace quend {
 
-// The book's files, windows and requests arrive with the book itself; until then its command
-// entry takes every code and does nothing.
+namespace {
+
+// A restored or new file needs no message when it may be missing without loss (it is empty
+// then); a restore from the copy is always told.
+RecoveryTexts QuietCreation(std::string_view shownName) {
+  RecoveryTexts texts = RecoveryMessages(shownName);
+  texts.creating.clear();
+  return texts;
+}
+
+}  // namespace
+
 void CalendarLayer::Start(Application& app) {
+  StartFiles(app);
+  standardDuration_ = app.ini().ReadInt("Kalender", "Termindauer", 30);
   holidays_.SetLibrary(app.ProgramDir() + kFeierLibrary);
   holidays_.StartUp(app.platform());
 }
 
-void CalendarLayer::End(Application&) {}
+void CalendarLayer::StartFiles(Application& app) {
+  Platform& platform = app.platform();
+  files_.SetProgramDir(app.ProgramDir());
+  files_.SetReporter([&platform](const std::string& text, const std::string& caption) {
+    platform.MessageBox(text, caption, MbIcon::kStop);
+  });
+  files_.SetMonthGridStaleHook([this] { MarkMonthGridStale(); });
+  files_.SetAlarmQueueHook([this] { RebuildAlarmQueue(); });
+  started_ = true;
+
+  Recovery days =
+      RestoreDataFile(app, kKalendFile, kKalendBackup, RecoveryMessages("\rKALEND.DAT"));
+  Recovery more = RestoreDataFile(app, kMoreFile, kMoreBackup, QuietCreation("\rMOREKAL.DAT"));
+  RestoreDataFile(app, kNoteFile, kNoteBackup, QuietCreation("\rKALBEM.DAT"));
+  // The saved index describes the files as they were: after a restore it is rebuilt.
+  auto replaced = [](Recovery r) { return r == Recovery::kRestored || r == Recovery::kCreated; };
+  if (replaced(days) || replaced(more)) unlink(files_.Path(kIndexFile).c_str());
+
+  const Clock& clock = platform.clock();
+  DefragPlan plan = DefragDue(app.ini(), clock);
+  if (plan.due) {
+    Defragment(files_, plan, &app.ini(), clock);
+  } else {
+    // More records than index positions: free records would push live days out of a rebuilt
+    // index. Only the dead records go; the regular pass keeps its date.
+    uint32_t count = 0;
+    if (files_.dayFile().Count(count) == FileStatus::kOk && count > CalendarIndex::kCapacity)
+      Defragment(files_, DefragPlan{true, false, {}}, nullptr, clock);
+  }
+
+  CalendarFiles::IndexLoad load = files_.LoadOrRebuildIndex();
+  if (load.leftOut > 0)
+    platform.MessageBox(
+        "\rDer Kalender ist voll: er fasst h\xF6"
+        "chstens 5000 Tage.\r" +
+            std::to_string(load.leftOut) +
+            " Tage der Datei KALEND.DAT oder MOREKAL.DAT sind nicht erreichbar.\r\r"
+            "L\xF6schen Sie die Termine nicht mehr ben\xF6tigter Tage, um Platz zu schaffen.",
+        "Terminkalender", MbIcon::kStop);
+}
+
+void CalendarLayer::End(Application&) {
+  if (!started_) return;
+  files_.SaveIndex();
+  files_.notes().Compact();
+}
 
 void CalendarLayer::Command(uint16_t code, int16_t& result, Application&) {
   if (code == kCloseRequest) result = 0;

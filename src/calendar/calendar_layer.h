@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calendar/calendar_files.h"
 #include "calendar/holiday_binding.h"
 #include "shared/application.h"
 
@@ -10,10 +11,10 @@ namespace quend {
 
 class CalendarLayer {
  public:
-  // Opens the book's files (with recovery from the backup copies) and binds the holiday
-  // library.
+  // Opens the book's files (with recovery from the backup copies), runs the defragmentation
+  // when it is due, loads or rebuilds the index, and binds the holiday library.
   void Start(Application& app);
-  // Saves and frees the book's state at program end.
+  // Saves the index and compacts the notes at program end.
   void End(Application& app);
   // The desk's commands; code 16 asks the book to close its windows: result 0 when none stays
   // open. The result of every other code is ignored.
@@ -29,8 +30,21 @@ class CalendarLayer {
   void HolidayDialog(Application& app);
   HolidayBinding& holidays() { return holidays_; }
 
+  // The calendar's files, index and notes.
+  CalendarFiles& files() { return files_; }
+  // [Kalender] Termindauer, the standard length of an appointment in minutes.
+  uint16_t StandardDuration() const { return standardDuration_; }
+
  private:
+  void StartFiles(Application& app);
+  // Called by every write of a day; the window and the alarms fill them in.
+  void MarkMonthGridStale() {}
+  void RebuildAlarmQueue() {}
+
   HolidayBinding holidays_;
+  CalendarFiles files_;
+  uint16_t standardDuration_ = 30;
+  bool started_ = false;
 };
 
 }  // namespace quend

@@ -1,10 +1,15 @@
 #pragma once
 // The card index: the layer of the desk application, its command entry and its exchange handler.
 #include <cstdint>
+#include <memory>
 
+#include "cardindex/card_file.h"
 #include "shared/application.h"
 
 namespace quend {
+
+// Command codes of the card index.
+inline constexpr uint16_t kCardDefragment = 5017;
 
 class CardIndexLayer {
  public:
@@ -17,6 +22,12 @@ class CardIndexLayer {
   void Command(uint16_t code, int16_t& result, Application& app);
   // A request in the exchange record; records addressed to another book are left alone.
   void HandleExchange(ExchangeRecord& record, Application& app);
+
+  // The card file and its index; null before Start and after End.
+  CardFile* cards() const { return cards_.get(); }
+
+ private:
+  std::unique_ptr<CardFile> cards_;
 };
 
 }  // namespace quend

@@ -11,6 +11,7 @@
 #include "holidays/holiday_fixture.h"
 #include "shared/application.h"
 #include "shared/ini_file.h"
+#include "support/data_files.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +29,7 @@ class HolidayBindingTest : public ::testing::Test {
  protected:
   HolidayBindingTest() : platform(programDir.path(), settingsDir.path()) {
     settings.programDir = programDir.path();
+    test::CreateEmptyDataFiles(programDir.path());  // the calendar's own files are there
   }
   void InstallLibrary() {
     ASSERT_EQ(symlink(QUEND_FEIER_LIBRARY, programDir.File("libfeier.so").c_str()), 0);

@@ -1,0 +1,199 @@
+// The calendar's files at full size: 5000 days with eight appointments and a note each, and
+// 5000 days of extra lines. Beside the operations, the time to just read the files once.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar_defrag.h"
+#include "calendar/calendar_files.h"
+#include "shared/date_time.h"
+#include "shared/save_file.h"
+
+namespace {
+
+using namespace quend;
+
+constexpr int kDays = 5000;
+
+struct Files {
+  std::string dir;
+  std::vector<std::string> dates;
+  std::string days, more, notes;  // the file contents as made
+};
+
+const Files& FullSize() {
+  static Files f = [] {
+    Files f;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-bench-XXXXXX").string();
+    f.dir = std::string(mkdtemp(tmpl.data())) + "/";
+    // Removed when the program ends; the copy outlives the static that holds the files.
+    static const std::string* const dir = new std::string(f.dir);
+    std::atexit([] { std::filesystem::remove_all(*dir); });
+    DateText date("01.01.90");
+    uint8_t rec[MoreRecord::kBytes];
+    uint16_t note = 0;
+    for (int d = 0; d < kDays; ++d, AddDays(date, 1)) {
+      f.dates.push_back(date.str());
+      DayRecord r;
+      r.date = date;
+      for (int k = 0; k < kSlotsPerDay; ++k) {
+        Appointment& a = r.slots[static_cast<size_t>(k)];
+        static const char* const kTimes[] = {"08:00", "09:00", "10:00", "11:00",
+                                             "12:00", "13:00", "14:00", "15:00"};
+        a.startTime = kTimes[k];
+        a.text = "Besprechung mit der Abteilung";
+        a.noteNumber = ++note;
+        NoteRecord n;
+        n.number = note;
+        static const std::string kChunks[] = {std::string(47, 'a'), std::string(47, 'b')};
+        for (const std::string& chunk : kChunks) {  // a note of two chunks
+          n.chunk = chunk;
+          n.Encode(rec);
+          f.notes.append(reinterpret_cast<char*>(rec), NoteRecord::kBytes);
+        }
+      }
+      r.Encode(rec);
+      f.days.append(reinterpret_cast<char*>(rec), DayRecord::kBytes);
+      MoreRecord m;
+      m.date = date;
+      for (auto& line : m.lines) line = "Geburtstag von jemandem, den man nicht vergessen sollte";
+      m.Encode(rec);
+      f.more.append(reinterpret_cast<char*>(rec), MoreRecord::kBytes);
+    }
+    return f;
+  }();
+  return f;
+}
+
+void Lay(const Files& f) {
+  ReplaceFile(f.dir + kKalendFile, f.days);
+  ReplaceFile(f.dir + kMoreFile, f.more);
+  ReplaceFile(f.dir + kNoteFile, f.notes);
+  unlink((f.dir + kIndexFile).c_str());
+}
+
+CalendarFiles& Loaded() {
+  static CalendarFiles files = [] {
+    Lay(FullSize());
+    CalendarFiles c(FullSize().dir);
+    c.LoadOrRebuildIndex();
+    return c;
+  }();
+  return files;
+}
+
+void BM_ReadFilesOnce(benchmark::State& state) {
+  const Files& f = FullSize();
+  Lay(f);
+  for (auto _ : state) {
+    uint32_t count = 0;
+    for (auto [name, size] :
+         {std::pair{kKalendFile, DayRecord::kBytes}, std::pair{kMoreFile, MoreRecord::kBytes},
+          std::pair{kNoteFile, NoteRecord::kBytes}}) {
+      std::vector<uint8_t> bytes;
+      RecordFile(f.dir + name, size).ReadAll(bytes, count);
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  }
+}
+BENCHMARK(BM_ReadFilesOnce)->Unit(benchmark::kMillisecond);
+
+// Each file alone: 0 kalend.dat, 1 morekal.dat, 2 kalbem.dat.
+void BM_ReadOneFileOnce(benchmark::State& state) {
+  const Files& f = FullSize();
+  Lay(f);
+  const std::pair<const char*, size_t> file[] = {{kKalendFile, DayRecord::kBytes},
+                                                 {kMoreFile, MoreRecord::kBytes},
+                                                 {kNoteFile, NoteRecord::kBytes}};
+  auto [name, size] = file[state.range(0)];
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
+    RecordFile(f.dir + name, size).ReadAll(bytes, count);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_ReadOneFileOnce)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildIndex(benchmark::State& state) {
+  const Files& f = FullSize();
+  Lay(f);
+  CalendarFiles files(f.dir);
+  for (auto _ : state) {
+    auto load = files.LoadOrRebuildIndex();
+    benchmark::DoNotOptimize(load);
+  }
+  state.counters["days"] = static_cast<double>(files.index().size());
+}
+BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond);
+
+void BM_LoadIndex(benchmark::State& state) {
+  const Files& f = FullSize();
+  Lay(f);
+  CalendarFiles files(f.dir);
+  files.LoadOrRebuildIndex();
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.SaveIndex();
+    state.ResumeTiming();
+    auto load = files.LoadOrRebuildIndex();
+    benchmark::DoNotOptimize(load);
+  }
+}
+BENCHMARK(BM_LoadIndex)->Unit(benchmark::kMillisecond);
+
+// The last day: its extra lines are the last record of morekal.dat.
+void BM_ReadDay(benchmark::State& state) {
+  CalendarFiles& files = Loaded();
+  DayBuffer b;
+  b.SetDate(FullSize().dates.back());
+  for (auto _ : state) benchmark::DoNotOptimize(files.ReadDay(b));
+}
+BENCHMARK(BM_ReadDay)->Unit(benchmark::kMillisecond);
+
+void BM_ReadExtraLines(benchmark::State& state) {
+  CalendarFiles& files = Loaded();
+  DayBuffer b;
+  b.SetDate(FullSize().dates.back());
+  for (auto _ : state) benchmark::DoNotOptimize(files.ReadExtraLines(b));
+}
+BENCHMARK(BM_ReadExtraLines)->Unit(benchmark::kMillisecond);
+
+// A changed appointment of the last day, written in place with its extra lines.
+void BM_WriteDay(benchmark::State& state) {
+  CalendarFiles& files = Loaded();
+  DayBuffer b;
+  b.SetDate(FullSize().dates.back());
+  files.ReadDay(b);
+  int n = 0;
+  for (auto _ : state) {
+    b.record.slots[7].text = (++n % 2) ? "Neu" : "Alt";
+    benchmark::DoNotOptimize(files.WriteDay(b));
+  }
+}
+BENCHMARK(BM_WriteDay)->Unit(benchmark::kMillisecond);
+
+// A pass that drops every day more than a year before the reference date, with their notes.
+void BM_Defragment(benchmark::State& state) {
+  const Files& f = FullSize();
+  CalendarFiles files(f.dir);
+  DefragPlan plan{true, true, DateText(f.dates[kDays / 2])};
+  DefragResult r;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Lay(f);
+    state.ResumeTiming();
+    r = Defragment(files, plan, nullptr, SystemClock());
+  }
+  state.counters["daysDropped"] = static_cast<double>(r.daysDropped);
+  state.counters["notesRemoved"] = static_cast<double>(r.notesRemoved);
+}
+BENCHMARK(BM_Defragment)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

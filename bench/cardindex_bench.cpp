@@ -1,0 +1,200 @@
+// The card index at its full size: 5000 cards with notes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cardindex/card_file.h"
+#include "shared/record_file.h"
+#include "shared/save_file.h"
+
+namespace quend {
+namespace {
+
+// A platform that answers every question with its first button and shows nothing.
+class QuietPlatform : public Platform {
+ public:
+  int MessageBox(std::string_view, std::string_view, MbIcon, MbButtons, int) override {
+    return kIdOk;
+  }
+  void Beep() override {}
+  std::unique_ptr<DialogPeer> CreatePeer(Dialog&) override { return nullptr; }
+  void SetCursor(CursorShape) override {}
+  Size ScreenSize() const override { return {1024, 768}; }
+  const Clock& clock() const override { return clock_; }
+  void Sleep(int) override {}
+  bool StartProgram(const std::vector<std::string>&) override { return false; }
+  void Help(const std::string&, HelpCommand) override {}
+  Rect ShowSplash(const std::string&, const std::string&) override { return {}; }
+  void HideSplash() override {}
+  void RunMessageLoop() override {}
+  void ProcessMessages() override {}
+  bool InModalLoop() const override { return false; }
+  std::string ProgramDir() const override { return dir; }
+  std::string SettingsDir() const override { return dir; }
+  bool AcquireInstanceLock() override { return true; }
+
+  std::string dir;
+
+ private:
+  SystemClock clock_;
+};
+
+std::string Word(std::mt19937& rng, size_t min, size_t max) {
+  std::uniform_int_distribution<size_t> len(min, max);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::string w(len(rng), 'a');
+  for (auto& c : w) c = static_cast<char>(letter(rng));
+  w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  return w;
+}
+
+struct Book {
+  Book() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-cards-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) abort();
+    dir = tmpl + "/";
+    platform.dir = dir;
+    settings.programDir = dir;
+    ini = std::make_unique<IniFile>(dir + "quend.ini");
+    app = std::make_unique<Application>(platform, *ini, settings);
+    cards = std::make_unique<CardFile>(*app, dir);
+  }
+  ~Book() { std::filesystem::remove_all(dir); }
+
+  // 5000 cards, every second with a note of two chunks, every hundredth deleted.
+  void Fill() {
+    std::mt19937 rng(5);
+    std::string records, notes;
+    uint8_t raw[kCardRecordSize], chunk[kNoteChunkSize];
+    for (int i = 0; i < kIndexSlots; ++i) {
+      CardRecord c;
+      if (i % 7 == 0) c.institution1 = Word(rng, 6, 40);
+      c.name = Word(rng, 3, 14);
+      c.vorname = Word(rng, 3, 10);
+      c.geb = i % 2 ? "24.12.60" : "";
+      c.privatStreet = Word(rng, 5, 30) + " " + std::to_string(i);
+      c.privatPlz = "24103";
+      c.privatOrt = Word(rng, 4, 20);
+      c.land = "Germany";
+      std::string mail = Word(rng, 4, 12);
+      mail += "@example.de";
+      c.email = mail;
+      c.inUse = i % 100 == 50 ? 0 : 1;
+      c.noteNumber = i % 2 ? static_cast<uint16_t>(i + 1) : 0;
+      EncodeCard(c, raw);
+      records.append(reinterpret_cast<const char*>(raw), kCardRecordSize);
+      for (int k = 0; k < 2 && c.noteNumber; ++k) {
+        NoteChunk n;
+        n.number = c.noteNumber;
+        n.text = std::string(47, 'x');
+        EncodeChunk(n, chunk);
+        notes.append(reinterpret_cast<const char*>(chunk), kNoteChunkSize);
+      }
+    }
+    ReplaceFile(dir + "kartei.dat", records);
+    ReplaceFile(dir + "bemerk.dat", notes);
+    cards->BuildIndex(1);
+  }
+
+  std::string dir;
+  QuietPlatform platform;
+  GeneralSettings settings;
+  std::unique_ptr<IniFile> ini;
+  std::unique_ptr<Application> app;
+  std::unique_ptr<CardFile> cards;
+};
+
+void BM_ReadCardFileOnce(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  RecordFile file(book.cards->CardPath(), kCardRecordSize);
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  for (auto _ : state) {
+    file.ReadAll(bytes, count);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_ReadCardFileOnce)->Unit(benchmark::kMillisecond);
+
+void BM_BuildIndexFromIndexFile(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  book.cards->SaveIndex();
+  for (auto _ : state) benchmark::DoNotOptimize(book.cards->BuildIndex(0));
+  if (book.cards->EntryCount() != kIndexSlots) state.SkipWithError("index.dat not taken");
+}
+BENCHMARK(BM_BuildIndexFromIndexFile)->Unit(benchmark::kMillisecond);
+
+void BM_BuildIndexRebuilt(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  for (auto _ : state) benchmark::DoNotOptimize(book.cards->BuildIndex(1));
+}
+BENCHMARK(BM_BuildIndexRebuilt)->Unit(benchmark::kMillisecond);
+
+// One changed card written to the disk (flushed), the index sorted again.
+void BM_WriteCardChanged(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> position(1, kIndexSlots);
+  CardRecord c;
+  for (auto _ : state) {
+    state.PauseTiming();
+    int p = position(rng);
+    book.cards->ReadCard(p, c);
+    c.name = Word(rng, 3, 14);
+    state.ResumeTiming();
+    if (book.cards->WriteCard(p, c) != CardStatus::kFound) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteCardChanged)->Unit(benchmark::kMillisecond);
+
+// The sort alone after one changed entry, without the disk.
+void BM_SortAfterOneChange(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> position(1, kIndexSlots);
+  CardRecord c;
+  for (auto _ : state) {
+    state.PauseTiming();
+    int p = position(rng);
+    book.cards->ReadCard(p, c);
+    c.name = Word(rng, 3, 14);
+    state.ResumeTiming();
+    book.cards->index().UpdateEntry(p, c);
+  }
+}
+BENCHMARK(BM_SortAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+void BM_AllocateNoteNumber(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  for (auto _ : state) benchmark::DoNotOptimize(AllocateNoteNumber(book.cards->index()));
+}
+BENCHMARK(BM_AllocateNoteNumber)->Unit(benchmark::kMicrosecond);
+
+// The whole defragmentation: 5000 cards, 50 of them deleted, notes compacted, geb.tmp,
+// kartei.dat replaced and the index rebuilt.
+void BM_DefragmentCards(benchmark::State& state) {
+  Book book;
+  for (auto _ : state) {
+    state.PauseTiming();
+    book.Fill();
+    state.ResumeTiming();
+    if (!book.cards->DefragmentCards()) state.SkipWithError("defragmentation failed");
+  }
+  if (book.cards->EntryCount() != kIndexSlots - 50) state.SkipWithError("wrong entry count");
+}
+BENCHMARK(BM_DefragmentCards)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+}  // namespace quend
+
+BENCHMARK_MAIN();

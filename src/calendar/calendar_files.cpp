@@ -1,0 +1,341 @@
+#include "calendar/calendar_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "shared/text_ops.h"
+
+namespace quend {
+
+namespace {
+
+constexpr const char* kErrorCaption = "Quendelhof - Fehler";
+constexpr const char* kBookCaption = "Terminkalender";
+constexpr uint32_t kMaxRecordNumber = 0xFFFF;
+
+bool SameDate(const uint8_t* encoded, std::string_view date) {
+  return DateText::Decode(encoded).view() == date;
+}
+
+// The number of the first record of the date (1-based), 0 when there is none.
+uint32_t FirstWithDate(const std::vector<uint8_t>& bytes, uint32_t count, size_t size,
+                       std::string_view date) {
+  for (uint32_t n = 0; n < count; ++n)
+    if (SameDate(bytes.data() + n * size, date)) return n + 1;
+  return 0;
+}
+
+bool InUse(const std::vector<uint16_t>& list, uint16_t n) {
+  return std::find(list.begin(), list.end(), n) != list.end();
+}
+
+}  // namespace
+
+CalendarFiles::CalendarFiles(std::string programDir)
+    : days_("", DayRecord::kBytes),
+      more_("", MoreRecord::kBytes),
+      indexFile_("", IndexEntry::kBytes),
+      notes_("") {
+  SetProgramDir(std::move(programDir));
+}
+
+void CalendarFiles::SetProgramDir(std::string programDir) {
+  dir_ = std::move(programDir);
+  days_ = RecordFile(Path(kKalendFile), DayRecord::kBytes);
+  more_ = RecordFile(Path(kMoreFile), MoreRecord::kBytes);
+  indexFile_ = RecordFile(Path(kIndexFile), IndexEntry::kBytes);
+  notes_ = NoteFile(Path(kNoteFile));
+}
+
+void CalendarFiles::Report(const std::string& text, const std::string& caption) const {
+  if (reporter_) reporter_(text, caption);
+}
+
+void CalendarFiles::ReportWriteFailure(std::string_view fileName) const {
+  std::string shown(fileName);
+  UpcaseText(shown);
+  Report("\r" + shown +
+             " konnte nicht geschrieben werden.\rIst der Datentr\xE4ger voll oder "
+             "schreibgesch\xFCtzt?\rDie Eingaben wurden nicht gespeichert.",
+         kErrorCaption);
+}
+
+void CalendarFiles::ReportFull() const {
+  Report(
+      "\rDer Kalender ist voll: er fasst h\xF6"
+      "chstens 5000 Tage.\rDieser Tag wurde nicht "
+      "gespeichert.\r\rL\xF6schen Sie die Termine nicht mehr ben\xF6tigter Tage, um Platz zu "
+      "schaffen.\rTage, die \xE4lter als ein Jahr sind, entfernt die Defragmentierung\rbeim "
+      "Programmstart.",
+      kBookCaption);
+}
+
+void CalendarFiles::DayWritten() {
+  // The window's month grid shows which days have entries; the alarm queue holds the day's
+  // appointments. Both are rebuilt lazily by their owners.
+  if (monthGridStale_) monthGridStale_();
+  if (alarmQueue_) alarmQueue_();
+}
+
+int CalendarFiles::ReadDay(DayBuffer& buffer) {
+  uint32_t count = 0;
+  if (days_.Count(count) != FileStatus::kOk) return kDayFailed;
+  IndexEntry entry;
+  index_.Find(buffer.date(), entry);
+  DayRecord record;
+  bool found = false;
+  // A record number from kalindex.dat is not trusted: the record must exist and be the day's.
+  if (entry.recordNumber != 0 && entry.recordNumber <= count) {
+    std::vector<uint8_t> bytes(DayRecord::kBytes);
+    if (days_.Read(entry.recordNumber, bytes.data()) != FileStatus::kOk) return kDayFailed;
+    if (SameDate(bytes.data(), buffer.date().view())) {
+      record = DayRecord::Decode(bytes.data());
+      found = true;
+    }
+  }
+  buffer.SetDate(buffer.date().view());
+  for (int k = 0; k < kSlotsPerDay; ++k) {
+    if (found)
+      buffer.slot(k) = record.slots[static_cast<size_t>(k)];
+    else
+      buffer.slot(k).Clear();
+  }
+  return ReadExtraLines(buffer);
+}
+
+int CalendarFiles::WriteDay(const DayBuffer& buffer) {
+  const std::string_view date = buffer.record.date.view();
+  uint32_t count = 0;
+  if (days_.Count(count) != FileStatus::kOk) {
+    ReportWriteFailure(kKalendFile);
+    return kDayFailed;
+  }
+  IndexEntry entry;
+  const bool known = index_.Find(date, entry) == 0;
+  const bool hasAppointments = buffer.record.slots[0].Filled();
+  const bool hasLines = !buffer.lines[0].empty();
+  // A day the index cannot take would be written and never found again.
+  if (!known && (hasAppointments || hasLines) && index_.Full()) {
+    ReportFull();
+    return kDayFailed;
+  }
+
+  std::vector<uint8_t> stored(DayRecord::kBytes);
+  bool storedValid = false;
+  if (entry.recordNumber != 0 && entry.recordNumber <= count) {
+    if (days_.Read(entry.recordNumber, stored.data()) != FileStatus::kOk) {
+      ReportWriteFailure(kKalendFile);
+      return kDayFailed;
+    }
+    storedValid = SameDate(stored.data(), date);
+  }
+  // The notes the day gives up: those of the stored record and those handed to slots that
+  // are empty now.
+  std::vector<uint16_t> dropped;
+  if (storedValid) {
+    DayRecord old = DayRecord::Decode(stored.data());
+    for (const Appointment& a : old.slots)
+      if (a.noteNumber) dropped.push_back(a.noteNumber);
+  }
+  for (const Appointment& a : buffer.record.slots)
+    if (a.noteNumber && (!hasAppointments || !a.Filled())) dropped.push_back(a.noteNumber);
+
+  int result = kDayDone;
+  std::vector<uint16_t> kept;
+  if (hasAppointments) {
+    DayRecord record;
+    record.date = buffer.record.date;
+    for (size_t k = 0; k < record.slots.size(); ++k) {
+      const Appointment& from = buffer.record.slots[k];
+      Appointment& to = record.slots[k];
+      to.startTime = from.startTime;
+      to.endTime = from.endTime;
+      to.level = from.level;
+      to.text = from.text;
+      if (from.Filled()) {
+        to.noteNumber = from.noteNumber;
+        to.alarmDone = from.alarmDone;
+      }
+      entry.noteNumbers[k] = to.noteNumber;
+      if (to.noteNumber) kept.push_back(to.noteNumber);
+    }
+    std::vector<uint8_t> bytes(DayRecord::kBytes);
+    record.Encode(bytes.data());
+    uint32_t number = entry.recordNumber;
+    FileStatus s;
+    if (storedValid) {
+      s = days_.Write(number, bytes.data());
+    } else if (count + 1 > kMaxRecordNumber) {
+      ReportFull();
+      return kDayFailed;
+    } else {
+      s = days_.Append(bytes.data(), &number);
+    }
+    if (s != FileStatus::kOk) {
+      ReportWriteFailure(kKalendFile);
+      return kDayFailed;
+    }
+    entry.recordNumber = static_cast<uint16_t>(number);
+    if (hasLines) {
+      entry.hasMore = 1;
+      if (WriteExtraLines(buffer) != kDayDone) result = kDayFailed;
+    } else {
+      entry.hasMore = 0;
+      if (DeleteExtraLines(date) != kDayDone) result = kDayFailed;
+    }
+    index_.InsertOrUpdate(entry);
+  } else {
+    if (storedValid) {
+      stored[0] = 0;  // a free record until the next defragmentation
+      if (days_.Write(entry.recordNumber, stored.data()) != FileStatus::kOk) {
+        ReportWriteFailure(kKalendFile);
+        return kDayFailed;
+      }
+    }
+    if (hasLines) {
+      entry.recordNumber = 0;
+      entry.hasMore = 1;
+      entry.noteNumbers.fill(0);
+      index_.InsertOrUpdate(entry);
+      if (WriteExtraLines(buffer) != kDayDone) result = kDayFailed;
+    } else {
+      index_.Remove(date);
+      if (DeleteExtraLines(date) != kDayDone) result = kDayFailed;
+    }
+  }
+
+  // A note that another day still refers to stays (older files may share numbers).
+  std::vector<uint16_t> free;
+  for (uint16_t n : dropped) {
+    if (InUse(kept, n) || InUse(free, n)) continue;
+    bool elsewhere = false;
+    for (const IndexEntry& e : index_.entries()) {
+      if (e.date == date) continue;
+      if (std::find(e.noteNumbers.begin(), e.noteNumbers.end(), n) != e.noteNumbers.end()) {
+        elsewhere = true;
+        break;
+      }
+    }
+    if (!elsewhere) free.push_back(n);
+  }
+  if (!free.empty() && !notes_.Delete(free)) ReportWriteFailure(kNoteFile);
+
+  DayWritten();
+  return result;
+}
+
+int CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
+  for (auto& line : buffer.lines) line = ExtraLine();
+  if (!more_.Exists()) {
+    more_.Create();
+    return kDayDone;
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (more_.ReadAll(bytes, count) != FileStatus::kOk) return kDayDone;
+  if (uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view())) {
+    MoreRecord r = MoreRecord::Decode(bytes.data() + (n - 1) * MoreRecord::kBytes);
+    buffer.lines = r.lines;
+  }
+  return kDayDone;
+}
+
+int CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
+  if (!more_.Exists() && more_.Create() != FileStatus::kOk) {
+    ReportWriteFailure(kMoreFile);
+    return kDayFailed;
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (more_.ReadAll(bytes, count) != FileStatus::kOk) {
+    ReportWriteFailure(kMoreFile);
+    return kDayFailed;
+  }
+  MoreRecord r;
+  r.date = buffer.date();
+  r.lines = buffer.lines;
+  std::vector<uint8_t> record(MoreRecord::kBytes);
+  r.Encode(record.data());
+  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view());
+  FileStatus s = n ? more_.Write(n, record.data()) : more_.Append(record.data());
+  if (s != FileStatus::kOk) {
+    ReportWriteFailure(kMoreFile);
+    return kDayFailed;
+  }
+  return kDayDone;
+}
+
+int CalendarFiles::DeleteExtraLines(std::string_view date) {
+  if (!more_.Exists()) return kDayDone;
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (more_.ReadAll(bytes, count) != FileStatus::kOk) {
+    ReportWriteFailure(kMoreFile);
+    return kDayFailed;
+  }
+  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
+  if (n == 0 || date.empty()) return kDayDone;
+  uint8_t* record = bytes.data() + (n - 1) * MoreRecord::kBytes;
+  DateText(kDeletedDate).Encode(record);
+  if (more_.Write(n, record) != FileStatus::kOk) {
+    ReportWriteFailure(kMoreFile);
+    return kDayFailed;
+  }
+  return kDayDone;
+}
+
+CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
+  IndexLoad load;
+  index_.Clear();
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  struct stat st;
+  const bool indexThere = stat(indexFile_.path().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // A size that is no whole number of entries is no index we wrote: rebuild.
+  if (indexThere && st.st_size % static_cast<off_t>(IndexEntry::kBytes) == 0 &&
+      indexFile_.ReadAll(bytes, count) == FileStatus::kOk) {
+    for (uint32_t n = 0; n < count && !index_.Full(); ++n)
+      index_.Place(IndexEntry::Decode(bytes.data() + n * IndexEntry::kBytes));
+  } else {
+    load.rebuilt = true;
+    if (days_.ReadAll(bytes, count) == FileStatus::kOk) {
+      for (uint32_t n = 0; n < count; ++n) {
+        const uint8_t* rec = bytes.data() + n * DayRecord::kBytes;
+        if (n >= CalendarIndex::kCapacity) {
+          if (rec[0] != 0) ++load.leftOut;
+          continue;
+        }
+        DayRecord r = DayRecord::Decode(rec);
+        IndexEntry e;
+        e.date = r.date;
+        e.recordNumber = static_cast<uint16_t>(n + 1);
+        for (size_t k = 0; k < r.slots.size(); ++k) e.noteNumbers[k] = r.slots[k].noteNumber;
+        index_.Place(e);
+      }
+    }
+    if (!more_.Exists()) more_.Create();
+    if (more_.ReadAll(bytes, count) == FileStatus::kOk) {
+      std::vector<DateText> dates;
+      dates.reserve(count);
+      for (uint32_t n = 0; n < count; ++n)
+        dates.push_back(MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes));
+      load.leftOut += index_.MarkHasMoreAll(dates);
+    }
+  }
+  if (indexThere) unlink(indexFile_.path().c_str());
+  index_.Sort();
+  return load;
+}
+
+bool CalendarFiles::SaveIndex() {
+  std::string bytes(index_.size() * IndexEntry::kBytes, '\0');
+  for (size_t n = 0; n < index_.size(); ++n)
+    index_.entries()[n].Encode(reinterpret_cast<uint8_t*>(bytes.data()) + n * IndexEntry::kBytes);
+  return indexFile_.ReplaceAll(bytes) == FileStatus::kOk;
+}
+
+}  // namespace quend

@@ -1,0 +1,90 @@
+#pragma once
+// The calendar's files in the program directory and the operations that move a day between
+// them and a DayBuffer: kalend.dat (appointments), morekal.dat (extra lines), kalindex.dat
+// (the saved index) and kalbem.dat (notes). Every operation opens and closes its files.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "calendar/calendar_index.h"
+#include "calendar/calendar_notes.h"
+#include "calendar/calendar_records.h"
+#include "shared/record_file.h"
+
+namespace quend {
+
+inline constexpr const char* kKalendFile = "kalend.dat";
+inline constexpr const char* kKalendBackup = "kalend.bak";
+inline constexpr const char* kMoreFile = "morekal.dat";
+inline constexpr const char* kMoreBackup = "morekal.bak";
+inline constexpr const char* kNoteFile = "kalbem.dat";
+inline constexpr const char* kNoteBackup = "kalbem.bak";
+inline constexpr const char* kIndexFile = "kalindex.dat";
+
+constexpr int kDayDone = 0;
+constexpr int kDayFailed = -10;  // a file could not be opened or written, or the index is full
+
+class CalendarFiles {
+ public:
+  explicit CalendarFiles(std::string programDir = {});
+  void SetProgramDir(std::string programDir);
+  const std::string& ProgramDir() const { return dir_; }
+  std::string Path(std::string_view name) const { return dir_ + std::string(name); }
+
+  CalendarIndex& index() { return index_; }
+  const CalendarIndex& index() const { return index_; }
+  NoteFile& notes() { return notes_; }
+  RecordFile& dayFile() { return days_; }
+  RecordFile& moreFile() { return more_; }
+
+  // Failures that the user must know of (a day not written): text and caption of the message.
+  using Reporter = std::function<void(const std::string& text, const std::string& caption)>;
+  void SetReporter(Reporter reporter) { reporter_ = std::move(reporter); }
+  void Report(const std::string& text, const std::string& caption) const;
+  // "\rKALEND.DAT konnte nicht geschrieben werden. …" for a file of the calendar.
+  void ReportWriteFailure(std::string_view fileName) const;
+
+  // What a written day changes beyond the files: the window's month grid and the alarm queue.
+  void SetMonthGridStaleHook(std::function<void()> hook) { monthGridStale_ = std::move(hook); }
+  void SetAlarmQueueHook(std::function<void()> hook) { alarmQueue_ = std::move(hook); }
+  // The day the calendar window has open: its note numbers count as used.
+  void SetOpenDay(const DayBuffer* day) { openDay_ = day; }
+  const DayBuffer* OpenDay() const { return openDay_; }
+
+  // The day of buffer.date(): appointments from kalend.dat, extra lines from morekal.dat.
+  // -10 (buffer unchanged) when kalend.dat cannot be opened.
+  int ReadDay(DayBuffer& buffer);
+  // Stores appointments and extra lines, updates the index, deletes the notes no slot keeps.
+  // -10 when kalend.dat cannot be written (reported; nothing changed) or when the day is new
+  // and the index is full (reported; nothing written).
+  int WriteDay(const DayBuffer& buffer);
+  // The eight lines of the first MoreRecord of the date, or eight empty lines.
+  int ReadExtraLines(DayBuffer& buffer);
+  int WriteExtraLines(const DayBuffer& buffer);
+  // Marks the date's first MoreRecord deleted; writes nothing when there is none.
+  int DeleteExtraLines(std::string_view date);
+
+  struct IndexLoad {
+    bool rebuilt = false;
+    size_t leftOut = 0;  // days of the files that found no room in the index
+  };
+  // Start-up: kalindex.dat when it is there (then deleted), else a rebuild from kalend.dat and
+  // morekal.dat; sorted by date in both cases.
+  IndexLoad LoadOrRebuildIndex();
+  // Shutdown: the used positions to kalindex.dat.
+  bool SaveIndex();
+
+ private:
+  void DayWritten();
+  void ReportFull() const;
+
+  std::string dir_;
+  RecordFile days_, more_, indexFile_;
+  NoteFile notes_;
+  CalendarIndex index_;
+  Reporter reporter_;
+  std::function<void()> monthGridStale_, alarmQueue_;
+  const DayBuffer* openDay_ = nullptr;
+};
+
+}  // namespace quend

@@ -1,0 +1,298 @@
+#include "calendar/calendar_notes.h"
+
+#include <bitset>
+#include <cstring>
+#include <memory>
+
+#include "calendar/calendar_files.h"
+
+namespace quend {
+
+namespace {
+
+struct ReadNotes {
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  uint16_t Number(uint32_t n) const { return Get16(bytes.data() + n * NoteRecord::kBytes); }
+  NoteRecord Record(uint32_t n) const {
+    return NoteRecord::Decode(bytes.data() + n * NoteRecord::kBytes);
+  }
+};
+
+bool Contains(const std::vector<uint16_t>& numbers, uint16_t n) {
+  for (uint16_t m : numbers)
+    if (m == n) return true;
+  return false;
+}
+
+ControlTemplate Control(int id, ControlKind kind, const char* text, int x, int y, int w, int h,
+                        uint32_t style = kTabStop) {
+  ControlTemplate c;
+  c.id = id;
+  c.kind = kind;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  c.style = style;
+  return c;
+}
+
+DialogTemplate MakeNoteDialog(bool readOnly) {
+  DialogTemplate t;
+  t.name = readOnly ? "DLG_BEMERKUNG_ALARM" : "DLG_BEMERKUNG";
+  t.caption = "Quendelhof - Bemerkung";
+  t.width = 238;
+  t.height = 170;
+  ControlTemplate text = Control(kNoteText, ControlKind::kMultiEdit, "", 10, 10, 218, 120,
+                                 readOnly ? (kDisabled | kReadOnly) : kTabStop);
+  text.limit = static_cast<int>(kNoteLength);
+  t.controls.push_back(text);
+  if (readOnly) {
+    t.controls.push_back(Control(kNoteOk, ControlKind::kPushButton, "&OK", 94, 146, 50, 16,
+                                 kTabStop | kDefaultButton));
+  } else {
+    t.controls.push_back(Control(kNoteSichern, ControlKind::kPushButton, "&Sichern", 60, 146, 50,
+                                 16, kTabStop | kDefaultButton));
+    t.controls.push_back(
+        Control(kNoteAbbruch, ControlKind::kPushButton, "&Abbruch", 128, 146, 50, 16));
+  }
+  t.controls.push_back(Control(102, ControlKind::kFrame, "", 4, 4, 230, 132, kStyleNone));
+  t.controls.push_back(Control(115, ControlKind::kFrame, "", 4, 140, 230, 26, kStyleNone));
+  return t;
+}
+
+// The dialog on the text; true with the text as closed by "&Sichern" (or "&OK").
+bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, std::string& text) {
+  Dialog dialog(platform, readOnly ? NoteAlarmDialogTemplate() : NoteDialogTemplate(), owner);
+  TransferValue v;
+  v.text = text;
+  dialog.SetTransfer({v});
+  if (readOnly) {
+    dialog.OnCommand(kNoteOk, [&] { dialog.CloseWindow(kNoteOk); });
+  } else {
+    dialog.OnCommand(kNoteSichern, [&] {
+      TransferBuffer t = dialog.ReadTransfer();
+      text = t.empty() ? std::string() : t[0].text;
+      dialog.CloseWindow(kNoteOk);
+    });
+    dialog.OnCommand(kNoteAbbruch, [&] { dialog.CloseWindow(kNoteAbbruch); });
+  }
+  RunModal(dialog);
+  return DialogResult == kNoteOk;
+}
+
+}  // namespace
+
+void NoteRecord::Encode(uint8_t* out) const {
+  Put16(out, number);
+  CountedString<50>(chunk.view()).Encode(out + 2);
+}
+
+NoteRecord NoteRecord::Decode(const uint8_t* in) {
+  NoteRecord r;
+  r.number = Get16(in);
+  r.chunk = CountedString<50>::Decode(in + 2);
+  return r;
+}
+
+std::string NoteFile::Load(uint16_t number) {
+  std::string text;
+  ReadNotes f;
+  if (number == 0 || file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return text;
+  for (uint32_t n = 0; n < f.count; ++n)
+    if (f.Number(n) == number) text += f.Record(n).chunk.view();
+  return text;
+}
+
+bool NoteFile::FreeRecords(const std::vector<uint8_t>& bytes,
+                           const std::vector<uint32_t>& positions) {
+  bool ok = true;
+  uint8_t record[NoteRecord::kBytes];
+  for (uint32_t n : positions) {
+    std::memcpy(record, bytes.data() + n * NoteRecord::kBytes, NoteRecord::kBytes);
+    Put16(record, 0);  // the chunk stays, free
+    if (file_.Write(n + 1, record) != FileStatus::kOk) ok = false;
+  }
+  return ok;
+}
+
+bool NoteFile::Store(uint16_t number, std::string_view text) {
+  if (number == 0) return false;
+  if (!file_.Exists() && file_.Create() != FileStatus::kOk) return false;
+  ReadNotes f;
+  if (file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return false;
+  std::vector<uint32_t> old;
+  for (uint32_t n = 0; n < f.count; ++n)
+    if (f.Number(n) == number) old.push_back(n);
+  std::vector<uint32_t> added;
+  uint8_t record[NoteRecord::kBytes];
+  for (size_t at = 0; at < text.size(); at += NoteRecord::kChunk) {
+    NoteRecord r;
+    r.number = number;
+    r.chunk = text.substr(at, NoteRecord::kChunk);
+    r.Encode(record);
+    uint32_t written = 0;
+    if (file_.Append(record, &written) != FileStatus::kOk) {
+      // The old text stays whole; what came of the new one is freed again.
+      std::vector<uint8_t> now;
+      uint32_t count = 0;
+      if (file_.ReadAll(now, count) == FileStatus::kOk) FreeRecords(now, added);
+      return false;
+    }
+    added.push_back(written - 1);
+  }
+  return FreeRecords(f.bytes, old);
+}
+
+bool NoteFile::Delete(const std::vector<uint16_t>& numbers) {
+  ReadNotes f;
+  if (file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return !file_.Exists();
+  std::vector<uint32_t> positions;
+  for (uint32_t n = 0; n < f.count; ++n) {
+    uint16_t number = f.Number(n);
+    if (number != 0 && Contains(numbers, number)) positions.push_back(n);
+  }
+  return FreeRecords(f.bytes, positions);
+}
+
+bool NoteFile::Copy(uint16_t from, uint16_t to, size_t* copied) {
+  if (copied) *copied = 0;
+  ReadNotes f;
+  if (to == 0 || to == from || file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return false;
+  std::vector<uint32_t> stale;
+  std::vector<NoteRecord> chunks;
+  for (uint32_t n = 0; n < f.count; ++n) {
+    uint16_t number = f.Number(n);
+    if (number == to) stale.push_back(n);
+    if (from != 0 && number == from && chunks.size() < kCopyChunks) chunks.push_back(f.Record(n));
+  }
+  // Records left behind under the new number would join the copy.
+  if (!FreeRecords(f.bytes, stale)) return false;
+  uint8_t record[NoteRecord::kBytes];
+  for (NoteRecord& r : chunks) {
+    r.number = to;
+    r.Encode(record);
+    if (file_.Append(record) != FileStatus::kOk) return false;
+    if (copied) ++*copied;
+  }
+  return true;
+}
+
+bool NoteFile::Compact() {
+  return Remove({});
+}
+
+bool NoteFile::Remove(const std::vector<uint16_t>& numbers) {
+  ReadNotes f;
+  if (file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return !file_.Exists();
+  // Compaction drops the free records; a removal drops only the given numbers.
+  const bool compact = numbers.empty();
+  auto gone = std::make_unique<std::bitset<0x10000>>();
+  for (uint16_t n : numbers) gone->set(n);
+  std::string kept;
+  kept.reserve(f.bytes.size());
+  for (uint32_t n = 0; n < f.count; ++n) {
+    uint16_t number = f.Number(n);
+    bool drop = compact ? number == 0 : gone->test(number);
+    if (!drop)
+      kept.append(reinterpret_cast<const char*>(f.bytes.data()) + n * NoteRecord::kBytes,
+                  NoteRecord::kBytes);
+  }
+  if (kept.size() == f.bytes.size()) return true;  // nothing to drop: the file stays
+  return file_.ReplaceAll(kept) == FileStatus::kOk;
+}
+
+uint16_t ChooseNoteNumber(const CalendarIndex& index, const DayBuffer* openDay,
+                          const NoteNumbers* handedOut) {
+  auto used = std::make_unique<std::bitset<0x10000>>();
+  if (openDay)
+    for (const Appointment& a : openDay->record.slots) used->set(a.noteNumber);
+  if (handedOut)
+    for (uint16_t n : *handedOut) used->set(n);
+  for (const IndexEntry& e : index.entries())
+    for (uint16_t n : e.noteNumbers) used->set(n);
+  used->reset(0);
+  if (used->none()) return 1;
+  uint32_t smallest = 1;
+  while (!used->test(smallest)) ++smallest;
+  // The first free number above the smallest in use: a gap, or the largest plus one.
+  for (uint32_t n = smallest + 1; n <= 0xFFFF; ++n)
+    if (!used->test(n)) return static_cast<uint16_t>(n);
+  for (uint32_t n = 1; n < smallest; ++n)
+    if (!used->test(n)) return static_cast<uint16_t>(n);
+  return 0;
+}
+
+const DialogTemplate& NoteDialogTemplate() {
+  static const DialogTemplate t = MakeNoteDialog(false);
+  return t;
+}
+
+const DialogTemplate& NoteAlarmDialogTemplate() {
+  static const DialogTemplate t = MakeNoteDialog(true);
+  return t;
+}
+
+void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* owner,
+                 uint16_t& number, const NoteNumbers& handedOut) {
+  NoteFile& notes = files.notes();
+  switch (code) {
+    case kNoteEdit:
+    case kNoteShowOnly: {
+      const uint16_t old = number;
+      const bool readOnly = code == kNoteShowOnly;
+      std::string text;
+      if (number != 0)
+        text = notes.Load(number);
+      else
+        number = ChooseNoteNumber(files.index(), files.OpenDay());
+      if (!RunNoteDialog(platform, owner, readOnly, text)) {
+        number = old;
+        return;
+      }
+      // Shown read-only, the note cannot have changed: there is nothing to store.
+      if (readOnly) {
+        number = old;
+        return;
+      }
+      if (text.size() > kNoteLength) text.resize(kNoteLength);
+      if (number == 0) {  // every number is taken
+        number = old;
+        files.ReportWriteFailure(kNoteFile);
+        return;
+      }
+      if (!text.empty()) {
+        if (!notes.Store(number, text)) {
+          number = old;
+          files.ReportWriteFailure(kNoteFile);
+        }
+      } else {
+        if (!notes.Delete(number)) files.ReportWriteFailure(kNoteFile);
+        number = 0;
+      }
+      return;
+    }
+    case kNoteDelete:
+      if (number != 0 && !notes.Delete(number)) files.ReportWriteFailure(kNoteFile);
+      return;
+    case kNoteCopy: {
+      const uint16_t from = number;
+      if (from == 0) return;  // nothing to copy: the copy has no note either
+      number = ChooseNoteNumber(files.index(), files.OpenDay(), &handedOut);
+      size_t copied = 0;
+      if (!notes.file().Exists() || !notes.Copy(from, number, &copied)) {
+        if (notes.file().Exists()) files.ReportWriteFailure(kNoteFile);
+        number = 0;
+        return;
+      }
+      if (copied == 0) number = 0;  // the old note had no text: no number to keep
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace quend

@@ -1,0 +1,94 @@
+#pragma once
+// The notes of the appointments in kalbem.dat: a note is the chain of the chunks of every
+// record with its number, in file order. Show and edit, delete, copy, compact, and the choice
+// of a new note number; the dialogs DLG_BEMERKUNG and DLG_BEMERKUNG_ALARM.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/calendar_index.h"
+#include "calendar/calendar_records.h"
+#include "platform/dialog.h"
+#include "platform/platform.h"
+#include "shared/record_file.h"
+
+namespace quend {
+
+// A record of kalbem.dat, 53 bytes; number 0 marks a free record. Not scrambled.
+struct NoteRecord {
+  static constexpr size_t kBytes = 53;
+  static constexpr size_t kChunk = 47;  // characters written per record
+
+  uint16_t number = 0;
+  CountedString<50> chunk;
+
+  void Encode(uint8_t* out) const;
+  static NoteRecord Decode(const uint8_t* in);
+};
+
+constexpr size_t kNoteLength = 999;  // the edit field's limit
+constexpr size_t kCopyChunks = 25;   // a copy keeps at most this many chunks
+
+using NoteNumbers = std::array<uint16_t, kSlotsPerDay>;
+
+// kalbem.dat. A missing file reads as empty and is created by the first store.
+class NoteFile {
+ public:
+  explicit NoteFile(std::string path) : file_(std::move(path), NoteRecord::kBytes) {}
+  RecordFile& file() { return file_; }
+
+  // The note's text; empty when the file or the note is missing.
+  std::string Load(uint16_t number);
+  // The text as the note's only chunks, appended at the end; the old chunks of the number are
+  // freed only once the new ones are on the disk, so a failure never loses the old text.
+  bool Store(uint16_t number, std::string_view text);
+  // Frees every record of the numbers (0 is no note); nothing happens without the file.
+  bool Delete(const std::vector<uint16_t>& numbers);
+  bool Delete(uint16_t number) { return Delete(std::vector<uint16_t>{number}); }
+  // The first 25 chunks of from, appended under to, after the stale records of to were freed.
+  // False when the file is missing or could not be written; copied tells how many chunks.
+  bool Copy(uint16_t from, uint16_t to, size_t* copied = nullptr);
+  // Drops the free records (one safe replacement; nothing when there are none).
+  bool Compact();
+  // Drops every record of the numbers in one replacement (free records stay for Compact).
+  bool Remove(const std::vector<uint16_t>& numbers);
+
+ private:
+  bool FreeRecords(const std::vector<uint8_t>& bytes, const std::vector<uint32_t>& positions);
+
+  RecordFile file_;
+};
+
+// A number that no appointment uses: the open day's, the caller's eight and every index
+// entry's note numbers count as used. The first gap above the smallest number in use, else the
+// largest plus one (1 when none is in use); 0 only when every number is taken.
+uint16_t ChooseNoteNumber(const CalendarIndex& index, const DayBuffer* openDay,
+                          const NoteNumbers* handedOut = nullptr);
+
+enum NoteCode : int {
+  kNoteEdit = 0,       // show and edit in DLG_BEMERKUNG
+  kNoteDelete = 10,    // delete (the caller clears the number)
+  kNoteCopy = 11,      // copy under a new number
+  kNoteShowOnly = 12,  // show read-only in DLG_BEMERKUNG_ALARM
+};
+
+enum NoteControl : int {
+  kNoteText = 101,
+  kNoteSichern = 116,
+  kNoteAbbruch = 111,
+  kNoteOk = 124,
+};
+
+const DialogTemplate& NoteDialogTemplate();       // DLG_BEMERKUNG
+const DialogTemplate& NoteAlarmDialogTemplate();  // DLG_BEMERKUNG_ALARM
+
+class CalendarFiles;
+// The one entry point of every caller. number may change (see NoteCode); handedOut holds the
+// numbers a caller has handed out but not stored yet (used by the copy).
+void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* owner,
+                 uint16_t& number, const NoteNumbers& handedOut = {});
+
+}  // namespace quend

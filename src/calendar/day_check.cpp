@@ -1,0 +1,287 @@
+#include "calendar/day_check.h"
+
+#include <string>
+#include <utility>
+
+#include "shared/date_time.h"
+#include "shared/input_correction.h"
+
+namespace quend {
+
+namespace {
+
+constexpr int kRowHeight = 12;
+
+ControlTemplate Control(int id, ControlKind kind, const char* text, int x, int y, int w, int h,
+                        uint32_t style = kTabStop) {
+  ControlTemplate c;
+  c.id = id;
+  c.kind = kind;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  c.style = style;
+  return c;
+}
+
+ControlTemplate Static(const char* text, int x, int y, int w) {
+  return Control(-1, ControlKind::kStatic, text, x, y, w, 10, kStyleNone);
+}
+
+ControlTemplate Edit(int id, int limit, int x, int y, int w, uint32_t style = kTabStop) {
+  ControlTemplate c = Control(id, ControlKind::kEdit, "", x, y, w, kRowHeight, style);
+  c.limit = limit;
+  return c;
+}
+
+constexpr int kTimeX = 10, kTextX = 42, kEndX = 194;
+constexpr int kTimeW = 28, kTextW = 148;
+
+// One row of start time, text and end time.
+void AddRow(DialogTemplate& t, int firstId, int y, uint32_t startStyle = kTabStop,
+            uint32_t textStyle = kTabStop) {
+  t.controls.push_back(Edit(firstId, 5, kTimeX, y, kTimeW, startStyle));
+  t.controls.push_back(Edit(firstId + 1, 40, kTextX, y, kTextW, textStyle));
+  t.controls.push_back(Edit(firstId + 2, 5, kEndX, y, kTimeW));
+}
+
+void AddHeads(DialogTemplate& t, int y) {
+  t.controls.push_back(Static("Zeit", kTimeX, y, kTimeW));
+  t.controls.push_back(Static("Kurznotiz", kTextX, y, kTextW));
+  t.controls.push_back(Static("bis", kEndX, y, kTimeW));
+}
+
+void AddButtons(DialogTemplate& t, int y) {
+  t.controls.push_back(Control(kCheckSichern, ControlKind::kPushButton, "&Sichern", 54, y, 50, 16,
+                               kTabStop | kDefaultButton));
+  t.controls.push_back(
+      Control(kCheckAbbruch, ControlKind::kPushButton, "&Abbruch", 128, y, 50, 16));
+}
+
+DialogTemplate MakeDurationDialog() {
+  DialogTemplate t;
+  t.name = "DLG_KALDAUER";
+  t.caption = "Termindauer - Korrektur";
+  t.width = 232;
+  t.height = 104;
+  AddRow(t, kCheckFirstRow, 50, kTabStop | kDisabled, kTabStop | kDisabled | kReadOnly);
+  t.controls.push_back(Static("Der Wert im Feld 'bis' ist nicht korrekt.", 10, 6, 212));
+  t.controls.push_back(
+      Static("Dieser Wert mu\xDF gr\xF6\xDF"
+             "er sein oder keinen Eintrag ",
+             10, 16, 212));
+  t.controls.push_back(Static("enthalten.", 10, 26, 212));
+  AddHeads(t, 40);
+  AddButtons(t, 78);
+  return t;
+}
+
+DialogTemplate MakeOverlapDialog() {
+  DialogTemplate t;
+  t.name = "DLG_KALKORR";
+  t.caption = "Termin - Korrektur";
+  t.width = 232;
+  t.height = 196;
+  t.controls.push_back(
+      Static("Diese beiden Termine \xFC"
+             "berschneiden sich.",
+             10, 6, 150));
+  t.controls.push_back(Static(" Datum:", 160, 6, 28));
+  t.controls.push_back(Control(kCheckDate, ControlKind::kStatic, "", 190, 6, 36, 10, kStyleNone));
+  AddHeads(t, 20);
+  AddRow(t, kCheckFirstRow, 32);
+  AddRow(t, kCheckSecondRow, 32 + kRowHeight + 2);
+  for (int k = 0; k < 6; ++k) AddRow(t, kCheckOtherRows + 3 * k, 66 + (kRowHeight + 2) * k);
+  AddButtons(t, 172);
+  return t;
+}
+
+// The date static is no transfer control: it is filled when the dialog is set up.
+class OverlapDialog : public Dialog {
+ public:
+  OverlapDialog(Platform& platform, Dialog* owner, std::string date)
+      : Dialog(platform, OverlapDialogTemplate(), owner), date_(std::move(date)) {}
+
+ protected:
+  void SetupWindow() override { SetText(kCheckDate, date_); }
+
+ private:
+  std::string date_;
+};
+
+TransferValue Text(std::string_view s) {
+  TransferValue v;
+  v.text = std::string(s);
+  return v;
+}
+
+void AddRowValues(TransferBuffer& t, const Appointment& a) {
+  t.push_back(Text(a.startTime));
+  t.push_back(Text(a.text));
+  t.push_back(Text(a.endTime));
+}
+
+const std::string& At(const TransferBuffer& t, size_t i) {
+  static const std::string kNone;
+  return i < t.size() ? t[i].text : kNone;
+}
+
+// Empty, or nothing but blanks.
+bool Blank(const TimeText& t) {
+  return t.view().find_first_not_of(' ') == std::string_view::npos;
+}
+
+// An empty start time counts as later than any time.
+bool StartsLater(const Appointment& a, const Appointment& b) {
+  if (!a.Filled()) return b.Filled();
+  if (!b.Filled()) return false;
+  return CompareTimes(a.startTime, b.startTime) == 1;
+}
+
+bool Overlaps(const Appointment& a, const Appointment& next) {
+  if (!next.Filled()) return false;
+  if (!a.endTime.empty()) return CompareTimes(a.endTime, next.startTime) == 1;
+  int c = CompareTimes(a.startTime, next.startTime);
+  return c == 0 || c == 1;
+}
+
+// The slots of rows 3 to 8: every slot but the two shown, in slot order.
+std::vector<int> OtherSlots(int earlier) {
+  std::vector<int> slots;
+  for (int k = 0; k < kSlotsPerDay; ++k)
+    if (k != earlier && k != earlier + 1) slots.push_back(k);
+  return slots;
+}
+
+// 0 valid, 1 corrected, anything else cancelled.
+int CheckOneTime(Platform& platform, Dialog* owner, TimeText& time) {
+  int result = 0;
+  CheckTime(platform, owner, time, result);
+  return result;
+}
+
+}  // namespace
+
+const DialogTemplate& DurationDialogTemplate() {
+  static const DialogTemplate t = MakeDurationDialog();
+  return t;
+}
+
+const DialogTemplate& OverlapDialogTemplate() {
+  static const DialogTemplate t = MakeOverlapDialog();
+  return t;
+}
+
+TransferBuffer DurationTransfer(const Appointment& a) {
+  TransferBuffer t;
+  AddRowValues(t, a);
+  return t;
+}
+
+TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier) {
+  TransferBuffer t;
+  AddRowValues(t, day.record.slots[static_cast<size_t>(earlier)]);
+  AddRowValues(t, day.record.slots[static_cast<size_t>(earlier + 1)]);
+  for (int k : OtherSlots(earlier)) AddRowValues(t, day.record.slots[static_cast<size_t>(k)]);
+  return t;
+}
+
+int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
+             const std::function<void()>& refreshFields) {
+  for (;;) {
+    // 1. Blank slots are emptied, and their notes go with them.
+    for (Appointment& a : day.record.slots) {
+      if (!Blank(a.startTime)) continue;
+      if (a.noteNumber && notes) notes->Delete(a.noteNumber);
+      a.Clear();
+    }
+
+    // 2. Valid times.
+    bool corrected = false;
+    for (Appointment& a : day.record.slots) {
+      if (!a.Filled()) continue;
+      int r = CheckOneTime(platform, owner, a.startTime);
+      if (r == 1)
+        corrected = true;
+      else if (r != 0)
+        return 1;
+      if (a.endTime.empty()) continue;
+      r = CheckOneTime(platform, owner, a.endTime);
+      if (r == 1)
+        corrected = true;
+      else if (r != 0)
+        return 1;
+    }
+    if (corrected) continue;
+
+    // 3. In order of the start times, filled slots first.
+    auto& slots = day.record.slots;
+    for (int pass = 0; pass < kSlotsPerDay; ++pass)
+      for (int k = 0; k + 1 < kSlotsPerDay; ++k)
+        if (StartsLater(slots[static_cast<size_t>(k)], slots[static_cast<size_t>(k + 1)]))
+          std::swap(slots[static_cast<size_t>(k)], slots[static_cast<size_t>(k + 1)]);
+
+    // 4. Every end after its start.
+    bool shown = false;
+    for (Appointment& a : slots) {
+      if (!a.Filled()) continue;
+      while (!a.endTime.empty() && CompareTimes(a.startTime, a.endTime) != -1) {
+        shown = true;
+        Dialog dialog(platform, DurationDialogTemplate(), owner);
+        dialog.SetTransfer(DurationTransfer(a));
+        TransferBuffer taken;
+        dialog.OnCommand(kCheckSichern, [&] {
+          taken = dialog.ReadTransfer();
+          dialog.CloseWindow(kCheckSichern);
+        });
+        dialog.OnCommand(kCheckAbbruch, [&] { dialog.CloseWindow(kCheckAbbruch); });
+        RunModal(dialog);
+        if (DialogResult != kCheckSichern) {
+          a.endTime.Clear();
+          if (refreshFields) refreshFields();
+          return 1;
+        }
+        a.endTime = At(taken, 2);
+      }
+    }
+    if (shown) continue;
+
+    // 5. No two appointments overlapping.
+    bool restart = false;
+    for (int r = 0; r + 1 < kSlotsPerDay && slots[static_cast<size_t>(r)].Filled(); ++r) {
+      if (!Overlaps(slots[static_cast<size_t>(r)], slots[static_cast<size_t>(r + 1)])) continue;
+      OverlapDialog dialog(platform, owner, day.date().str());
+      dialog.SetTransfer(OverlapTransfer(day, r));
+      TransferBuffer taken;
+      dialog.OnCommand(kCheckSichern, [&] {
+        taken = dialog.ReadTransfer();
+        dialog.CloseWindow(kCheckSichern);
+      });
+      dialog.OnCommand(kCheckAbbruch, [&] { dialog.CloseWindow(kCheckAbbruch); });
+      RunModal(dialog);
+      if (DialogResult != kCheckSichern) return 1;
+      std::vector<int> order = {r, r + 1};
+      for (int k : OtherSlots(r)) order.push_back(k);
+      for (size_t row = 0; row < order.size(); ++row) {
+        Appointment& a = slots[static_cast<size_t>(order[row])];
+        a.startTime = At(taken, 3 * row);
+        a.text = At(taken, 3 * row + 1);
+        a.endTime = At(taken, 3 * row + 2);
+      }
+      restart = true;
+      break;
+    }
+    if (restart) continue;
+
+    // 6. The extra lines without gaps.
+    size_t to = 0;
+    for (size_t from = 0; from < day.lines.size(); ++from)
+      if (!day.lines[from].empty()) day.lines[to++] = ExtraLine(day.lines[from].view());
+    for (; to < day.lines.size(); ++to) day.lines[to] = ExtraLine();
+    return 0;
+  }
+}
+
+}  // namespace quend

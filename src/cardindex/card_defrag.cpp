@@ -1,0 +1,155 @@
+// The defragmentation of the card file and the birthday list it hands to the calendar.
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "cardindex/card_file.h"
+#include "shared/date_time.h"
+#include "shared/record_file.h"
+#include "shared/save_file.h"
+#include "shared/text_ops.h"
+
+namespace quend {
+
+namespace {
+
+constexpr const char* kErrorCaption = "Quendelhof - Fehler";
+constexpr const char* kDiskHint = "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?";
+constexpr const char* kNotDone = "Die Kartei wurde nicht defragmentiert.";
+
+// TT.MM.JJ of a date that exists.
+bool IsDateText(std::string_view t) {
+  if (t.size() != 8 || t[2] != '.' || t[5] != '.') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7})
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+  return WeekdayOf(t) != kInvalidWeekday;
+}
+
+}  // namespace
+
+std::string BirthdayLine(const CardRecord& card) {
+  std::string line(card.geb.view());
+  line += ' ';
+  if (!card.vorname.empty()) {
+    line += card.vorname.view();
+    line += ' ';
+  }
+  line += card.name.view();
+  line += "\r\n";
+  return line;
+}
+
+bool CardFile::DefragmentDue() const {
+  std::string last = app_.ini().ReadString("Quend", "Kartei-Defrag", "default", 8);
+  // "default" and anything that is not a date alike: a damaged key must not stop the
+  // defragmentation for good.
+  if (last == "default" || !IsDateText(last)) return true;
+  return DayDistance(last, TodayText(app_.platform().clock())) < -29;
+}
+
+bool CardFile::DefragmentCards() {
+  Platform& p = app_.platform();
+  p.SetCursor(CursorShape::kClock);
+  bool done = Defragment();
+  p.SetCursor(CursorShape::kArrow);
+  return done;
+}
+
+bool CardFile::Defragment() {
+  RecordFile file(cardPath_, kCardRecordSize);
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (file.ReadAll(bytes, count) != FileStatus::kOk) {
+    app_.platform().MessageBox(std::string("KARTEI.DAT konnte nicht gelesen werden.\r") + kNotDone,
+                               kErrorCaption, MbIcon::kStop);
+    return false;
+  }
+
+  std::string cards, births;
+  cards.reserve(bytes.size());
+  std::vector<bool> taken(static_cast<size_t>(count) + 1, false);
+  std::vector<bool> keepNotes(0x10000, false);
+  auto take = [&](uint32_t n) {
+    const uint8_t* raw = bytes.data() + (n - 1) * static_cast<size_t>(kCardRecordSize);
+    if (raw[kCardInUseOffset] == kCardDeleted) return;
+    cards.append(reinterpret_cast<const char*>(raw), kCardRecordSize);  // still scrambled
+    keepNotes[ReadCardU16(raw + kCardNoteOffset)] = true;
+    if (raw[kCardGebOffset] == 0) return;  // no birth date
+    // Only the three fields of the line are unscrambled.
+    CardRecord card;
+    card.geb = CountedString<10>::Decode(raw + kCardGebOffset);
+    card.name = CountedString<25>::Decode(raw + 164);
+    card.vorname = CountedString<20>::Decode(raw + 190);
+    ScrambleText(card.geb);
+    ScrambleText(card.name);
+    ScrambleText(card.vorname);
+    NormaliseBirthDate(card);
+    births += BirthdayLine(card);
+  };
+  // Index order; a record number out of range or named twice is not a card of its own.
+  for (const auto& e : index_.entries()) {
+    uint32_t n = e.recordNumber;
+    if (n < 1 || n > count || taken[n]) continue;
+    taken[n] = true;
+    take(n);
+  }
+  // Cards that have no slot (a foreign file of more than 5000 records) are kept behind.
+  for (uint32_t n = 1; n <= count; ++n)
+    if (!taken[n]) take(n);
+
+  // A file already in order with no deleted card stays as it is (and is not written again).
+  bool unchanged = cards.size() == bytes.size() &&
+                   std::equal(cards.begin(), cards.end(), bytes.begin(),
+                              [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+  if (!unchanged && file.ReplaceAll(cards) != FileStatus::kOk) {
+    app_.platform().MessageBox(
+        std::string("KARTEI.DAT konnte nicht geschrieben werden.\r") + kNotDone + "\r" + kDiskHint,
+        kErrorCaption, MbIcon::kStop);
+    return false;
+  }
+  // From here on the new file stands; what follows cannot undo it.
+  keepNotes[0] = false;
+  if (!notes_.CompactNotes(&keepNotes)) {
+    app_.platform().MessageBox(
+        "BEMERK.DAT konnte nicht verdichtet werden.\rDie Bemerkungen bleiben unver\xE4ndert.",
+        kErrorCaption, MbIcon::kStop);
+  }
+  bool listWritten = ReplaceFile(BirthdayPath(), births);
+  if (!listWritten) {
+    app_.platform().MessageBox(
+        "GEB.TMP konnte nicht geschrieben werden.\rDie Geburtstage werden nicht in den "
+        "Kalender \xFC"
+        "bernommen.",
+        kErrorCaption, MbIcon::kStop);
+  }
+  notes_.Reset();
+  BuildIndex(1);
+  app_.ini().WriteString("Quend", "Kartei-Defrag", TodayText(app_.platform().clock()).view());
+  if (listWritten) PostBirthdayRequest();
+  return true;
+}
+
+void CardFile::PostBirthdayRequest() {
+  ExchangeRecord& r = app_.exchange();
+  // The record holds one request at a time; one that waits for its book (an address for the
+  // mail log, say) must not be overwritten. The list follows on the first empty record.
+  if (r.addressee != kExchangeNobody) {
+    birthdayRequestWaiting_ = true;
+    return;
+  }
+  birthdayRequestWaiting_ = false;
+  ClearExchange(r);
+  r.addressee = kExchangeCalendar;
+  r.sender = kExchangeCardIndex;
+  r.request = 13;
+  // The calendar ignores a request without Name and address line; request 13 takes its names
+  // from geb.tmp, so this one only has to be there.
+  r.name = "geb.tmp";
+}
+
+void CardFile::OfferBirthdayRequest(ExchangeRecord& record) {
+  if (birthdayRequestWaiting_ && record.addressee == kExchangeNobody && &record == &app_.exchange())
+    PostBirthdayRequest();
+}
+
+}  // namespace quend

@@ -1,0 +1,295 @@
+#include "cardindex/card_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "shared/backup.h"
+#include "shared/record_file.h"
+
+namespace quend {
+
+namespace {
+
+constexpr const char* kErrorCaption = "Quendelhof - Fehler";
+constexpr const char* kFullText = "Maximale Anzahl von Eintr\xE4gen erreicht.";
+constexpr const char* kFullQuestion = "Nach Defragmentieren der Datei nocheinmal versuchen ?";
+constexpr const char* kFullCaption = "5000 Eintr\xE4ge erreicht";
+constexpr const char* kDiskHint = "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?";
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+CardFile::CardFile(Application& app, std::string birthdayDir)
+    : app_(app),
+      cardPath_(app.ProgramDir() + "kartei.dat"),
+      indexPath_(app.ProgramDir() + "index.dat"),
+      birthdayDir_(std::move(birthdayDir)),
+      notes_(app.ProgramDir() + "bemerk.dat") {}
+
+uint32_t CardFile::CardCount() const {
+  uint32_t count = 0;
+  RecordFile(cardPath_, kCardRecordSize).Count(count);
+  return count;
+}
+
+void CardFile::ShowError(const std::string& text) {
+  app_.platform().MessageBox(text, kErrorCaption, MbIcon::kStop);
+}
+
+void CardFile::ShowWriteError(const std::string& shownName) {
+  ShowError(shownName + " konnte nicht geschrieben werden.\r" + kDiskHint);
+}
+
+void CardFile::OpenCardFile() {
+  Recovery cards =
+      RestoreDataFile(app_, "kartei.dat", "kartei.bak", RecoveryMessages("KARTEI.DAT"));
+  // A restored or new file does not fit the saved index.
+  if (cards == Recovery::kRestored || cards == Recovery::kCreated) unlink(indexPath_.c_str());
+  // The notes come back from their copy too; without a copy the file is created by the first
+  // note, as ever.
+  if (!FileExists(notes_.path()) && FileExists(app_.ProgramDir() + "bemerk.bak")) {
+    RecoveryTexts texts = RecoveryMessages("BEMERK.DAT");
+    texts.creating.clear();
+    RestoreDataFile(app_, "bemerk.dat", "bemerk.bak", texts);
+  }
+  BuildIndex(0);
+  // Until the next orderly end the index lives in memory only: a crash makes the next start
+  // rebuild it.
+  unlink(indexPath_.c_str());
+  if (cards != Recovery::kFailed && DefragmentDue()) DefragmentCards();
+  notes_.Reset();
+  notes_.noteNumber = notes_.shownNoteNumber = 0;
+}
+
+void CardFile::CloseCardFile() {
+  SaveIndex();
+  index_.FreeIndex();
+}
+
+bool CardFile::LoadIndexFile(uint32_t cardCount) {
+  struct stat st;
+  if (stat(indexPath_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A truncated or foreign file is not the saved index.
+  if (st.st_size % static_cast<off_t>(kCardIndexEntrySize) != 0) return false;
+  if (st.st_size > static_cast<off_t>(kIndexSlots * kCardIndexEntrySize)) return false;
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (RecordFile(indexPath_, kCardIndexEntrySize).ReadAll(bytes, count) != FileStatus::kOk)
+    return false;
+  // The index is trusted on the time stamp alone; it must at least name every card of the
+  // file once, or a defragmentation walking it would drop the cards it misses.
+  uint32_t expected = std::min<uint32_t>(cardCount, kIndexSlots);
+  if (count != expected) return false;
+  std::vector<CardIndexEntry> entries;
+  entries.reserve(count);
+  std::vector<bool> seen(static_cast<size_t>(cardCount) + 1, false);
+  for (uint32_t k = 0; k < count; ++k) {
+    CardIndexEntry e = DecodeEntry(bytes.data() + k * kCardIndexEntrySize);
+    if (e.recordNumber < 1 || e.recordNumber > cardCount || seen[e.recordNumber]) return false;
+    seen[e.recordNumber] = true;
+    entries.push_back(e);
+  }
+  index_.Assign(std::move(entries));
+  return true;
+}
+
+CardStatus CardFile::BuildIndex(int position) {
+  index_.FreeIndex();
+  RecordFile file(cardPath_, kCardRecordSize);
+  uint32_t cardCount = 0;
+  bool counted = file.Count(cardCount) == FileStatus::kOk;
+  if (position == 0 && counted && LoadIndexFile(cardCount))
+    return index_.EntryCount() == 0 ? CardStatus::kNoEntry : CardStatus::kFound;
+  if (!counted) return CardStatus::kNoEntry;
+  if (cardCount == 0) return CardStatus::kEmptyFile;
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (file.ReadAll(bytes, count) != FileStatus::kOk) return CardStatus::kNoEntry;
+  // Only the first 5000 records of a foreign file find a slot.
+  uint32_t taken = std::min<uint32_t>(count, kIndexSlots);
+  std::vector<CardIndexEntry> entries;
+  entries.reserve(taken);
+  for (uint32_t k = 0; k < taken; ++k)
+    entries.push_back(
+        EntryOfStoredCard(bytes.data() + k * kCardRecordSize, static_cast<uint16_t>(k + 1)));
+  index_.Assign(std::move(entries));
+  index_.SortIndex();
+  return CardStatus::kFound;
+}
+
+bool CardFile::SaveIndex() {
+  std::string bytes(static_cast<size_t>(index_.EntryCount()) * kCardIndexEntrySize, '\0');
+  uint8_t* out = reinterpret_cast<uint8_t*>(bytes.data());
+  for (const auto& e : index_.entries()) {
+    EncodeEntry(e, out);
+    out += kCardIndexEntrySize;
+  }
+  // A failure costs only a rebuild at the next start: no index.dat is left behind.
+  return RecordFile(indexPath_, kCardIndexEntrySize).ReplaceAll(bytes) == FileStatus::kOk;
+}
+
+CardStatus CardFile::ReadCard(int position, CardRecord& card) {
+  uint16_t n = 0;
+  if (index_.LookupPosition(position, n) != CardStatus::kFound) return CardStatus::kNoEntry;
+  uint8_t raw[kCardRecordSize];
+  if (RecordFile(cardPath_, kCardRecordSize).Read(n, raw) != FileStatus::kOk)
+    return CardStatus::kNoEntry;
+  card = DecodeCard(raw);
+  NormaliseBirthDate(card);
+  return card.inUse == kCardDeleted ? CardStatus::kDeleted : CardStatus::kFound;
+}
+
+CardStatus CardFile::ReadCardSummary(int position, CardRecord& card) const {
+  const CardIndexEntry* e = index_.Entry(position);
+  if (!e) return CardStatus::kNoEntry;
+  card.institution1 = e->institution1;
+  card.institution2 = e->institution2;
+  card.institution3 = e->institution3;
+  card.name = e->sortName;
+  card.vorname = e->vorname;
+  card.inUse = e->inUse;
+  card.noteNumber = e->noteNumber;
+  return e->inUse == kCardDeleted ? CardStatus::kDeleted : CardStatus::kFound;
+}
+
+void CardFile::UndoNote(CardRecord& card, uint16_t before) {
+  if (card.noteNumber != before && card.noteNumber != 0) notes_.FreeNote(card.noteNumber);
+  card.noteNumber = before;
+}
+
+void CardFile::NoteStored(const CardRecord& card) {
+  // The stored note is the working note now: a second save must not store it again.
+  if (notes_.state == NoteState::kEdited) notes_.state = NoteState::kLoaded;
+  notes_.noteNumber = notes_.shownNoteNumber = card.noteNumber;
+}
+
+CardStatus CardFile::WriteCard(int position, CardRecord& card) {
+  RecordFile file(cardPath_, kCardRecordSize);
+  uint32_t count = 0;
+  if (file.Count(count) != FileStatus::kOk) {
+    ShowWriteError("KARTEI.DAT");
+    return CardStatus::kWriteError;
+  }
+  if (position < 0 || static_cast<uint32_t>(position) > count) return CardStatus::kNoEntry;
+  NormaliseBirthDate(card);
+  if (position == 0) return AppendCard(card);
+
+  uint16_t n = 0;
+  if (index_.LookupPosition(position, n) != CardStatus::kFound || n < 1 || n > count)
+    return CardStatus::kNoEntry;
+  uint16_t before = card.noteNumber;
+  if (notes_.WriteNote(card, index_) != CardStatus::kFound) {
+    ShowWriteError("BEMERK.DAT");
+    return CardStatus::kWriteError;
+  }
+  uint8_t raw[kCardRecordSize];
+  EncodeCard(card, raw);
+  if (file.Write(n, raw) != FileStatus::kOk) {
+    UndoNote(card, before);
+    ShowWriteError("KARTEI.DAT");
+    return CardStatus::kWriteError;
+  }
+  // The index changes only for a card that is on the disk.
+  index_.UpdateEntry(position, card);
+  NoteStored(card);
+  return CardStatus::kFound;
+}
+
+CardStatus CardFile::AppendCard(CardRecord& card) {
+  Platform& p = app_.platform();
+  if (index_.Full()) {
+    p.MessageBox(kFullText, "", MbIcon::kStop);
+    if (p.MessageBox(kFullQuestion, kFullCaption, MbIcon::kQuestion, MbButtons::kYesNo) != kIdYes)
+      return CardStatus::kIndexFull;
+    // The defragmentation forgets the working note; the new card's note must survive it.
+    std::string text = notes_.noteText;
+    NoteState state = notes_.state;
+    uint16_t number = notes_.noteNumber, shown = notes_.shownNoteNumber;
+    DefragmentCards();
+    notes_.noteText = text;
+    notes_.state = state;
+    notes_.noteNumber = number;
+    notes_.shownNoteNumber = shown;
+    if (index_.Full()) {
+      p.MessageBox(kFullText, "", MbIcon::kStop);
+      return CardStatus::kIndexFull;
+    }
+  }
+  RecordFile file(cardPath_, kCardRecordSize);
+  uint32_t count = 0;
+  // Record numbers are 16 bits wide.
+  if (file.Count(count) != FileStatus::kOk || count >= UINT16_MAX) {
+    ShowWriteError("KARTEI.DAT");
+    return CardStatus::kWriteError;
+  }
+  uint16_t before = card.noteNumber;
+  if (notes_.WriteNote(card, index_) != CardStatus::kFound) {
+    ShowWriteError("BEMERK.DAT");
+    return CardStatus::kWriteError;
+  }
+  uint8_t raw[kCardRecordSize];
+  EncodeCard(card, raw);
+  uint32_t number = 0;
+  if (file.Append(raw, &number) != FileStatus::kOk || number > UINT16_MAX) {
+    UndoNote(card, before);
+    ShowWriteError("KARTEI.DAT");
+    return CardStatus::kWriteError;
+  }
+  index_.AddEntry(static_cast<uint16_t>(number), card);
+  NoteStored(card);
+  return CardStatus::kFound;
+}
+
+CardStatus CardFile::BlankCard(CardRecord& card, const ExchangeRecord* pending) {
+  card = CardRecord{};
+  card.land = "Germany";
+  notes_.Reset();
+  if (pending) {
+    // A requester's address arrives as the card's private address, Land included.
+    card.institution1 = pending->institution1.view();
+    card.institution2 = pending->institution2.view();
+    card.institution3 = pending->institution3.view();
+    card.anrede = pending->anrede.view();
+    card.name = pending->name.view();
+    card.vorname = pending->vorname.view();
+    card.titel = pending->titel.view();
+    card.amtsbezeichnung = pending->amtsbezeichnung.view();
+    card.privatStreet = pending->street.view();
+    card.privatPlz = pending->plz.view();
+    card.privatOrt = pending->ort.view();
+    card.land = pending->land.view();
+  }
+  return CardStatus::kFound;
+}
+
+CardStatus CardFile::DeleteCard(int position) {
+  if (position == 0) return CardStatus::kFound;
+  RecordFile file(cardPath_, kCardRecordSize);
+  uint32_t count = 0;
+  if (file.Count(count) != FileStatus::kOk || position < 0 ||
+      static_cast<uint32_t>(position) > count)
+    return CardStatus::kNoEntry;
+  uint16_t n = 0;
+  if (index_.LookupPosition(position, n) != CardStatus::kFound) return CardStatus::kNoEntry;
+  uint8_t raw[kCardRecordSize];
+  if (file.Read(n, raw) != FileStatus::kOk) return CardStatus::kNoEntry;
+  raw[kCardInUseOffset] = kCardDeleted;  // the texts go back as read, still scrambled
+  if (file.Write(n, raw) != FileStatus::kOk) {
+    ShowWriteError("KARTEI.DAT");
+    return CardStatus::kWriteError;
+  }
+  // The card first, its note second: a card that stays never loses its note. A note that
+  // could not be freed keeps its number taken and goes with the next defragmentation, which
+  // keeps only the notes of the cards it keeps.
+  notes_.FreeNote(ReadCardU16(raw + kCardNoteOffset));
+  index_.MarkEntryDeleted(position);
+  return CardStatus::kFound;
+}
+
+}  // namespace quend

@@ -1,0 +1,223 @@
+#include "cardindex/card_notes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "shared/record_file.h"
+#include "shared/text_ops.h"
+
+namespace quend {
+
+namespace {
+
+constexpr int kIdNoteText = 101;
+constexpr int kIdSichern = 116;
+constexpr int kIdNoteOk = 124;           // "&Ok": the note was taken
+constexpr uint32_t kNoNumber = 0x10000;  // above every 16-bit number
+
+}  // namespace
+
+void EncodeChunk(const NoteChunk& chunk, uint8_t* out) {
+  WriteCardU16(out, chunk.number);
+  CountedString<50> text = chunk.text;
+  ScrambleText(text);
+  text.Encode(out + 2);
+}
+
+NoteChunk DecodeChunk(const uint8_t* in) {
+  NoteChunk chunk;
+  chunk.number = ReadCardU16(in);
+  chunk.text = CountedString<50>::Decode(in + 2);
+  ScrambleText(chunk.text);
+  return chunk;
+}
+
+uint16_t AllocateNoteNumber(const CardIndex& index) {
+  // The ten highest numbers met, ascending.
+  std::array<uint32_t, 10> t{};
+  for (const auto& e : index.entries()) {
+    if (e.noteNumber > t[0]) {
+      t[0] = e.noteNumber;
+      std::sort(t.begin(), t.end());
+    }
+  }
+  uint32_t number = kNoNumber;
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != 0 && t[i] + 1 < t[i + 1]) {
+      number = t[i] + 1;
+      break;
+    }
+  }
+  if (number == kNoNumber) number = t[9] == 0 ? 1 : t[9] + 1;
+  // Near the top of the range the next number would be the pending mark or wrap to 0: take
+  // the lowest free number instead.
+  if (number >= kNoteNumberPending) {
+    std::vector<bool> used(kNoNumber, false);
+    for (const auto& e : index.entries()) used[e.noteNumber] = true;
+    number = 1;
+    while (number < kNoteNumberPending && used[number]) ++number;
+  }
+  return static_cast<uint16_t>(number);
+}
+
+CardStatus CardNotes::ReadNote(uint16_t number) {
+  noteText.clear();
+  state = NoteState::kLoaded;
+  if (number == 0) return CardStatus::kFound;
+  RecordFile file(path_, kNoteChunkSize);
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (file.ReadAll(bytes, count) != FileStatus::kOk) return CardStatus::kNoEntry;
+  bool found = false;
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint8_t* at = bytes.data() + k * kNoteChunkSize;
+    if (ReadCardU16(at) != number) continue;
+    found = true;
+    NoteChunk chunk = DecodeChunk(at);
+    size_t room = kNoteTextMax - std::min(kNoteTextMax, noteText.size());
+    noteText.append(chunk.text.view().substr(0, room));
+  }
+  return found ? CardStatus::kFound : CardStatus::kNoEntry;
+}
+
+CardStatus CardNotes::WriteNote(CardRecord& card, const CardIndex& index) {
+  if (state != NoteState::kEdited) return CardStatus::kFound;
+  if (shownNoteNumber != 0 && shownNoteNumber != kNoteNumberPending) {
+    if (!FreeNote(shownNoteNumber)) return CardStatus::kWriteError;
+  }
+  if (noteText.empty()) {
+    card.noteNumber = 0;
+    return CardStatus::kFound;
+  }
+  uint16_t before = card.noteNumber;
+  // A card with a note but without a number (the dialog gives 65000) gets one now.
+  if (card.noteNumber == kNoteNumberPending || card.noteNumber == 0)
+    card.noteNumber = AllocateNoteNumber(index);
+  RecordFile file(path_, kNoteChunkSize);
+  if (!file.Exists() && file.Create() != FileStatus::kOk) {
+    card.noteNumber = before;
+    return CardStatus::kWriteError;
+  }
+  std::string_view text = noteText;
+  if (text.size() > kNoteTextMax) text = text.substr(0, kNoteTextMax);
+  uint8_t raw[kNoteChunkSize];
+  for (size_t at = 0; at < text.size(); at += kNoteChunkChars) {
+    NoteChunk chunk;
+    chunk.number = card.noteNumber;
+    chunk.text = text.substr(at, kNoteChunkChars);
+    EncodeChunk(chunk, raw);
+    if (file.Append(raw) != FileStatus::kOk) {
+      // Take back what was appended; the number stays free for the next try.
+      FreeNote(card.noteNumber);
+      card.noteNumber = before;
+      return CardStatus::kWriteError;
+    }
+  }
+  return CardStatus::kFound;
+}
+
+bool CardNotes::FreeNote(uint16_t number) {
+  if (number == 0) return true;
+  RecordFile file(path_, kNoteChunkSize);
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  FileStatus s = file.ReadAll(bytes, count);
+  if (s == FileStatus::kMissing) return true;
+  if (s != FileStatus::kOk) return false;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint8_t* at = bytes.data() + k * kNoteChunkSize;
+    if (ReadCardU16(at) != number) continue;
+    WriteCardU16(at, 0);  // the text stays until the compaction
+    if (file.Write(k + 1, at) != FileStatus::kOk) return false;
+  }
+  return true;
+}
+
+bool CardNotes::CompactNotes(const std::vector<bool>* keep) {
+  RecordFile file(path_, kNoteChunkSize);
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  FileStatus s = file.ReadAll(bytes, count);
+  if (s == FileStatus::kMissing) return true;
+  if (s != FileStatus::kOk) return false;
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint8_t* at = bytes.data() + k * kNoteChunkSize;
+    uint16_t number = ReadCardU16(at);
+    if (number == 0) continue;
+    if (keep && (number >= keep->size() || !(*keep)[number])) continue;
+    kept.append(reinterpret_cast<const char*>(at), kNoteChunkSize);
+  }
+  if (kept.size() == bytes.size()) return true;
+  return file.ReplaceAll(kept) == FileStatus::kOk;
+}
+
+namespace {
+
+ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int w, int h,
+                        uint32_t style = kTabStop) {
+  ControlTemplate c;
+  c.id = id;
+  c.kind = kind;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.width = w;
+  c.height = h;
+  c.style = style;
+  return c;
+}
+
+DialogTemplate MakeNoteDialog() {
+  DialogTemplate t;
+  t.name = "DLG_BEMERKUNG";
+  t.caption = "Quendelhof - Bemerkung";
+  t.width = 220;
+  t.height = 150;
+  ControlTemplate text = Control(ControlKind::kMultiEdit, kIdNoteText, "", 6, 6, 208, 114);
+  text.limit = static_cast<int>(kNoteTextMax);
+  t.controls = {
+      text,
+      Control(ControlKind::kPushButton, kIdSichern, "&Sichern", 50, 128, 52, 15,
+              kTabStop | kDefaultButton),
+      Control(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 118, 128, 52, 15),
+  };
+  return t;
+}
+
+}  // namespace
+
+const DialogTemplate& CardNoteDialogTemplate() {
+  static const DialogTemplate t = MakeNoteDialog();
+  return t;
+}
+
+int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes) {
+  if (notes.state == NoteState::kUntouched) {
+    if (notes.noteNumber != 0) {
+      // A number without chunks is a broken link: the card loses it when it is saved next.
+      if (notes.ReadNote(notes.noteNumber) == CardStatus::kNoEntry) notes.noteNumber = 0;
+    } else {
+      notes.noteText.clear();
+    }
+  }
+  Dialog dialog(platform, CardNoteDialogTemplate(), parent);
+  TransferValue text;
+  text.text = notes.noteText;
+  dialog.SetTransfer({text});
+  dialog.OnCommand(kIdSichern, [&] {
+    TransferBuffer values = dialog.ReadTransfer();
+    notes.noteText = values.empty() ? std::string() : values[0].text;
+    if (notes.noteText.size() > kNoteTextMax) notes.noteText.resize(kNoteTextMax);
+    notes.state = NoteState::kEdited;
+    if (notes.noteNumber == 0) notes.noteNumber = kNoteNumberPending;
+    if (notes.noteText.empty()) notes.noteNumber = 0;
+    dialog.CloseWindow(kIdNoteOk);
+  });
+  dialog.OnCommand(kIdAbbruch, [&dialog] { dialog.CloseWindow(kIdAbbruch); });
+  RunModal(dialog);
+  return DialogResult;
+}
+
+}  // namespace quend

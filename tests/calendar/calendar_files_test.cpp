@@ -1,0 +1,255 @@
+// Reading and writing days, the extra lines, and the index: load, rebuild, sort and save.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar_files.h"
+#include "calendar_fixture.h"
+#include "shared/date_time.h"
+#include "shared/text_ops.h"
+#include "support/file_size_limit.h"
+
+namespace quend {
+namespace {
+
+using test::Day;
+using test::Slot;
+
+class CalendarFilesTest : public ::testing::Test, public test::CalendarDir {
+ protected:
+  CalendarFilesTest() { dir.Write(kKalendFile, ""); }
+  IndexEntry Entry(const std::string& date) {
+    IndexEntry e;
+    files.index().Find(date, e);
+    return e;
+  }
+  void Note(uint16_t number, const std::string& text) {
+    ASSERT_TRUE(files.notes().Store(number, text));
+  }
+};
+
+TEST_F(CalendarFilesTest, DayRoundTripsAndItsTextIsUnreadableInTheFile) {
+  ASSERT_EQ(files.WriteDay(
+                Day("05.03.96", {{"09:00", "Steuerberater", "10:00", 0, 3}}, {"Hochzeitstag"})),
+            kDayDone);
+  EXPECT_EQ(dir.Read(kKalendFile).find("Steuerberater"), std::string::npos);
+  EXPECT_EQ(dir.Read(kMoreFile).find("Hochzeitstag"), std::string::npos);
+
+  DayBuffer b = Read("05.03.96");
+  EXPECT_EQ(b.day, 5);
+  EXPECT_EQ(b.year, 1996);
+  EXPECT_EQ(b.record.slots[0].text, "Steuerberater");
+  EXPECT_EQ(b.record.slots[0].level, 3);
+  EXPECT_EQ(b.lines[0], "Hochzeitstag");
+  EXPECT_EQ(Entry("05.03.96").hasMore, 1);
+  EXPECT_FALSE(Read("06.03.96").record.slots[0].Filled());
+}
+
+TEST_F(CalendarFilesTest, NewDayIsAppendedAndAnExistingOneWrittenInPlace) {
+  for (int d = 1; d <= 10; ++d)
+    ASSERT_EQ(files.WriteDay(Day(MakeDateText(d, 1, 1996).str(), {{"08:00", "x", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("11.01.96", {{"08:00", "neu", ""}})), 0);
+  EXPECT_EQ(Entry("11.01.96").recordNumber, 11);
+  ASSERT_EQ(files.WriteDay(Day("03.01.96", {{"09:00", "anders", ""}})), 0);
+  EXPECT_EQ(Records(kKalendFile, DayRecord::kBytes), 11u);
+  EXPECT_EQ(Read("03.01.96").record.slots[0].text, "anders");
+}
+
+TEST_F(CalendarFilesTest, EmptiedDayFreesItsRecordAndDeletesItsNotes) {
+  Note(1, "eins");
+  Note(2, "zwei");
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {})), 0);
+  EXPECT_EQ(files.index().size(), 0u);
+  EXPECT_EQ(static_cast<uint8_t>(dir.Read(kKalendFile)[0]), 0);  // free record
+  EXPECT_EQ(files.notes().Load(1), "");
+  EXPECT_EQ(files.notes().Load(2), "");
+  DayBuffer b = Read("05.03.96");
+  for (const Appointment& a : b.record.slots) EXPECT_FALSE(a.Filled());
+}
+
+TEST_F(CalendarFilesTest, RemovedAppointmentTakesItsNoteButSharedNotesStay) {
+  Note(1, "weg");
+  Note(2, "bleibt");
+  Note(3, "anderer Tag");
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"07:00", "", "", 3}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})), 0);
+  // Slot 1 removed; a slot without start time that still names note 3 of another day.
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"10:00", "b", "", 2}, {"", "", "", 3}})), 0);
+  EXPECT_EQ(files.notes().Load(1), "");
+  EXPECT_EQ(files.notes().Load(2), "bleibt");
+  EXPECT_EQ(files.notes().Load(3), "anderer Tag");
+  EXPECT_EQ(Entry("05.03.96").noteNumbers[1], 0);
+}
+
+TEST_F(CalendarFilesTest, DayWithOnlyExtraLinesHasNoRecord) {
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {}, {"nur Zeilen"})), 0);
+  IndexEntry e = Entry("05.03.96");
+  EXPECT_EQ(files.index().Find("05.03.96", e), 0);
+  EXPECT_EQ(e.recordNumber, 0);
+  EXPECT_EQ(e.hasMore, 1);
+  EXPECT_EQ(Read("05.03.96").lines[0], "nur Zeilen");
+  // Then the lines go too: entry and MoreRecord are gone.
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {})), 0);
+  EXPECT_EQ(files.index().Find("05.03.96", e), -1);
+  EXPECT_EQ(dir.Read(kMoreFile).substr(1, 8), std::string(kDeletedDate));
+}
+
+TEST_F(CalendarFilesTest, DeletingLinesThatNeverExistedWritesNothing) {
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "x", ""}}, {"a"})), 0);
+  const std::string before = dir.Read(kMoreFile);
+  EXPECT_EQ(files.DeleteExtraLines("02.01.96"), 0);
+  EXPECT_EQ(dir.Read(kMoreFile), before);
+}
+
+TEST_F(CalendarFilesTest, MissingDayFileFailsWithoutTouchingTheBuffer) {
+  dir.Write(kKalendFile, "");
+  std::remove(dir.File(kKalendFile).c_str());
+  DayBuffer b = Day("01.01.96", {{"08:00", "bleibt", ""}});
+  EXPECT_EQ(files.ReadDay(b), kDayFailed);
+  EXPECT_EQ(b.record.slots[0].text, "bleibt");
+  EXPECT_EQ(files.WriteDay(b), kDayFailed);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("KALEND.DAT konnte nicht geschrieben werden"), std::string::npos);
+}
+
+TEST_F(CalendarFilesTest, FullDiskLeavesTheFileAndTheIndexAsTheyWere) {
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "x", ""}})), 0);
+  const std::string before = dir.Read(kKalendFile);
+  {
+    test::FileSizeLimit limit(before.size() + 100);
+    EXPECT_EQ(files.WriteDay(Day("02.01.96", {{"08:00", "y", ""}})), kDayFailed);
+  }
+  EXPECT_EQ(dir.Read(kKalendFile).size() / DayRecord::kBytes, 1u);
+  IndexEntry e;
+  EXPECT_EQ(files.index().Find("02.01.96", e), -1);
+  EXPECT_EQ(messages.size(), 1u);
+  // The partial record is overwritten by the next append.
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"08:00", "y", ""}})), 0);
+  EXPECT_EQ(Entry("02.01.96").recordNumber, 2);
+  EXPECT_EQ(Read("02.01.96").record.slots[0].text, "y");
+}
+
+TEST_F(CalendarFilesTest, FullIndexRefusesANewDayAndSaysSo) {
+  for (size_t n = 0; n < CalendarIndex::kCapacity; ++n) {
+    IndexEntry e;
+    e.date = MakeDateText(1 + n % 28, 1 + (n / 28) % 12, 1990 + static_cast<int>(n / 336));
+    e.hasMore = 1;
+    ASSERT_TRUE(files.index().Place(e));
+  }
+  EXPECT_EQ(files.WriteDay(Day("31.12.30", {{"08:00", "zu viel", ""}})), kDayFailed);
+  EXPECT_EQ(dir.Read(kKalendFile), "");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Der Kalender ist voll"), std::string::npos);
+  // A day already in the index can still be written, and emptying a day makes room.
+  EXPECT_EQ(files.WriteDay(Day("01.01.90", {{"08:00", "geht", ""}})), kDayDone);
+  EXPECT_EQ(files.WriteDay(Day("01.01.90", {})), kDayDone);
+  EXPECT_EQ(files.WriteDay(Day("31.12.30", {{"08:00", "jetzt", ""}})), kDayDone);
+}
+
+TEST_F(CalendarFilesTest, RebuildSortsAcrossYearsAndSkipsDeletedLines) {
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "a", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("15.06.95", {{"08:00", "b", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("31.12.95", {{"08:00", "c", ""}}, {"Silvester"})), 0);
+  ASSERT_EQ(files.WriteDay(Day("20.02.96", {}, {"weg"})), 0);
+  ASSERT_EQ(files.WriteDay(Day("20.02.96", {})), 0);  // its MoreRecord is 88.88.88 now
+  ASSERT_EQ(files.WriteDay(Day("10.10.99", {}, {"nur Zeile"})), 0);
+
+  CalendarFiles::IndexLoad load = files.LoadOrRebuildIndex();
+  EXPECT_TRUE(load.rebuilt);
+  std::vector<std::string> order;
+  for (const IndexEntry& e : files.index().entries()) order.push_back(e.date.str());
+  EXPECT_EQ(order, (std::vector<std::string>{"15.06.95", "31.12.95", "01.01.96", "10.10.99"}));
+  EXPECT_EQ(Entry("31.12.95").hasMore, 1);
+  EXPECT_EQ(Entry("31.12.95").recordNumber, 3);
+  EXPECT_EQ(Entry("10.10.99").recordNumber, 0);
+
+  // Saved and loaded again: the same table, and the file is gone after loading.
+  ASSERT_TRUE(files.SaveIndex());
+  EXPECT_EQ(dir.Read(kIndexFile).size(), 4 * IndexEntry::kBytes);
+  load = files.LoadOrRebuildIndex();
+  EXPECT_FALSE(load.rebuilt);
+  EXPECT_FALSE(dir.Exists(kIndexFile));
+  EXPECT_EQ(files.index().size(), 4u);
+  EXPECT_EQ(Read("01.01.96").record.slots[0].text, "a");
+}
+
+// The sort as the book describes it, one date comparison at a time.
+std::vector<IndexEntry> LiteralSort(std::vector<IndexEntry> t) {
+  for (size_t i = 1; i < t.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (CompareDates(t[j].date, t[i].date) == 1) {
+        IndexEntry e = t[i];
+        t.erase(t.begin() + i);
+        t.insert(t.begin() + j, e);
+        break;
+      }
+    }
+  }
+  return t;
+}
+
+TEST_F(CalendarFilesTest, SortGivesTheInsertionSortsExactResult) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<IndexEntry> table;
+    const int n = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      IndexEntry e;
+      if (rng() % 5 != 0)  // a fifth are free records
+        e.date = MakeDateText(1 + rng() % 3, 1 + rng() % 2, rng() % 2 ? 1979 + rng() % 4 : 1995);
+      e.recordNumber = static_cast<uint16_t>(i + 1);  // tells equal dates apart
+      table.push_back(e);
+    }
+    files.index().Clear();
+    for (const IndexEntry& e : table) files.index().Place(e);
+    files.index().Sort();
+    std::vector<IndexEntry> want = LiteralSort(table);
+    ASSERT_EQ(files.index().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(files.index().entries()[i].date, want[i].date) << "round " << round;
+      EXPECT_EQ(files.index().entries()[i].recordNumber, want[i].recordNumber);
+    }
+  }
+}
+
+TEST_F(CalendarFilesTest, DamagedFilesNeitherCrashNorSpill) {
+  // kalend.dat: one good record, one with every length byte too large, a partial tail.
+  DayRecord good;
+  good.date = "01.01.96";
+  good.slots[0].startTime = "08:00";
+  std::string bytes(DayRecord::kBytes, '\0');
+  good.Encode(reinterpret_cast<uint8_t*>(bytes.data()));
+  std::string bad(DayRecord::kBytes, '\xFF');
+  dir.Write(kKalendFile, bytes + bad + std::string(100, 'x'));
+  dir.Write(kMoreFile, std::string(MoreRecord::kBytes + 5, '\xFE'));
+  dir.Write(kIndexFile, std::string(IndexEntry::kBytes + 3, '\x01'));  // not whole: rebuilt
+
+  CalendarFiles::IndexLoad load = files.LoadOrRebuildIndex();
+  EXPECT_TRUE(load.rebuilt);
+  EXPECT_EQ(files.index().size(), 3u);  // two days and the damaged more record's date
+  DayBuffer b = Read("01.01.96");
+  EXPECT_EQ(b.record.slots[0].startTime, "08:00");
+  const IndexEntry& damaged = files.index().entries()[1];
+  EXPECT_EQ(damaged.date.size(), 8u);
+  DayBuffer d;
+  d.SetDate(damaged.date.view());
+  EXPECT_EQ(files.ReadDay(d), 0);
+  EXPECT_EQ(d.record.slots[0].text.size(), 40u);
+
+  // An index whose record number points at another day is not trusted: the day is appended.
+  IndexEntry wrong;
+  wrong.date = "05.05.96";
+  wrong.recordNumber = 1;
+  files.index().InsertOrUpdate(wrong);
+  EXPECT_FALSE(Read("05.05.96").record.slots[0].Filled());
+  ASSERT_EQ(files.WriteDay(Day("05.05.96", {{"09:00", "neu", ""}})), 0);
+  EXPECT_EQ(Read("01.01.96").record.slots[0].startTime, "08:00");
+  EXPECT_EQ(Entry("05.05.96").recordNumber, 3);
+}
+
+}  // namespace
+}  // namespace quend

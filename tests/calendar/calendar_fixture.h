@@ -1,0 +1,55 @@
+#pragma once
+// A program directory with the calendar's files, and small builders for days.
+#include <string>
+#include <vector>
+
+#include "calendar/calendar_files.h"
+#include "support/printers.h"
+#include "support/temp_dir.h"
+
+namespace quend::test {
+
+struct Slot {
+  std::string start, text, end;
+  uint16_t note = 0;
+  uint16_t level = 0;
+};
+
+inline DayBuffer Day(const std::string& date, const std::vector<Slot>& slots,
+                     const std::vector<std::string>& lines = {}) {
+  DayBuffer b;
+  b.SetDate(date);
+  for (size_t k = 0; k < slots.size(); ++k) {
+    Appointment& a = b.record.slots[k];
+    a.startTime = slots[k].start;
+    a.text = slots[k].text;
+    a.endTime = slots[k].end;
+    a.noteNumber = slots[k].note;
+    a.level = slots[k].level;
+  }
+  for (size_t k = 0; k < lines.size(); ++k) b.lines[k] = lines[k];
+  return b;
+}
+
+class CalendarDir {
+ public:
+  CalendarDir() {
+    files.SetReporter(
+        [this](const std::string& text, const std::string&) { messages.push_back(text); });
+  }
+  uint32_t Records(const char* name, size_t size) {
+    return static_cast<uint32_t>(dir.Read(name).size() / size);
+  }
+  DayBuffer Read(const std::string& date) {
+    DayBuffer b;
+    b.SetDate(date);
+    files.ReadDay(b);
+    return b;
+  }
+
+  TempDir dir;
+  CalendarFiles files{dir.path()};
+  std::vector<std::string> messages;
+};
+
+}  // namespace quend::test

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "card_fixture.h"
+#include "shared/record_file.h"
+#include "support/file_size_limit.h"
+
+namespace quend {
+namespace {
+
+using test::CardBytes;
+using test::CardFixture;
+using test::FileSizeLimit;
+using test::MakeCard;
+
+class CardDefragTest : public CardFixture {
+ protected:
+  // Ten cards in reverse order on the disk, every third one deleted; some carry notes.
+  void TenWithThreeDeleted() {
+    std::vector<CardRecord> v;
+    const char* names[] = {"Kurz", "Igel",  "Hase", "Gans", "Fink",
+                           "Elch", "Dachs", "Chor", "Berg", "Adler"};
+    for (int k = 0; k < 10; ++k) {
+      CardRecord c = MakeCard(names[k]);
+      if (k % 3 == 1) c.inUse = 0;  // Igel, Fink, Chor
+      c.noteNumber = static_cast<uint16_t>(k + 1);
+      v.push_back(c);
+    }
+    StoreCards(v);
+    // A chunk per card, and a chunk already freed.
+    std::string b;
+    uint8_t raw[kNoteChunkSize];
+    for (int n = 0; n <= 10; ++n) {
+      NoteChunk chunk;
+      chunk.number = static_cast<uint16_t>(n);
+      std::string text = "Notiz ";
+      text += std::to_string(n);
+      chunk.text = text;
+      EncodeChunk(chunk, raw);
+      b.append(reinterpret_cast<const char*>(raw), kNoteChunkSize);
+    }
+    dir.Write("bemerk.dat", b);
+  }
+  std::vector<int> NoteNumbers() const {
+    std::string b = dir.Read("bemerk.dat");
+    std::vector<int> v;
+    for (size_t k = 0; k + kNoteChunkSize <= b.size(); k += kNoteChunkSize)
+      v.push_back(ReadCardU16(reinterpret_cast<const uint8_t*>(b.data()) + k));
+    return v;
+  }
+  std::vector<std::string> FileNames() const {
+    std::string b = dir.Read("kartei.dat");
+    std::vector<std::string> v;
+    for (size_t k = 0; k + kCardRecordSize <= b.size(); k += kCardRecordSize)
+      v.push_back(DecodeCard(reinterpret_cast<const uint8_t*>(b.data()) + k).name.str());
+    return v;
+  }
+};
+
+TEST_F(CardDefragTest, TenCardsThreeDeleted) {
+  TenWithThreeDeleted();
+  ASSERT_TRUE(cards_.DefragmentCards());
+  const std::vector<std::string> order = {"Adler", "Berg", "Dachs", "Elch", "Gans", "Hase", "Kurz"};
+  EXPECT_EQ(FileNames(), order);
+  EXPECT_EQ(cards_.EntryCount(), 7);
+  EXPECT_EQ(Names(), order);
+  for (int p = 1; p <= 7; ++p) {
+    uint16_t n = 0;
+    cards_.index().LookupPosition(p, n);
+    EXPECT_EQ(n, p);
+  }
+  // The deleted cards' notes and the freed chunk are gone.
+  EXPECT_EQ(NoteNumbers(), (std::vector<int>{1, 3, 4, 6, 7, 9, 10}));
+  EXPECT_EQ(Ini("Kartei-Defrag"), "10.05.96");
+  EXPECT_EQ(app.exchange().addressee, kExchangeCalendar);
+  EXPECT_EQ(app.exchange().sender, kExchangeCardIndex);
+  EXPECT_EQ(app.exchange().request, 13);
+  EXPECT_EQ(platform.cursors, (std::vector<CursorShape>{CursorShape::kClock, CursorShape::kArrow}));
+  EXPECT_TRUE(platform.Messages().empty());
+}
+
+TEST_F(CardDefragTest, BirthdayList) {
+  CardRecord gone = MakeCard("Tot", "", "", "01.01.50");
+  gone.inUse = 0;
+  StoreCards({MakeCard("Berg", "Anna", "", "24.12.1960"), MakeCard("Fink", "", "", "03.01.61"),
+              MakeCard("Ohne"), gone, MakeCard("", "Eva", "Firma", "05.05.55"),
+              MakeCard("", "", "Amt", "06.06.66")});
+  ASSERT_TRUE(cards_.DefragmentCards());
+  EXPECT_EQ(dir.Read("geb.tmp"),
+            "06.06.66 \r\n"  // Amt: no Name
+            "24.12.60 Anna Berg\r\n"
+            "03.01.61 Fink\r\n"
+            "05.05.55 Eva \r\n");  // Firma
+}
+
+TEST_F(CardDefragTest, NothingToDoStillWritesTheList) {
+  dir.Write("kartei.dat", "");
+  ASSERT_TRUE(cards_.DefragmentCards());
+  EXPECT_EQ(dir.Read("geb.tmp"), "");
+  EXPECT_EQ(dir.Read("kartei.dat"), "");
+  EXPECT_EQ(app.exchange().request, 13);
+}
+
+TEST_F(CardDefragTest, DueAfter30Days) {
+  struct {
+    const char* stored;  // today is 10.05.96
+    bool due;
+  } cases[] = {
+      {nullptr, true},    {"11.04.96", false}, {"10.04.96", true}, {"10.05.96", false},
+      {"31.02.96", true}, {"1.4.96", true},    {"xx.yy.zz", true},
+  };
+  for (const auto& k : cases) {
+    if (k.stored) ini.WriteString("Quend", "Kartei-Defrag", k.stored);
+    EXPECT_EQ(cards_.DefragmentDue(), k.due) << (k.stored ? k.stored : "default");
+  }
+}
+
+TEST_F(CardDefragTest, StartDefragmentsWhenDue) {
+  dir.Write("kartei.dat", CardBytes({MakeCard("Berg"), MakeCard("Adler")}));
+  ini.WriteString("Quend", "Kartei-Defrag", "11.04.96");  // 29 days
+  cards_.OpenCardFile();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Berg", "Adler"}));
+  cards_.CloseCardFile();
+  ini.WriteString("Quend", "Kartei-Defrag", "10.04.96");  // 30 days
+  cards_.OpenCardFile();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Adler", "Berg"}));
+  EXPECT_EQ(app.exchange().request, 13);
+}
+
+TEST_F(CardDefragTest, BusyExchangeRecordMakesTheListWait) {
+  StoreCards({MakeCard("Berg", "", "", "01.02.03")});
+  ExchangeRecord& r = app.exchange();
+  r.addressee = kExchangeMail;
+  r.sender = kExchangeCardIndex;
+  r.request = 9;
+  r.name = "Berg";
+  ASSERT_TRUE(cards_.DefragmentCards());
+  EXPECT_EQ(r.request, 9);  // the address stays for the mail log
+  EXPECT_TRUE(cards_.BirthdayRequestWaiting());
+  cards_.OfferBirthdayRequest(r);
+  EXPECT_EQ(r.request, 9);
+  ClearExchange(r);  // the mail log took it
+  cards_.OfferBirthdayRequest(r);
+  EXPECT_EQ(r.addressee, kExchangeCalendar);
+  EXPECT_EQ(r.request, 13);
+  EXPECT_FALSE(cards_.BirthdayRequestWaiting());
+}
+
+TEST_F(CardDefragTest, FailedWriteLeavesEverythingAsItWas) {
+  TenWithThreeDeleted();
+  ini.WriteString("Quend", "Kartei-Defrag", "01.01.96");
+  std::string cardsBefore = dir.Read("kartei.dat"), notesBefore = dir.Read("bemerk.dat");
+  std::vector<CardIndexEntry> entries = cards_.index().entries();
+  {
+    FileSizeLimit full(3 * kCardRecordSize);
+    EXPECT_FALSE(cards_.DefragmentCards());
+  }
+  EXPECT_EQ(dir.Read("kartei.dat"), cardsBefore);
+  EXPECT_EQ(dir.Read("bemerk.dat"), notesBefore);
+  EXPECT_EQ(cards_.index().entries(), entries);
+  EXPECT_EQ(Ini("Kartei-Defrag"), "01.01.96");
+  EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0].text,
+            "KARTEI.DAT konnte nicht geschrieben werden.\rDie Kartei wurde nicht "
+            "defragmentiert.\rIst der Datentr\xE4ger voll oder schreibgesch\xFCtzt?");
+  EXPECT_FALSE(dir.Exists("geb.tmp"));
+}
+
+TEST_F(CardDefragTest, CardsWithoutASlotAreKept) {
+  // A foreign file of 5002 cards: the last two find no slot but must not be lost.
+  std::vector<CardRecord> v(5000, MakeCard("Berg"));
+  v.push_back(MakeCard("Adler", "", "", "01.01.01"));
+  CardRecord gone = MakeCard("Weg");
+  gone.inUse = 0;
+  v.push_back(gone);
+  StoreCards(v);
+  ASSERT_TRUE(cards_.DefragmentCards());
+  EXPECT_EQ(cards_.CardCount(), 5001u);
+  EXPECT_EQ(FileNames().back(), "Adler");
+  EXPECT_EQ(dir.Read("geb.tmp"), "01.01.01 Adler\r\n");
+}
+
+}  // namespace
+}  // namespace quend

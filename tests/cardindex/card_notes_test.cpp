@@ -1,0 +1,207 @@
+#include "cardindex/card_notes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <cstdio>
+#include "card_fixture.h"
+
+#include "shared/text_ops.h"
+#include "support/file_size_limit.h"
+
+namespace quend {
+namespace {
+
+using test::CardFixture;
+using test::FileSizeLimit;
+using test::MakeCard;
+using test::ScriptedDialog;
+
+class CardNotesTest : public CardFixture {
+ protected:
+  // (number, length) of every chunk in bemerk.dat.
+  std::vector<std::pair<int, int>> Chunks() const {
+    std::string b = dir.Exists("bemerk.dat") ? dir.Read("bemerk.dat") : "";
+    std::vector<std::pair<int, int>> v;
+    for (size_t k = 0; k + kNoteChunkSize <= b.size(); k += kNoteChunkSize) {
+      const auto* at = reinterpret_cast<const uint8_t*>(b.data()) + k;
+      v.push_back({ReadCardU16(at), at[2]});
+    }
+    return v;
+  }
+  // Saves a card through the note dialog with the given text (nullptr: "Abbruch").
+  CardStatus SaveWithNote(int position, CardRecord& card, const char* text) {
+    CardNotes& n = cards_.notes();
+    n.noteNumber = n.shownNoteNumber = card.noteNumber;
+    n.state = NoteState::kUntouched;
+    platform.OnModal("DLG_BEMERKUNG", [text](ScriptedDialog& d) {
+      if (!text) return d.Press(111);
+      d.Fill(101, text);
+      d.Press(116);
+    });
+    RunCardNoteDialog(platform, nullptr, n);
+    card.noteNumber = n.noteNumber;
+    return cards_.WriteCard(position, card);
+  }
+  CardRecord Stored(int position) {
+    CardRecord c;
+    cards_.ReadCard(position, c);
+    return c;
+  }
+};
+
+TEST_F(CardNotesTest, ChunksOf47Characters) {
+  struct {
+    size_t length;
+    std::vector<std::pair<int, int>> chunks;
+  } cases[] = {{47, {{1, 47}}}, {48, {{1, 47}, {1, 1}}}, {95, {{1, 47}, {1, 47}, {1, 1}}}};
+  for (const auto& k : cases) {
+    dir.Write("bemerk.dat", "");
+    StoreCards({MakeCard("Berg")});
+    CardRecord c = Stored(1);
+    std::string text(k.length, 'x');
+    text[46] = '\r';  // a line break across two chunks
+    ASSERT_EQ(SaveWithNote(1, c, text.c_str()), CardStatus::kFound);
+    EXPECT_EQ(DialogResult, 124);
+    EXPECT_EQ(Chunks(), k.chunks) << k.length;
+    EXPECT_EQ(Stored(1).noteNumber, 1);
+    EXPECT_EQ(cards_.notes().ReadNote(1), CardStatus::kFound);
+    EXPECT_EQ(cards_.notes().noteText, text);
+  }
+}
+
+TEST_F(CardNotesTest, ChunkTextIsScrambledAndItsNumberLegible) {
+  StoreCards({MakeCard("Berg")});
+  CardRecord c = Stored(1);
+  ASSERT_EQ(SaveWithNote(1, c, "Geheim"), CardStatus::kFound);
+  std::string b = dir.Read("bemerk.dat");
+  ASSERT_EQ(b.size(), kNoteChunkSize);
+  EXPECT_EQ(b.substr(0, 3), std::string("\x01\x00\x06", 3));
+  EXPECT_EQ(b.find("Geheim"), std::string::npos);
+  std::string text = b.substr(3, 6);
+  ScrambleText(text.data(), text.size());
+  EXPECT_EQ(text, "Geheim");
+}
+
+TEST_F(CardNotesTest, AbbruchAndEmptyNotesStoreNothing) {
+  StoreCards({MakeCard("Berg")});
+  CardRecord c = Stored(1);
+  ASSERT_EQ(SaveWithNote(1, c, nullptr), CardStatus::kFound);
+  EXPECT_EQ(DialogResult, 111);
+  ASSERT_EQ(SaveWithNote(1, c, ""), CardStatus::kFound);
+  EXPECT_TRUE(Chunks().empty());
+  EXPECT_EQ(Stored(1).noteNumber, 0);
+}
+
+TEST_F(CardNotesTest, EditingFreesTheOldChunksAndKeepsTheNumber) {
+  StoreCards({MakeCard("Berg"), MakeCard("Fink")});
+  CardRecord berg = Stored(1), fink = Stored(2);
+  ASSERT_EQ(SaveWithNote(1, berg, "alt"), CardStatus::kFound);
+  ASSERT_EQ(SaveWithNote(2, fink, "Fink"), CardStatus::kFound);
+  ASSERT_EQ(SaveWithNote(1, berg, "neu"), CardStatus::kFound);
+  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 3}, {2, 4}, {1, 3}}));
+  EXPECT_EQ(Stored(1).noteNumber, 1);
+  ASSERT_TRUE(cards_.notes().CompactNotes());
+  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{2, 4}, {1, 3}}));
+  // Emptying the note drops the number and frees the chunks.
+  ASSERT_EQ(SaveWithNote(1, berg, ""), CardStatus::kFound);
+  EXPECT_EQ(Stored(1).noteNumber, 0);
+  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{2, 4}, {0, 3}}));
+}
+
+TEST_F(CardNotesTest, BrokenLinkOpensAnEmptyNoteAndIsDropped) {
+  CardRecord lost = MakeCard("Berg");
+  lost.noteNumber = 9;
+  StoreCards({lost});
+  dir.Write("bemerk.dat", "");
+  CardRecord c = Stored(1);
+  CardNotes& n = cards_.notes();
+  n.noteNumber = n.shownNoteNumber = 9;
+  n.noteText = "vom letzten Mal";
+  std::string shown = "?";
+  platform.OnModal("DLG_BEMERKUNG", [&](ScriptedDialog& d) { shown = d.Text(101); });
+  RunCardNoteDialog(platform, nullptr, n);
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(n.noteNumber, 0);
+  c.noteNumber = n.noteNumber;
+  ASSERT_EQ(cards_.WriteCard(1, c), CardStatus::kFound);
+  EXPECT_EQ(Stored(1).noteNumber, 0);
+}
+
+TEST_F(CardNotesTest, DeletingACardFreesItsNote) {
+  StoreCards({MakeCard("Berg")});
+  CardRecord c = Stored(1);
+  ASSERT_EQ(SaveWithNote(1, c, "weg damit"), CardStatus::kFound);
+  ASSERT_EQ(cards_.DeleteCard(1), CardStatus::kFound);
+  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 9}}));
+}
+
+TEST_F(CardNotesTest, ReadingStopsAt1000Characters) {
+  std::string b;
+  uint8_t raw[kNoteChunkSize];
+  for (int k = 0; k < 25; ++k) {  // 25 x 47 = 1175 characters
+    NoteChunk chunk;
+    chunk.number = 3;
+    chunk.text = std::string(47, static_cast<char>('a' + k % 26));
+    EncodeChunk(chunk, raw);
+    b.append(reinterpret_cast<const char*>(raw), kNoteChunkSize);
+  }
+  dir.Write("bemerk.dat", b);
+  EXPECT_EQ(cards_.notes().ReadNote(3), CardStatus::kFound);
+  EXPECT_EQ(cards_.notes().noteText.size(), 1000u);
+  EXPECT_EQ(cards_.notes().ReadNote(4), CardStatus::kNoEntry);
+  EXPECT_EQ(cards_.notes().ReadNote(0), CardStatus::kFound);
+  dir.Write("bemerk.dat", "");
+  std::remove(dir.File("bemerk.dat").c_str());
+  EXPECT_EQ(cards_.notes().ReadNote(3), CardStatus::kNoEntry);
+  EXPECT_TRUE(cards_.notes().FreeNote(3));
+  EXPECT_TRUE(cards_.notes().CompactNotes());
+  EXPECT_FALSE(dir.Exists("bemerk.dat"));
+}
+
+TEST(AllocateNoteNumberTest, FirstGapAboveAUsedNumber) {
+  struct {
+    std::vector<uint16_t> used;
+    uint16_t next;
+  } cases[] = {
+      {{}, 1},
+      {{1, 2, 5}, 3},
+      {{1, 2, 3}, 4},
+      {{0, 0, 7}, 8},
+      {{3, 3, 4}, 5},
+      // Only the ten highest are looked at: the gap at 2 is not seen.
+      {{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 13},
+      // The top of the range never gives the pending mark or 0.
+      {{64998, 64999}, 1},
+      {{1, 65534, 65535}, 2},
+  };
+  for (const auto& k : cases) {
+    CardIndex index;
+    std::vector<CardIndexEntry> entries;
+    for (uint16_t n : k.used) {
+      CardIndexEntry e;
+      e.noteNumber = n;
+      entries.push_back(e);
+    }
+    index.Assign(entries);
+    EXPECT_EQ(AllocateNoteNumber(index), k.next) << ::testing::PrintToString(k.used);
+  }
+}
+
+TEST_F(CardNotesTest, FailedCardWriteTakesTheNewNoteBack) {
+  StoreCards({MakeCard("Berg")});
+  CardRecord c = MakeCard("Neu");
+  {
+    FileSizeLimit full(kCardRecordSize + 10);  // the note fits, the new card does not
+    EXPECT_EQ(SaveWithNote(0, c, "neu"), CardStatus::kWriteError);
+  }
+  EXPECT_EQ(c.noteNumber, kNoteNumberPending);  // as the dialog left it, for the next try
+  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 3}}));
+  EXPECT_EQ(cards_.notes().state, NoteState::kEdited);
+  EXPECT_EQ(cards_.EntryCount(), 1);
+}
+
+}  // namespace
+}  // namespace quend

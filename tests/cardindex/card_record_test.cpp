@@ -1,0 +1,122 @@
+#include "cardindex/card_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shared/text_ops.h"
+#include "support/printers.h"
+
+namespace quend {
+namespace {
+
+// A counted string at an offset, as a reader of the format would find it.
+std::string At(const uint8_t* bytes, size_t offset, bool scrambled) {
+  std::string s(reinterpret_cast<const char*>(bytes + offset + 1), bytes[offset]);
+  if (scrambled)
+    for (auto& c : s) c = static_cast<char>(c ^ kScrambleMask);
+  return s;
+}
+
+TEST(CardRecordTest, FieldsLieAtTheirOffsetsScrambledButLand) {
+  CardRecord c;
+  c.institution1 = "Stadtwerke";
+  c.institution3 = "Abt. 3";
+  c.anrede = "Frau";
+  c.name = "Berg";
+  c.vorname = "Anna";
+  c.geb = "24.12.60";
+  c.postOrt = "Kiel";
+  c.privatStreet = "Weg 1, Hinterhaus";
+  c.land = "D\xE4nemark";
+  c.vorwahlDienst = "0431";
+  c.faxPrivat = "12345";
+  c.email = "anna@berg.de";
+  c.inUse = 1;
+  c.noteNumber = 0x1234;
+  uint8_t raw[kCardRecordSize] = {};
+  EncodeCard(c, raw);
+
+  struct Field {
+    size_t offset;
+    const char* text;
+    bool scrambled;
+  } fields[] = {
+      {0, "Stadtwerke", true},     {102, "Abt. 3", true},
+      {153, "Frau", true},         {164, "Berg", true},
+      {190, "Anna", true},         {273, "24.12.60", true},
+      {380, "Kiel", true},         {538, "Weg 1, Hinterhaus", true},
+      {665, "D\xE4nemark", false}, {691, "0431", true},
+      {843, "12345", true},        {950, "anna@berg.de", true},
+  };
+  for (const auto& f : fields) {
+    EXPECT_EQ(At(raw, f.offset, f.scrambled), f.text) << "offset " << f.offset;
+    // The name must not be legible on the disk.
+    if (f.scrambled) {
+      EXPECT_NE(At(raw, f.offset, false), f.text) << "offset " << f.offset;
+    }
+  }
+  EXPECT_EQ(raw[51], 0);  // empty Institution 2
+  EXPECT_EQ(raw[1031], 1);
+  EXPECT_EQ(raw[1032], 0x34);
+  EXPECT_EQ(raw[1033], 0x12);
+
+  EXPECT_EQ(DecodeCard(raw), c);
+  EXPECT_EQ(EntryOfStoredCard(raw, 5), EntryOfCard(c, 5));
+  CardRecord plain = c;
+  EncodeCard(c, raw);
+  EXPECT_EQ(c, plain);  // the caller's card stays plain
+}
+
+TEST(CardRecordTest, DamagedLengthBytesAreClamped) {
+  uint8_t raw[kCardRecordSize];
+  std::fill(raw, raw + kCardRecordSize, 0xFF);
+  CardRecord c = DecodeCard(raw);
+  EXPECT_EQ(c.institution1.size(), 50u);
+  EXPECT_EQ(c.geb.size(), 10u);
+  EXPECT_EQ(c.email.size(), 80u);
+  EXPECT_EQ(c.noteNumber, 0xFFFF);
+}
+
+TEST(CardRecordTest, IndexEntryLayout) {
+  CardIndexEntry e;
+  e.institution1 = "Stadtwerke";
+  e.institution2 = "Abt. 3";
+  e.institution3 = "Zimmer 9";
+  e.sortName = "M\xFCller";
+  e.vorname = "Eva";
+  e.recordNumber = 0x0102;
+  e.inUse = 0;
+  e.noteNumber = 7;
+  uint8_t raw[kCardIndexEntrySize] = {};
+  EncodeEntry(e, raw);
+  EXPECT_EQ(At(raw, 0, false), "Stadtwerke");
+  EXPECT_EQ(At(raw, 51, false), "Abt. 3");
+  EXPECT_EQ(At(raw, 102, false), "Zimmer 9");
+  EXPECT_EQ(At(raw, 153, false), "M\xFCller");
+  EXPECT_EQ(At(raw, 179, false), "Eva");
+  EXPECT_EQ(raw[200], 0x02);
+  EXPECT_EQ(raw[201], 0x01);
+  EXPECT_EQ(raw[202], 0);
+  EXPECT_EQ(raw[203], 7);
+  EXPECT_EQ(raw[204], 0);
+  EXPECT_EQ(DecodeEntry(raw), e);
+}
+
+TEST(CardRecordTest, NormaliseBirthDate) {
+  struct {
+    const char *in, *out;
+  } cases[] = {
+      {"24.12.1960", "24.12.60"}, {"24.12.60", "24.12.60"}, {"24.12.196", "24.12.196"}, {"", ""},
+      {"1.1.1960xx", "1.1.19xx"},
+  };
+  for (const auto& k : cases) {
+    CardRecord c;
+    c.geb = k.in;
+    NormaliseBirthDate(c);
+    EXPECT_EQ(c.geb, k.out) << k.in;
+  }
+}
+
+}  // namespace
+}  // namespace quend
