@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "desk/desk_main.h"
@@ -30,12 +32,39 @@ int RunChild(int argc, char** argv, int fd) {
   return quend::RunDesk(platform, options);
 }
 
+// A program directory of its own: this program (which runs the desk as its child), the bundles
+// and the holiday library of the build, and every data file present, so that no "Datei fehlt"
+// message waits for a click.
+std::string InstallProgramDir(const std::string& dir) {
+  namespace fs = std::filesystem;
+  fs::path self = selfPath;
+  fs::path program = dir + "/startup_bench";
+  fs::copy_file(self, program, fs::copy_options::overwrite_existing);
+  fs::path built = self.parent_path().parent_path() / "programm";
+  for (const char* f : {"bitmaps.rcc", "quend.hlp", "libfeier.so"})
+    if (fs::exists(built / f)) fs::copy_file(built / f, dir + "/" + f, fs::copy_options::overwrite_existing);
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::string year = std::to_string(tm.tm_year + 1900);
+  for (std::string f : {std::string("kartei.dat"), std::string("bemerk.dat"),
+                        std::string("kalend.dat"), std::string("morekal.dat"),
+                        std::string("kalbem.dat"), std::string("bibo.dat"), "poe" + year + ".dat",
+                        "poa" + year + ".dat"})
+    std::ofstream(dir + "/" + f, std::ios::app);
+  return program.string();
+}
+
 void BM_StartToShownDesk(benchmark::State& state) {
-  std::string config = (std::filesystem::temp_directory_path() / "quend-bench-XXXXXX").string();
-  if (!mkdtemp(config.data())) {
+  std::string root = (std::filesystem::temp_directory_path() / "quend-bench-XXXXXX").string();
+  if (!mkdtemp(root.data())) {
     state.SkipWithError("mkdtemp");
     return;
   }
+  std::string config = root + "/config";
+  std::filesystem::create_directory(config);
+  std::filesystem::create_directory(root + "/programm");
+  std::string program = InstallProgramDir(root + "/programm");
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   if (!getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   for (auto _ : state) {
@@ -49,7 +78,7 @@ void BM_StartToShownDesk(benchmark::State& state) {
     if (pid == 0) {
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
-      execl(selfPath.c_str(), selfPath.c_str(), "--child", fd.c_str(), static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), "--child", fd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -65,7 +94,7 @@ void BM_StartToShownDesk(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
   }
-  std::filesystem::remove_all(config);
+  std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_StartToShownDesk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
