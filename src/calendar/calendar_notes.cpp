@@ -25,41 +25,27 @@ bool Contains(const std::vector<uint16_t>& numbers, uint16_t n) {
   return false;
 }
 
-ControlTemplate Control(int id, ControlKind kind, const char* text, int x, int y, int w, int h,
-                        uint32_t style = kTabStop) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 DialogTemplate MakeNoteDialog(bool readOnly) {
   DialogTemplate t;
   t.name = readOnly ? "DLG_BEMERKUNG_ALARM" : "DLG_BEMERKUNG";
   t.caption = "Quendelhof - Bemerkung";
   t.width = 238;
   t.height = 170;
-  ControlTemplate text = Control(kNoteText, ControlKind::kMultiEdit, "", 10, 10, 218, 120,
+  ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kNoteText, "", 10, 10, 218, 120,
                                  readOnly ? (kDisabled | kReadOnly) : kTabStop);
   text.limit = static_cast<int>(kNoteLength);
   t.controls.push_back(text);
   if (readOnly) {
-    t.controls.push_back(Control(kNoteOk, ControlKind::kPushButton, "&OK", 94, 146, 50, 16,
+    t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteOk, "&OK", 94, 146, 50, 16,
                                  kTabStop | kDefaultButton));
   } else {
-    t.controls.push_back(Control(kNoteSichern, ControlKind::kPushButton, "&Sichern", 60, 146, 50,
+    t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteSichern, "&Sichern", 60, 146, 50,
                                  16, kTabStop | kDefaultButton));
     t.controls.push_back(
-        Control(kNoteAbbruch, ControlKind::kPushButton, "&Abbruch", 128, 146, 50, 16));
+        MakeControl(ControlKind::kPushButton, kNoteAbbruch, "&Abbruch", 128, 146, 50, 16));
   }
-  t.controls.push_back(Control(102, ControlKind::kFrame, "", 4, 4, 230, 132, kStyleNone));
-  t.controls.push_back(Control(115, ControlKind::kFrame, "", 4, 140, 230, 26, kStyleNone));
+  t.controls.push_back(MakeControl(ControlKind::kFrame, 102, "", 4, 4, 230, 132, kStyleNone));
+  t.controls.push_back(MakeControl(ControlKind::kFrame, 115, "", 4, 140, 230, 26, kStyleNone));
   return t;
 }
 

@@ -12,26 +12,12 @@ namespace {
 
 constexpr int kRowHeight = 12;
 
-ControlTemplate Control(int id, ControlKind kind, const char* text, int x, int y, int w, int h,
-                        uint32_t style = kTabStop) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 ControlTemplate Static(const char* text, int x, int y, int w) {
-  return Control(-1, ControlKind::kStatic, text, x, y, w, 10, kStyleNone);
+  return MakeControl(ControlKind::kStatic, -1, text, x, y, w, 10, kStyleNone);
 }
 
 ControlTemplate Edit(int id, int limit, int x, int y, int w, uint32_t style = kTabStop) {
-  ControlTemplate c = Control(id, ControlKind::kEdit, "", x, y, w, kRowHeight, style);
+  ControlTemplate c = MakeControl(ControlKind::kEdit, id, "", x, y, w, kRowHeight, style);
   c.limit = limit;
   return c;
 }
@@ -54,10 +40,10 @@ void AddHeads(DialogTemplate& t, int y) {
 }
 
 void AddButtons(DialogTemplate& t, int y) {
-  t.controls.push_back(Control(kCheckSichern, ControlKind::kPushButton, "&Sichern", 54, y, 50, 16,
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kCheckSichern, "&Sichern", 54, y, 50, 16,
                                kTabStop | kDefaultButton));
   t.controls.push_back(
-      Control(kCheckAbbruch, ControlKind::kPushButton, "&Abbruch", 128, y, 50, 16));
+      MakeControl(ControlKind::kPushButton, kCheckAbbruch, "&Abbruch", 128, y, 50, 16));
 }
 
 DialogTemplate MakeDurationDialog() {
@@ -89,7 +75,7 @@ DialogTemplate MakeOverlapDialog() {
              "berschneiden sich.",
              10, 6, 150));
   t.controls.push_back(Static(" Datum:", 160, 6, 28));
-  t.controls.push_back(Control(kCheckDate, ControlKind::kStatic, "", 190, 6, 36, 10, kStyleNone));
+  t.controls.push_back(MakeControl(ControlKind::kStatic, kCheckDate, "", 190, 6, 36, 10, kStyleNone));
   AddHeads(t, 20);
   AddRow(t, kCheckFirstRow, 32);
   AddRow(t, kCheckSecondRow, 32 + kRowHeight + 2);

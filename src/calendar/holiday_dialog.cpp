@@ -22,22 +22,8 @@ constexpr const char* kBoxLabels[HolidayBuffer::kStandardDates] = {
     "Heiligabend",  "1. Weihnachtstag",     "2. Weihnachtstag", "Bu\xDF- und Bettag",
 };
 
-ControlTemplate Control(int id, ControlKind kind, const char* text, int x, int y, int w, int h,
-                        uint32_t style = kTabStop) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 ControlTemplate Edit(int id, int limit, int x, int y, int w, uint32_t style = kTabStop) {
-  ControlTemplate c = Control(id, ControlKind::kEdit, "", x, y, w, kRowHeight, style);
+  ControlTemplate c = MakeControl(ControlKind::kEdit, id, "", x, y, w, kRowHeight, style);
   c.limit = limit;
   return c;
 }
@@ -66,16 +52,16 @@ DialogTemplate MakeHolidayDialog() {
   }
   for (int i = 0; i < 15; ++i)
     t.controls.push_back(
-        Control(kHolidayFirstBox + i, ControlKind::kCheckBox, kBoxLabels[i], 6, RowY(i), 80, 10));
+        MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + i, kBoxLabels[i], 6, RowY(i), 80, 10));
   t.controls.push_back(
-      Control(kHolidayFirstBox + 15, ControlKind::kCheckBox, kBoxLabels[15], 138, RowY(0), 90, 10));
+      MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 15, kBoxLabels[15], 138, RowY(0), 90, 10));
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
     t.controls.push_back(
-        Control(kHolidayFirstBox + 16 + n, ControlKind::kCheckBox, "", 138, RowY(n + 1), 10, 10));
-  t.controls.push_back(Control(kHolidaySichern, ControlKind::kPushButton, "&Sichern", 80, 180, 50,
+        MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 16 + n, "", 138, RowY(n + 1), 10, 10));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 80, 180, 50,
                                16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      Control(kHolidayAbbruch, ControlKind::kPushButton, "&Abbruch", 146, 180, 50, 16));
+      MakeControl(ControlKind::kPushButton, kHolidayAbbruch, "&Abbruch", 146, 180, 50, 16));
   return t;
 }
 

@@ -155,33 +155,19 @@ bool CardNotes::CompactNotes(const std::vector<bool>* keep) {
 
 namespace {
 
-ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int w, int h,
-                        uint32_t style = kTabStop) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 DialogTemplate MakeNoteDialog() {
   DialogTemplate t;
   t.name = "DLG_BEMERKUNG";
   t.caption = "Quendelhof - Bemerkung";
   t.width = 220;
   t.height = 150;
-  ControlTemplate text = Control(ControlKind::kMultiEdit, kIdNoteText, "", 6, 6, 208, 114);
+  ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kIdNoteText, "", 6, 6, 208, 114);
   text.limit = static_cast<int>(kNoteTextMax);
   t.controls = {
       text,
-      Control(ControlKind::kPushButton, kIdSichern, "&Sichern", 50, 128, 52, 15,
+      MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 50, 128, 52, 15,
               kTabStop | kDefaultButton),
-      Control(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 118, 128, 52, 15),
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 118, 128, 52, 15),
   };
   return t;
 }

@@ -16,30 +16,16 @@ constexpr int kOutfits = 3;
 constexpr const char* kOutfitTexts[kOutfits] = {"Normal", "Medium", "Small"};
 constexpr const char* kDefaultInterval = "30";
 
-ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int w, int h,
-                        uint32_t style = kTabStop) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 ControlTemplate Radio(int id, const char* text, int x, int y, int w, uint32_t style = kTabStop) {
-  return Control(ControlKind::kRadio, id, text, x, y, w, 10, style);
+  return MakeControl(ControlKind::kRadio, id, text, x, y, w, 10, style);
 }
 
 ControlTemplate Label(const char* text, int x, int y, int w, uint32_t style = kStyleNone) {
-  return Control(ControlKind::kStatic, -1, text, x, y, w, 9, style);
+  return MakeControl(ControlKind::kStatic, -1, text, x, y, w, 9, style);
 }
 
 ControlTemplate Frame(int x, int y, int w, int h) {
-  return Control(ControlKind::kFrame, -1, "", x, y, w, h, kStyleNone);
+  return MakeControl(ControlKind::kFrame, -1, "", x, y, w, h, kStyleNone);
 }
 
 DialogTemplate MakeGeneralSettings() {
@@ -48,9 +34,9 @@ DialogTemplate MakeGeneralSettings() {
   t.caption = "Quendelhof - Grundeinstellungen";
   t.width = 202;
   t.height = 135;
-  ControlTemplate interval = Control(ControlKind::kEdit, kIdIntervall, "", 37, 65, 14, 12);
+  ControlTemplate interval = MakeControl(ControlKind::kEdit, kIdIntervall, "", 37, 65, 14, 12);
   interval.limit = 2;
-  ControlTemplate save = Control(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 114, 52, 15,
+  ControlTemplate save = MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 114, 52, 15,
                                  kTabStop | kDefaultButton);
   // The controls stand in transfer order (216-221, 230-232, 113, 122); the texts and frames
   // around them take no part in it.
@@ -68,14 +54,14 @@ DialogTemplate MakeGeneralSettings() {
       Radio(kIdOutfitNormal, "Standard", 128, 21, 66, kTabStop | kGroup),
       Radio(kIdOutfitMedium, "kleine Buttons", 128, 32, 66),
       Radio(kIdOutfitSmall, "nur Men\xFC", 128, 43, 66),
-      Control(ControlKind::kCheckBox, kIdPasswortabfrage, "Passwortabfrage", 128, 92, 70, 10,
+      MakeControl(ControlKind::kCheckBox, kIdPasswortabfrage, "Passwortabfrage", 128, 92, 70, 10,
               kTabStop | kDisabled),
       interval,
       Label("Minuten", 54, 67, 40),
-      Control(ControlKind::kPushButton, kIdSicherheitskopien, "Sicherheits&kopien", 10, 90, 102,
+      MakeControl(ControlKind::kPushButton, kIdSicherheitskopien, "Sicherheits&kopien", 10, 90, 102,
               14),
       save,
-      Control(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 114, 52, 15),
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 114, 52, 15),
   };
   return t;
 }

@@ -27,20 +27,6 @@ constexpr StartGroup kStartGroups[kGroups] = {
     {kBtnBibliothek, "Bibliothek", {"Ausleihe", "Neues Buch", "Nutzer -> Buch"}},
 };
 
-ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int w, int h,
-                        uint32_t style) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 DialogTemplate MakeStartButtons() {
   DialogTemplate t;
   t.name = "DLG_STARTBUTTON";
@@ -54,22 +40,22 @@ DialogTemplate MakeStartButtons() {
     const int x = 4 + (g / 3) * 110;
     const int y = 4 + (g % 3) * 42;
     const bool disabled = g == 1;
-    t.controls.push_back(Control(ControlKind::kFrame, -1, "", x, y, 106, 39, kStyleNone));
+    t.controls.push_back(MakeControl(ControlKind::kFrame, -1, "", x, y, 106, 39, kStyleNone));
     // The pictures only show which button a group belongs to: no handler, no tab stop.
-    t.controls.push_back(Control(ControlKind::kBitmapButton, group.picture, group.name, x + 3,
+    t.controls.push_back(MakeControl(ControlKind::kBitmapButton, group.picture, group.name, x + 3,
                                  y + 3, 29, 33, disabled ? kDisabled : kStyleNone));
     for (int c = 0; c < kChoices; ++c) {
       uint32_t style = kTabStop;
       if (c == 0) style |= kGroup;
       if (disabled) style |= kDisabled;
-      t.controls.push_back(Control(ControlKind::kRadio, StartChoiceId(g + 1, c + 1),
+      t.controls.push_back(MakeControl(ControlKind::kRadio, StartChoiceId(g + 1, c + 1),
                                    group.choices[c], x + 35, y + 4 + c * 11, 70, 10, style));
     }
   }
-  t.controls.push_back(Control(ControlKind::kPushButton, kIdSichern, "&Sichern", 52, 136, 52, 15,
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 52, 136, 52, 15,
                                kTabStop | kDefaultButton));
   t.controls.push_back(
-      Control(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 120, 136, 52, 15, kTabStop));
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 120, 136, 52, 15, kTabStop));
   return t;
 }
 

@@ -107,6 +107,23 @@ struct DialogTemplate {
   }
 };
 
+// A control of a template, as the templates of every book declare them.
+inline ControlTemplate MakeControl(ControlKind kind, int id, std::string text, int x, int y,
+                                   int width, int height, uint32_t style = kTabStop,
+                                   int limit = 0) {
+  ControlTemplate c;
+  c.id = id;
+  c.kind = kind;
+  c.text = std::move(text);
+  c.x = x;
+  c.y = y;
+  c.width = width;
+  c.height = height;
+  c.style = style;
+  c.limit = limit;
+  return c;
+}
+
 // Kinds that carry a value in the transfer buffer.
 inline bool TakesTransfer(const ControlTemplate& c) {
   if (c.style & kNoTransfer) return false;

@@ -230,20 +230,6 @@ void CheckWithDialog(Platform& platform, Dialog* parent, CountedString<N>& text,
   }
 }
 
-ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int w, int h,
-                        uint32_t style = kTabStop) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 DialogTemplate MakeCorrection(const char* name, const char* caption, const char* message, int limit,
                               int editWidth) {
   DialogTemplate t;
@@ -251,21 +237,21 @@ DialogTemplate MakeCorrection(const char* name, const char* caption, const char*
   t.caption = caption;
   t.width = 170;
   t.height = 82;
-  ControlTemplate proposal = Control(ControlKind::kEdit, kIdProposal, "", 92, 38, editWidth, 12);
+  ControlTemplate proposal = MakeControl(ControlKind::kEdit, kIdProposal, "", 92, 38, editWidth, 12);
   proposal.limit = limit;
   ControlTemplate typed =
-      Control(ControlKind::kEdit, kIdTyped, "", 92, 22, editWidth, 12, kDisabled);
+      MakeControl(ControlKind::kEdit, kIdTyped, "", 92, 22, editWidth, 12, kDisabled);
   typed.limit = limit;
   // The edits stand in transfer order: the proposal before the typed text.
   t.controls = {
-      Control(ControlKind::kStatic, -1, message, 8, 6, 154, 10, kStyleNone),
-      Control(ControlKind::kStatic, -1, "Korrekturvorschlag:", 8, 40, 80, 9, kStyleNone),
+      MakeControl(ControlKind::kStatic, -1, message, 8, 6, 154, 10, kStyleNone),
+      MakeControl(ControlKind::kStatic, -1, "Korrekturvorschlag:", 8, 40, 80, 9, kStyleNone),
       proposal,
-      Control(ControlKind::kStatic, -1, "Eingabe:", 8, 24, 80, 9, kStyleNone),
+      MakeControl(ControlKind::kStatic, -1, "Eingabe:", 8, 24, 80, 9, kStyleNone),
       typed,
-      Control(ControlKind::kPushButton, kIdOkButton, "&Ok", 28, 60, 52, 15,
+      MakeControl(ControlKind::kPushButton, kIdOkButton, "&Ok", 28, 60, 52, 15,
               kTabStop | kDefaultButton),
-      Control(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 90, 60, 52, 15),
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 90, 60, 52, 15),
   };
   return t;
 }

@@ -142,20 +142,6 @@ const KindInfo& KindOf(std::string_view kind) {
   return kKinds[0];
 }
 
-ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int w, int h,
-                        uint32_t style = kTabStop) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 constexpr int kWidth = 240;
 constexpr int kHeight = 150;
 constexpr int kButtonWidth = 52;
@@ -171,10 +157,10 @@ DialogTemplate MakeList(const KindInfo& k) {
   int listY = 6;
   if (k.heading) {
     t.controls.push_back(
-        Control(ControlKind::kStatic, -1, k.heading, 8, 5, kWidth - 16, 9, kStyleNone));
+        MakeControl(ControlKind::kStatic, -1, k.heading, 8, 5, kWidth - 16, 9, kStyleNone));
     listY = 17;
   }
-  ControlTemplate list = Control(ControlKind::kListBox, kResultListBox, "", 8, listY, kWidth - 16,
+  ControlTemplate list = MakeControl(ControlKind::kListBox, kResultListBox, "", 8, listY, kWidth - 16,
                                  kButtonY - 6 - listY);
   if (k.columns) {
     list.style |= kHScroll;
@@ -184,12 +170,12 @@ DialogTemplate MakeList(const KindInfo& k) {
 
   // Ok first, the kind's own button in the middle, Abbruch last; spread evenly.
   std::vector<ControlTemplate> buttons;
-  buttons.push_back(Control(ControlKind::kPushButton, kResultOk, "&Ok", 0, kButtonY, kButtonWidth,
+  buttons.push_back(MakeControl(ControlKind::kPushButton, kResultOk, "&Ok", 0, kButtonY, kButtonWidth,
                             kButtonHeight, kTabStop | kDefaultButton));
   if (k.extraButton)
-    buttons.push_back(Control(ControlKind::kPushButton, k.extraButton, k.extraText, 0, kButtonY,
+    buttons.push_back(MakeControl(ControlKind::kPushButton, k.extraButton, k.extraText, 0, kButtonY,
                               kButtonWidth, kButtonHeight));
-  buttons.push_back(Control(ControlKind::kPushButton, kResultAbbruch, "&Abbruch", 0, kButtonY,
+  buttons.push_back(MakeControl(ControlKind::kPushButton, kResultAbbruch, "&Abbruch", 0, kButtonY,
                             kButtonWidth, kButtonHeight));
   int n = static_cast<int>(buttons.size());
   int gap = (kWidth - n * kButtonWidth) / (n + 1);
