@@ -4,94 +4,23 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
-#include <map>
 
-#include "desk/desk_application.h"
-#include "desk/desk_main.h"
+#include "desk/desk_fixture.h"
 #include "desk/desk_templates.h"
 #include "desk/desk_window.h"
-#include "shared/ini_file.h"
-#include "support/data_files.h"
-#include "support/scripted_platform.h"
-#include "support/temp_dir.h"
 
 namespace quend {
 namespace {
 
+using test::CommandCall;
 using test::ScriptedDialog;
 using test::ScriptedPlatform;
 using test::TempDir;
+using test::WatchedDesk;
 
-struct CommandCall {
-  Book book;
-  uint16_t code;
-  friend bool operator==(const CommandCall&, const CommandCall&) = default;
-};
-
-// An application object that records what reaches the books and answers close requests as told.
-class WatchedDesk : public DeskApplication {
- public:
-  using DeskApplication::DeskApplication;
-  std::vector<CommandCall> calls;
-  std::map<Book, int16_t> closeAnswers;
-  int reminderChecks = 0;
-  int backupSteps = 0;
-
-  int16_t BookCommand(Book book, uint16_t code) override {
-    calls.push_back({book, code});
-    if (code == kCloseRequest) return closeAnswers[book];
-    return DeskApplication::BookCommand(book, code);
-  }
-
+class DeskTest : public test::DeskFixture {
  protected:
-  void ReminderCheck() override { ++reminderChecks; }
-  void TimedBackup() override { ++backupSteps; }
-};
-
-class DeskTest : public ::testing::Test {
- protected:
-  DeskTest() : platform(programDir.path(), settingsDir.path()) {
-    test::CreateEmptyDataFiles(programDir.path());
-    // The program directory holds the holiday library, as an installed one does.
-    std::string lib = std::string(QUEND_BUILT_PROGRAM_DIR) + "libfeier.so";
-    if (access(lib.c_str(), R_OK) == 0) {
-      EXPECT_EQ(symlink(lib.c_str(), programDir.File("libfeier.so").c_str()), 0);
-    }
-  }
-
-  std::string Ini() const { return settingsDir.File("quend.ini"); }
-  std::string Read(const char* section, const char* key) {
-    IniFile ini(Ini());
-    return ini.ReadString(section, key, "<fehlt>", 255);
-  }
-  void Store(const char* section, const char* key, const char* value) {
-    IniFile ini(Ini());
-    ini.WriteString(section, key, value);
-  }
-
-  // Runs the whole program; the session acts while the message loop runs and ends it by
-  // closing the desk unless it did so itself.
-  int Run(std::function<void(WatchedDesk&, ScriptedDialog&)> session = {}) {
-    DeskOptions options;
-    options.makeApplication = [this](Platform& p, IniFile& i, GeneralSettings& s) {
-      auto app = std::make_unique<WatchedDesk>(p, i, s);
-      desk = app.get();
-      return app;
-    };
-    platform.SetSession([this, session] {
-      Dialog* w = platform.MainWindow();
-      ASSERT_NE(w, nullptr);
-      ScriptedDialog d(*w);
-      if (session) session(*desk, d);
-      if (platform.MainWindow()) d.Close();
-    });
-    return RunDesk(platform, options);
-  }
-
-  TempDir programDir, settingsDir;
-  ScriptedPlatform platform;
-  WatchedDesk* desk = nullptr;
+  DeskTest() { watchTimer = true; }
 };
 
 TEST_F(DeskTest, FirstStartWritesEveryGeneralKeyAndThePlacement) {

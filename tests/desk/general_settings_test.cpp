@@ -5,13 +5,9 @@
 
 #include <algorithm>
 
-#include "desk/desk_application.h"
-#include "desk/desk_main.h"
+#include "desk/desk_fixture.h"
 #include "desk/desk_templates.h"
 #include "desk/desk_window.h"
-#include "shared/ini_file.h"
-#include "support/scripted_platform.h"
-#include "support/temp_dir.h"
 
 namespace quend {
 namespace {
@@ -22,45 +18,19 @@ using test::TempDir;
 
 constexpr const char* kDialog = "DLG_EINSTELL";
 
-class GeneralSettingsTest : public ::testing::Test {
+class GeneralSettingsTest : public test::DeskFixture {
  protected:
-  GeneralSettingsTest() : platform(programDir.path(), settingsDir.path()) {}
-
-  std::string Read(const char* section, const char* key) {
-    IniFile ini(settingsDir.File("quend.ini"));
-    return ini.ReadString(section, key, "<fehlt>", 255);
-  }
-  void Store(const char* section, const char* key, const char* value) {
-    IniFile ini(settingsDir.File("quend.ini"));
-    ini.WriteString(section, key, value);
+  GeneralSettingsTest() {
+    splashWait = false;
+    clearStartMessages = true;
   }
 
-  // Runs the program; the session acts on the running desk.
-  void Run(std::function<void(DeskApplication&, ScriptedDialog&)> session) {
-    DeskOptions options;
-    options.splashWait = false;
-    options.makeApplication = [this](Platform& p, IniFile& i, GeneralSettings& s) {
-      auto app = std::make_unique<DeskApplication>(p, i, s);
-      desk = app.get();
-      return app;
-    };
-    platform.SetSession([this, session] {
-      platform.ClearMessages();  // what the books said while they opened their files
-      ScriptedDialog d(*platform.MainWindow());
-      session(*desk, d);
-      if (platform.MainWindow()) d.Close();
-    });
-    RunDesk(platform, options);
-  }
   // Opens the dialog from the menu with the script.
   void OpenWith(ScriptedPlatform::DialogScript script) {
     platform.OnModal(kDialog, std::move(script));
-    Run([](DeskApplication&, ScriptedDialog& d) { d.Menu(kCmAllgemein); });
+    Run([](test::WatchedDesk&, ScriptedDialog& d) { d.Menu(kCmAllgemein); });
   }
 
-  TempDir programDir, settingsDir;
-  ScriptedPlatform platform;
-  DeskApplication* desk = nullptr;
 };
 
 TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
@@ -146,7 +116,7 @@ TEST_F(GeneralSettingsTest, IntervalIsTakenAtOnceAndNonNumbersBecomeThirty) {
       d.Fill(122, c.typed);
       d.Press(kIdSichern);
     });
-    Run([&](DeskApplication& app, ScriptedDialog& d) {
+    Run([&](test::WatchedDesk& app, ScriptedDialog& d) {
       d.Menu(kCmAllgemein);
       EXPECT_EQ(app.settings().interval, c.interval) << c.typed;
       EXPECT_EQ(app.settings().intervalText, c.stored) << c.typed;
@@ -157,7 +127,7 @@ TEST_F(GeneralSettingsTest, IntervalIsTakenAtOnceAndNonNumbersBecomeThirty) {
 }
 
 TEST_F(GeneralSettingsTest, OutfitIsWrittenAndTheDeskKeepsItsOwn) {
-  Run([&](DeskApplication& app, ScriptedDialog& d) {
+  Run([&](test::WatchedDesk& app, ScriptedDialog& d) {
     platform.OnModal(kDialog, [](ScriptedDialog& s) {
       s.Check(231);
       s.Press(kIdSichern);
@@ -169,13 +139,13 @@ TEST_F(GeneralSettingsTest, OutfitIsWrittenAndTheDeskKeepsItsOwn) {
     EXPECT_EQ(platform.MainWindow()->Template().name, "DLG_QH");
   });
   std::string next;
-  Run([&](DeskApplication&, ScriptedDialog& d) { next = d.Name(); });
+  Run([&](test::WatchedDesk&, ScriptedDialog& d) { next = d.Name(); });
   EXPECT_EQ(next, "DLG_QHMEDIUM");
 }
 
 TEST_F(GeneralSettingsTest, SavedModeBecomesActiveAtTheNextOpening) {
   Store("Quend", "Kopien", "3");
-  Run([&](DeskApplication& app, ScriptedDialog& d) {
+  Run([&](test::WatchedDesk& app, ScriptedDialog& d) {
     platform.OnModal(kDialog, [](ScriptedDialog& s) {
       EXPECT_TRUE(s.Checked(218));
       s.Check(217);
@@ -205,7 +175,7 @@ TEST_F(GeneralSettingsTest, AbbruchKeepsFileAndSettings) {
     d.Fill(122, "9");
     d.Press(kIdAbbruch);
   });
-  Run([&](DeskApplication& app, ScriptedDialog& d) {
+  Run([&](test::WatchedDesk& app, ScriptedDialog& d) {
     d.Menu(kCmAllgemein);
     EXPECT_EQ(app.settings().interval, 20);
     EXPECT_EQ(app.settings().outfit, "Normal");

@@ -5,72 +5,29 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include "desk/desk_application.h"
-#include "desk/desk_main.h"
+#include "desk/desk_fixture.h"
 #include "desk/desk_templates.h"
 #include "desk/general_settings.h"
 #include "desk/notes_file.h"
-#include "shared/ini_file.h"
-#include "support/scripted_platform.h"
-#include "support/temp_dir.h"
 
 namespace quend {
 namespace {
 
+using test::CommandCall;
 using test::ScriptedDialog;
 using test::ScriptedPlatform;
 using test::TempDir;
+using test::WatchedDesk;
 
-struct CommandCall {
-  Book book;
-  uint16_t code;
-  friend bool operator==(const CommandCall&, const CommandCall&) = default;
-};
-
-// Records what reaches the books.
-class WatchedDesk : public DeskApplication {
- public:
-  using DeskApplication::DeskApplication;
-  std::vector<CommandCall> calls;
-  int16_t BookCommand(Book book, uint16_t code) override {
-    if (code != kCloseRequest) calls.push_back({book, code});
-    return DeskApplication::BookCommand(book, code);
-  }
-};
-
-class StartButtonsTest : public ::testing::Test {
+class StartButtonsTest : public test::DeskFixture {
  protected:
-  StartButtonsTest() : platform(programDir.path(), settingsDir.path()) {}
-
-  std::string Read(const char* key) {
-    IniFile ini(settingsDir.File("quend.ini"));
-    return ini.ReadString("Quend", key, "<fehlt>", 255);
+  StartButtonsTest() {
+    splashWait = false;
+    recordCloseRequests = false;
+    clearStartMessages = true;
   }
-  void Store(const char* key, const char* value) {
-    IniFile ini(settingsDir.File("quend.ini"));
-    ini.WriteString("Quend", key, value);
-  }
-
-  void Run(std::function<void(WatchedDesk&, ScriptedDialog&)> session) {
-    DeskOptions options;
-    options.splashWait = false;
-    options.makeApplication = [this](Platform& p, IniFile& i, GeneralSettings& s) {
-      auto app = std::make_unique<WatchedDesk>(p, i, s);
-      desk = app.get();
-      return app;
-    };
-    platform.SetSession([this, session] {
-      platform.ClearMessages();  // what the books said while they opened their files
-      ScriptedDialog d(*platform.MainWindow());
-      session(*desk, d);
-      if (platform.MainWindow()) d.Close();
-    });
-    RunDesk(platform, options);
-  }
-
-  TempDir programDir, settingsDir;
-  ScriptedPlatform platform;
-  WatchedDesk* desk = nullptr;
+  std::string Read(const char* key) { return DeskFixture::Read("Quend", key); }
+  void Store(const char* key, const char* value) { DeskFixture::Store("Quend", key, value); }
 };
 
 TEST(StartButtonsTemplateTest, RadiosStandInTransferOrderWithTheirTexts) {
