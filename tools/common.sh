@@ -7,7 +7,7 @@ QUEND_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xdg-utils
+  fonts-dejavu-core xdg-utils poppler-utils
 )
 
 quend_install_missing() {

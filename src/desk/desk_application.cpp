@@ -77,6 +77,7 @@ bool DeskApplication::Construct() {
   window_ = std::make_unique<DeskWindow>(*this, outfit);
   SetMainWindow(window_.get());
   window_->Create();
+  CreatePrinter();
 
   // The books, innermost first.
   cardIndex.Start(*this);
@@ -99,6 +100,7 @@ void DeskApplication::Destruct() {
   calendar.End(*this);
   catalogue.End(*this);
   mail.End(*this);
+  FreePrinter();
   SetMainWindow(nullptr);
   window_.reset();
 }

@@ -43,6 +43,7 @@ bool Dialog::Create() {
   peer_ = platform_.CreatePeer(*this);
   modal_ = false;
   open_ = true;
+  shown_ = !template_.startHidden;
   if (parent_) parent_->AddChild(this);
   if (!peer_->ShowModeless()) {
     open_ = false;
@@ -103,6 +104,27 @@ void Dialog::DispatchSysCommand(int id) {
     Handler h = it->second;
     h();
   }
+}
+
+void Dialog::DispatchPaint(Canvas& canvas, const Rect& area) {
+  if (paint_) {
+    PaintHandler h = paint_;
+    h(canvas, area);
+  }
+}
+
+void Dialog::DispatchMouse(MouseAction action, const MouseEvent& event) {
+  auto it = mouse_.find(action);
+  if (it != mouse_.end()) {
+    MouseHandler h = it->second;
+    h(event);
+  }
+}
+
+bool Dialog::DispatchKey(int key, uint32_t mods) {
+  if (!key_) return false;
+  KeyHandler h = key_;
+  return h(key, mods);
 }
 
 void Dialog::DispatchTimer(int id) {
@@ -273,6 +295,18 @@ bool Dialog::SetTimer(int id, int periodMs) {
 void Dialog::KillTimer(int id) {
   QUEND_PEER_OR();
   peer_->KillTimer(id);
+}
+
+void Dialog::Invalidate() { InvalidateRect(Rect{}); }
+void Dialog::InvalidateRect(const Rect& area) {
+  QUEND_PEER_OR();
+  if (open_) peer_->Invalidate(area);
+}
+void Dialog::Show(bool on) {
+  QUEND_PEER_OR();
+  if (!open_ || modal_ || shown_ == on) return;
+  shown_ = on;
+  peer_->Show(on);
 }
 
 #undef QUEND_PEER_OR

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/dialog_template.h"
 #include "platform/geometry.h"
 
@@ -32,6 +33,32 @@ struct TransferValue {
   friend bool operator==(const TransferValue&, const TransferValue&) = default;
 };
 using TransferBuffer = std::vector<TransferValue>;
+
+// The mouse over a painted window: positions are client pixels.
+enum class MouseAction { kDown, kUp, kMove, kDoubleClick };
+enum class MouseButton { kNone, kLeft, kRight, kMiddle };
+// Keys and buttons held during a mouse or key event.
+enum : uint32_t {
+  kModShift = 1u << 0,
+  kModControl = 1u << 1,
+  kModAlt = 1u << 2,
+  kModLeftButton = 1u << 3,
+  kModRightButton = 1u << 4,
+  kModMiddleButton = 1u << 5,
+};
+struct MouseEvent {
+  MouseButton button = MouseButton::kNone;  // the button pressed or released; kNone for a move
+  int x = 0, y = 0;
+  uint32_t mods = 0;
+};
+// Key codes of key events: the window system's virtual keys; letters and digits are their
+// upper-case character codes.
+enum : int {
+  kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkEscape = 27, kVkSpace = 32,
+  kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36,
+  kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkInsert = 45, kVkDelete = 46,
+  kVkF1 = 112,  // F1 .. F12 follow
+};
 
 // The backend's half of a dialog. Texts are Windows-1252.
 class DialogPeer {
@@ -74,11 +101,20 @@ class DialogPeer {
 
   virtual bool SetTimer(int id, int periodMs) = 0;
   virtual void KillTimer(int id) = 0;
+
+  // Painted windows: the area is painted again soon (an empty rectangle: the whole client).
+  virtual void Invalidate(const Rect& area) { (void)area; }
+  // A modeless window shown or hidden; it keeps its place and its controls.
+  virtual void Show(bool on) { (void)on; }
 };
 
 class Dialog {
  public:
   using Handler = std::function<void()>;
+  using PaintHandler = std::function<void(Canvas& canvas, const Rect& area)>;
+  using MouseHandler = std::function<void(const MouseEvent& event)>;
+  // True when the key was used; otherwise the window's own handling follows.
+  using KeyHandler = std::function<bool(int key, uint32_t mods)>;
 
   Dialog(Platform& platform, DialogTemplate tmpl, Dialog* parent = nullptr,
          const MenuTemplate* menu = nullptr);
@@ -97,6 +133,9 @@ class Dialog {
   void OnNotify(int id, Notify code, Handler h) { notifies_[{id, code}] = std::move(h); }
   void OnSysCommand(int id, Handler h) { sysCommands_[id] = std::move(h); }
   void OnTimer(int id, Handler h) { timers_[id] = std::move(h); }
+  void OnPaint(PaintHandler h) { paint_ = std::move(h); }
+  void OnMouse(MouseAction action, MouseHandler h) { mouse_[action] = std::move(h); }
+  void OnKey(KeyHandler h) { key_ = std::move(h); }
 
   // Modal: runs until closed and returns the closing code. Modeless: false when not created.
   int Execute();
@@ -138,6 +177,12 @@ class Dialog {
   bool SystemMenuChecked(int id) const;
   bool SetTimer(int id, int periodMs);
   void KillTimer(int id);
+  // Painted windows: paint the client (or a part of it) again.
+  void Invalidate();
+  void InvalidateRect(const Rect& area);
+  // Modeless windows: shown or hidden without closing.
+  void Show(bool on);
+  bool IsShown() const { return open_ && shown_; }
 
   // The transfer buffer: when set before the window opens, its values go into the controls
   // right after they are created. ReadTransfer copies the controls back, in control order.
@@ -153,6 +198,9 @@ class Dialog {
   void DispatchCloseRequest() { CloseWindow(kIdCancel); }
   void DispatchSetup();      // controls exist: transfer buffer in, then SetupWindow
   void DispatchDestroyed();  // a modeless window is gone
+  void DispatchPaint(Canvas& canvas, const Rect& area);
+  void DispatchMouse(MouseAction action, const MouseEvent& event);
+  bool DispatchKey(int key, uint32_t mods);
 
   DialogPeer* peer() const { return peer_.get(); }
 
@@ -177,7 +225,11 @@ class Dialog {
   std::map<std::pair<int, Notify>, Handler> notifies_;
   std::map<int, Handler> sysCommands_;
   std::map<int, Handler> timers_;
+  PaintHandler paint_;
+  std::map<MouseAction, MouseHandler> mouse_;
+  KeyHandler key_;
   bool open_ = false;
+  bool shown_ = false;
   bool modal_ = false;
   bool destroying_ = false;
 };

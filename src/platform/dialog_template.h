@@ -99,6 +99,9 @@ struct DialogTemplate {
   bool minimizeBox = false;
   bool mainWindow = false;  // the program's main window: ends the message loop when destroyed
   std::string icon;         // icon resource, e.g. "ICO_MAIN"
+  bool pixels = false;       // size and control geometry in pixels instead of dialog units
+  bool painted = false;      // the book paints the client area (Dialog::OnPaint) under the controls
+  bool startHidden = false;  // a modeless window that is created without being shown
 
   const ControlTemplate* Find(int id) const {
     for (const auto& c : controls)

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/geometry.h"
+#include "platform/printer.h"
 
 namespace quend {
 
@@ -31,6 +33,10 @@ class Platform {
   virtual void Beep() = 0;
 
   virtual std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) = 0;
+
+  // A printer object with the platform's default printer; it keeps the user's choices of the
+  // print dialog and the set-up for its later printouts. nullptr when the platform cannot print.
+  virtual std::unique_ptr<Printer> CreatePrinter() { return nullptr; }
 
   virtual void SetCursor(CursorShape shape) = 0;
   virtual Size ScreenSize() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The application object as the books see it: the platform, the desk window that parents every
-// book window, the settings file and the general settings, the exchange record.
+// book window, the settings file and the general settings, the exchange record and the printer.
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -25,6 +26,13 @@ class Application {
   Dialog* MainWindow() const { return mainWindow_; }
   bool FirstInstance() const { return firstInstance_; }
 
+  // The printer object every printout goes through; nullptr before CreatePrinter, after
+  // FreePrinter and on a platform that cannot print. The application creates it at start and
+  // frees it at the end.
+  Printer* printer() const { return printer_.get(); }
+  void CreatePrinter() { printer_ = platform_.CreatePrinter(); }
+  void FreePrinter() { printer_.reset(); }
+
  protected:
   void SetMainWindow(Dialog* w) { mainWindow_ = w; }
   void SetFirstInstance(bool on) { firstInstance_ = on; }
@@ -34,6 +42,7 @@ class Application {
   IniFile& ini_;
   GeneralSettings& settings_;
   ExchangeRecord exchange_;
+  std::unique_ptr<Printer> printer_;
   Dialog* mainWindow_ = nullptr;
   bool firstInstance_ = false;
 };

@@ -25,6 +25,141 @@ void ScriptedClock::AdvanceSeconds(long seconds) {
       static_cast<int>(now_.second + seconds));
 }
 
+std::vector<std::string> RecordingCanvas::Texts() const {
+  std::vector<std::string> out;
+  for (const auto& op : ops)
+    if (op.kind == CanvasOp::Kind::kText) out.push_back(op.text);
+  return out;
+}
+
+void RecordingCanvas::SetFont(const Font& font) {
+  font_ = font;
+  CanvasOp op;
+  op.kind = CanvasOp::Kind::kFont;
+  op.font = font;
+  ops.push_back(op);
+}
+
+void RecordingCanvas::SetTextColors(Color text, std::optional<Color> background) {
+  CanvasOp op;
+  op.kind = CanvasOp::Kind::kTextColors;
+  op.color = text;
+  op.opaque = background.has_value();
+  if (background) op.background = *background;
+  ops.push_back(op);
+}
+
+void RecordingCanvas::Text(int x, int y, std::string_view text) {
+  CanvasOp op;
+  op.kind = CanvasOp::Kind::kText;
+  op.x = x;
+  op.y = y;
+  op.text = std::string(text);
+  op.font = font_;
+  ops.push_back(op);
+}
+
+void RecordingCanvas::Fill(const Rect& r, Color color) {
+  CanvasOp op;
+  op.kind = CanvasOp::Kind::kFill;
+  op.rect = r;
+  op.color = color;
+  ops.push_back(op);
+}
+
+bool RecordingCanvas::Picture(int x, int y, std::string_view name) {
+  if (missingPictures.count(std::string(name))) return false;
+  CanvasOp op;
+  op.kind = CanvasOp::Kind::kPicture;
+  op.x = x;
+  op.y = y;
+  op.text = std::string(name);
+  ops.push_back(op);
+  return true;
+}
+
+bool RecordingCanvas::Pattern(const Rect& r, std::string_view name) {
+  if (missingPictures.count(std::string(name))) return false;
+  CanvasOp op;
+  op.kind = CanvasOp::Kind::kPattern;
+  op.rect = r;
+  op.text = std::string(name);
+  ops.push_back(op);
+  return true;
+}
+
+std::vector<std::string> PrintedDocument::Lines(size_t page) const {
+  std::vector<std::string> lines;
+  if (page >= pages.size() || lineHeight <= 0) return lines;
+  for (const auto& op : pages[page]) {
+    if (op.kind != CanvasOp::Kind::kText || op.y < 0) continue;
+    size_t row = static_cast<size_t>(op.y / lineHeight);
+    if (lines.size() <= row) lines.resize(row + 1);
+    lines[row] += op.text;
+  }
+  return lines;
+}
+
+namespace {
+
+// Prints like the real printer, onto recording canvases, with the answers of the test.
+class ScriptedPrinter : public Printer {
+ public:
+  explicit ScriptedPrinter(ScriptedPlatform& platform) : platform_(platform) {
+    ++platform_.printersAlive;
+  }
+  ~ScriptedPrinter() override { --platform_.printersAlive; }
+
+  PrintResult Print(Dialog* parent, Printout& printout) override {
+    const ScriptedPrinting cfg = platform_.printing;
+    PrintedDocument doc;
+    doc.title = printout.Title();
+    doc.parent = parent;
+    doc.lineHeight = cfg.textHeight;
+    RecordingCanvas canvas(cfg.page, cfg.textHeight);
+    printout.SetPrintParams(canvas, cfg.page);
+    doc.offeredPages = printout.PageCount();
+    doc.result = Run(cfg, printout, canvas, doc);
+    platform_.printed.push_back(std::move(doc));
+    if (platform_.printed.back().result == PrintResult::kFailed)
+      platform_.MessageBox(kPrintFailedText, kPrintFailedCaption, MbIcon::kStop);
+    return platform_.printed.back().result;
+  }
+
+  bool Setup(Dialog*) override {
+    ++platform_.printerSetups;
+    return platform_.printing.confirm;
+  }
+
+ private:
+  static PrintResult Run(const ScriptedPrinting& cfg, Printout& printout, RecordingCanvas& canvas,
+                         PrintedDocument& doc) {
+    if (!cfg.confirm) return PrintResult::kCancelled;
+    printout.SetPrintParams(canvas, cfg.page);
+    bool failed = false, inPage = false;
+    auto startPage = [&](int page) {
+      if (cfg.fail) {
+        failed = true;
+        return false;
+      }
+      if (cfg.abortBeforePage > 0 && page >= cfg.abortBeforePage) return false;
+      if (inPage) doc.pages.push_back(std::move(canvas.ops));
+      canvas.ops.clear();  // what silent pages left
+      inPage = true;
+      return true;
+    };
+    int drawn =
+        RunPrintPages(printout, canvas, cfg.fromPage > 0 ? cfg.fromPage : 1, cfg.toPage, startPage);
+    if (inPage) doc.pages.push_back(std::move(canvas.ops));
+    if (failed) return PrintResult::kFailed;
+    return drawn < 0 ? PrintResult::kCancelled : PrintResult::kPrinted;
+  }
+
+  ScriptedPlatform& platform_;
+};
+
+}  // namespace
+
 // One control's state.
 struct ControlState {
   std::string text;
@@ -266,6 +401,10 @@ int ScriptedPlatform::MessageBox(std::string_view text, std::string_view caption
 
 std::unique_ptr<DialogPeer> ScriptedPlatform::CreatePeer(Dialog& dialog) {
   return std::make_unique<ScriptedPeer>(*this, dialog);
+}
+
+std::unique_ptr<Printer> ScriptedPlatform::CreatePrinter() {
+  return std::make_unique<ScriptedPrinter>(*this);
 }
 
 void ScriptedPlatform::Sleep(int ms) {

@@ -30,6 +30,71 @@ struct RecordedMessage {
   int answer = 0;
 };
 
+// One drawing call on a recording canvas.
+struct CanvasOp {
+  enum class Kind { kFont, kTextColors, kText, kFill, kPicture, kPattern };
+  Kind kind = Kind::kText;
+  int x = 0, y = 0;
+  Rect rect;
+  std::string text;  // the text, or the picture's name
+  Color color, background;
+  bool opaque = false;
+  Font font;
+};
+
+// A canvas without a screen: it records every call. Text is textHeight high for the default
+// font, the font's own height otherwise; every character is charWidth wide.
+class RecordingCanvas : public Canvas {
+ public:
+  explicit RecordingCanvas(Size extent = {640, 480}, int textHeight = 16, int charWidth = 8)
+      : extent_(extent), defaultHeight_(textHeight), charWidth_(charWidth) {}
+
+  std::vector<CanvasOp> ops;
+  std::set<std::string> missingPictures;
+  // The texts drawn, in order.
+  std::vector<std::string> Texts() const;
+
+  Size Extent() const override { return extent_; }
+  void SetFont(const Font& font) override;
+  int TextHeight() const override { return font_.height > 0 ? font_.height : defaultHeight_; }
+  int TextWidth(std::string_view text) const override {
+    return static_cast<int>(text.size()) * charWidth_;
+  }
+  void SetTextColors(Color text, std::optional<Color> background = std::nullopt) override;
+  void Text(int x, int y, std::string_view text) override;
+  void Fill(const Rect& r, Color color) override;
+  bool Picture(int x, int y, std::string_view name) override;
+  bool Pattern(const Rect& r, std::string_view name) override;
+
+ private:
+  Size extent_;
+  int defaultHeight_, charWidth_;
+  Font font_;
+};
+
+// What the printer of the scripted platform is and what its user answers.
+struct ScriptedPrinting {
+  Size page{800, 600};           // printable size in device units
+  int textHeight = 10;           // of the printer's default font
+  bool confirm = true;           // the print dialog: true prints, false cancels
+  int fromPage = 0, toPage = 0;  // the page range chosen in the dialog; 0: all pages
+  bool fail = false;             // the printer cannot start
+  int abortBeforePage = 0;       // the abort dialog's button is pressed before this page
+};
+
+// One run of the print dialog and what it printed.
+struct PrintedDocument {
+  std::string title;
+  const Dialog* parent = nullptr;  // the window the print dialog ran over
+  int offeredPages = 0;            // the page count the print dialog showed
+  PrintResult result = PrintResult::kCancelled;
+  int lineHeight = 0;                        // of the printer's default font
+  std::vector<std::vector<CanvasOp>> pages;  // the drawing of each page printed
+  // The texts of a page by line: a text at y lands in line y / lineHeight, lines without text
+  // are empty, up to the last line drawn.
+  std::vector<std::string> Lines(size_t page) const;
+};
+
 class ScriptedPeer;
 
 // A test's handle on a live dialog.
@@ -84,6 +149,12 @@ class ScriptedPlatform : public Platform {
   void SetSession(std::function<void()> session) { session_ = std::move(session); }
 
   ScriptedClock& scriptedClock() { return clock_; }
+  // Printing: the printer's answers, every print dialog run (cancelled ones included), the
+  // set-up dialogs and the printer objects alive now.
+  ScriptedPrinting printing;
+  std::vector<PrintedDocument> printed;
+  int printerSetups = 0;
+  int printersAlive = 0;
   Size screen{1024, 768};
   bool grantTimers = true;
   bool anotherInstance = false;
@@ -101,6 +172,7 @@ class ScriptedPlatform : public Platform {
                  MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
   void Beep() override { ++beeps; }
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
+  std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override { cursors.push_back(shape); }
   Size ScreenSize() const override { return screen; }
   const Clock& clock() const override { return clock_; }

@@ -32,6 +32,7 @@
 
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
 
 // The program's pictures, cursors and icons live in this static library: without a reference the
@@ -228,6 +229,10 @@ void QtPlatform::Beep() {
 
 std::unique_ptr<DialogPeer> QtPlatform::CreatePeer(Dialog& dialog) {
   return std::make_unique<QtDialogPeer>(*this, dialog);
+}
+
+std::unique_ptr<Printer> QtPlatform::CreatePrinter() {
+  return std::make_unique<QtPrinter>(*this);
 }
 
 void QtPlatform::MainWindowOpened(QtDialogPeer* peer) {

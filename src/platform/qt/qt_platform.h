@@ -29,6 +29,7 @@ class QtPlatform : public Platform {
                  MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
   void Beep() override;
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
+  std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override;
   Size ScreenSize() const override;
   const Clock& clock() const override { return clock_; }

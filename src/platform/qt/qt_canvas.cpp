@@ -1,0 +1,103 @@
+#include "platform/qt/qt_canvas.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+#include "platform/qt/qt_text.h"
+
+namespace quend {
+
+namespace {
+
+QColor ToQColor(Color c) {
+  return QColor(c.red, c.green, c.blue);
+}
+
+QRect ToQRect(const Rect& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QPixmap ResourcePicture(std::string_view name) {
+  const QString file = QStringLiteral(":/bitmaps/%1.png").arg(ToQt(name));
+  return QFile::exists(file) ? QPixmap(file) : QPixmap();
+}
+
+}  // namespace
+
+QtCanvas::QtCanvas(QPaintDevice* device, const QFont& defaultFont, Size extent)
+    : device_(device), defaultFont_(defaultFont), font_(defaultFont), extent_(extent) {}
+
+void QtCanvas::Attach(QPainter* painter) {
+  painter_ = painter;
+  if (painter_) painter_->setFont(font_);
+}
+
+void QtCanvas::SetFont(const Font& font) {
+  QFont f = defaultFont_;
+  if (font.height > 0) f.setPixelSize(font.height);
+  f.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+  if (font.width > 0) {
+    // Qt asks for a width as a stretch of the face's own average character.
+    int natural = QFontMetrics(f, device_).averageCharWidth();
+    if (natural > 0) f.setStretch(std::clamp(font.width * 100 / natural, 1, 4000));
+  }
+  font_ = f;
+  if (painter_) painter_->setFont(font_);
+}
+
+int QtCanvas::TextHeight() const {
+  return QFontMetrics(font_, device_).height();
+}
+
+int QtCanvas::TextWidth(std::string_view text) const {
+  return QFontMetrics(font_, device_).horizontalAdvance(ToQt(text));
+}
+
+void QtCanvas::SetTextColors(Color text, std::optional<Color> background) {
+  text_ = ToQColor(text);
+  background_.reset();
+  if (background) background_ = ToQColor(*background);
+}
+
+void QtCanvas::Text(int x, int y, std::string_view text) {
+  if (!painter_) return;
+  painter_->save();
+  painter_->setPen(text_);
+  if (background_) {
+    painter_->setBackgroundMode(Qt::OpaqueMode);
+    painter_->setBackground(QBrush(*background_));
+  } else {
+    painter_->setBackgroundMode(Qt::TransparentMode);
+  }
+  // Qt places text by its base line, the program by the top of the line.
+  painter_->drawText(QPoint(x, y + QFontMetrics(font_, device_).ascent()), ToQt(text));
+  painter_->restore();
+}
+
+void QtCanvas::Fill(const Rect& r, Color color) {
+  if (painter_) painter_->fillRect(ToQRect(r), ToQColor(color));
+}
+
+bool QtCanvas::Picture(int x, int y, std::string_view name) {
+  QPixmap pm = ResourcePicture(name);
+  if (pm.isNull()) return false;
+  if (painter_) painter_->drawPixmap(x, y, pm);
+  return true;
+}
+
+bool QtCanvas::Pattern(const Rect& r, std::string_view name) {
+  QPixmap pm = ResourcePicture(name);
+  if (pm.isNull()) return false;
+  if (painter_) {
+    painter_->save();
+    painter_->setBrushOrigin(0, 0);
+    painter_->fillRect(ToQRect(r), QBrush(pm));
+    painter_->restore();
+  }
+  return true;
+}
+
+}  // namespace quend

@@ -1,0 +1,45 @@
+#pragma once
+// The printer object on Qt Print Support: Qt's print dialog (which also prints to a PDF file),
+// its page set-up and an abort dialog, all in German.
+#include <QFont>
+#include <memory>
+#include <string>
+
+#include "platform/printer.h"
+
+class QPrinter;
+class QWidget;
+
+namespace quend {
+
+class QtPlatform;
+
+class QtPrinter : public Printer {
+ public:
+  explicit QtPrinter(QtPlatform& platform);
+  ~QtPrinter() override;
+  QtPrinter(const QtPrinter&) = delete;
+  QtPrinter& operator=(const QtPrinter&) = delete;
+
+  PrintResult Print(Dialog* parent, Printout& printout) override;
+  bool Setup(Dialog* parent) override;
+
+  // Prints into a PDF file without the print dialog (the abort dialog still shows); the printer
+  // stays set to that file.
+  PrintResult PrintToPdf(const std::string& path, Printout& printout);
+
+  // The font a printout starts with: a fixed-pitch face, so that the columns the books make of
+  // blanks line up.
+  static QFont DefaultFont();
+  // Made at its first use: looking the printers up costs start-up time for nothing.
+  QPrinter& qprinter() const;
+
+ private:
+  PrintResult PrintPages(QWidget* parent, Printout& printout, int firstPage, int lastPage);
+  PrintResult Failed();
+
+  QtPlatform& platform_;
+  mutable std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace quend
