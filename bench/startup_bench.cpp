@@ -42,15 +42,16 @@ std::string InstallProgramDir(const std::string& dir) {
   fs::copy_file(self, program, fs::copy_options::overwrite_existing);
   fs::path built = self.parent_path().parent_path() / "programm";
   for (const char* f : {"bitmaps.rcc", "quend.hlp", "libfeier.so"})
-    if (fs::exists(built / f)) fs::copy_file(built / f, dir + "/" + f, fs::copy_options::overwrite_existing);
+    if (fs::exists(built / f))
+      fs::copy_file(built / f, dir + "/" + f, fs::copy_options::overwrite_existing);
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   std::string year = std::to_string(tm.tm_year + 1900);
-  for (std::string f : {std::string("kartei.dat"), std::string("bemerk.dat"),
-                        std::string("kalend.dat"), std::string("morekal.dat"),
-                        std::string("kalbem.dat"), std::string("bibo.dat"), "poe" + year + ".dat",
-                        "poa" + year + ".dat"})
+  for (std::string f :
+       {std::string("kartei.dat"), std::string("bemerk.dat"), std::string("kalend.dat"),
+        std::string("morekal.dat"), std::string("kalbem.dat"), std::string("bibo.dat"),
+        "poe" + year + ".dat", "poa" + year + ".dat"})
     std::ofstream(dir + "/" + f, std::ios::app);
   return program.string();
 }

@@ -166,7 +166,7 @@ DialogTemplate MakeNoteDialog() {
   t.controls = {
       text,
       MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 50, 128, 52, 15,
-              kTabStop | kDefaultButton),
+                  kTabStop | kDefaultButton),
       MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 118, 128, 52, 15),
   };
   return t;

@@ -26,12 +26,12 @@ struct ButtonActions {
   StartAction choices[3];
 };
 
-constexpr StartAction Cmd(Book b, uint16_t code) { return {StartAction::kBook, b, code}; }
+constexpr StartAction Cmd(Book b, uint16_t code) {
+  return {StartAction::kBook, b, code};
+}
 
 constexpr ButtonActions kButtonActions[] = {
-    {kBtnSystem,
-     1,
-     {{StartAction::kNotes}, {StartAction::kStartButtons}, {StartAction::kClose}}},
+    {kBtnSystem, 1, {{StartAction::kNotes}, {StartAction::kStartButtons}, {StartAction::kClose}}},
     {kBtnKartei,
      3,
      {Cmd(Book::kCardIndex, 4900), Cmd(Book::kCardIndex, 5100), Cmd(Book::kCardIndex, 4902)}},
@@ -72,8 +72,7 @@ bool DeskApplication::Construct() {
   // running one.
   RemoveStaleTemporaries(ProgramDir());
   RemoveStaleTemporaries(platform().SettingsDir());
-  DeskOutfit outfit =
-      OutfitFromText(ini().ReadString("Quend-Position", "Outfit", "Normal", 6));
+  DeskOutfit outfit = OutfitFromText(ini().ReadString("Quend-Position", "Outfit", "Normal", 6));
   window_ = std::make_unique<DeskWindow>(*this, outfit);
   SetMainWindow(window_.get());
   window_->Create();

@@ -72,7 +72,9 @@ DialogTemplate MakeMedium() {
   return t;
 }
 
-DialogTemplate MakeSmall() { return DeskBase("DLG_QHSMALL", 214, 0); }
+DialogTemplate MakeSmall() {
+  return DeskBase("DLG_QHSMALL", 214, 0);
+}
 
 using MI = MenuItem;
 
@@ -92,7 +94,9 @@ MenuTemplate MakeMenu(bool small) {
                 {
                     MI::Command(kCmKarteiNeu, "&Neueintrag"),
                     MI::Command(kCmKarteiBlaettern, "&Bl\xE4ttern"),
-                    MI::Command(kCmKarteiUebersicht, "\xDC" "b&ersicht"),
+                    MI::Command(kCmKarteiUebersicht,
+                                "\xDC"
+                                "b&ersicht"),
                     MI::Separator(),
                     MI::Command(kCmKarteiSuchen, "&Suchen"),
                     MI::Separator(),
@@ -118,7 +122,9 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Command(kCmPostAusBlaettern, " - B&l\xE4ttern"),
                     MI::Command(kCmPostAusSuchen, " - S&uchen"),
                     MI::Separator(),
-                    MI::Command(kCmPostWechseln, "B\xFC" "cher &wechseln"),
+                    MI::Command(kCmPostWechseln,
+                                "B\xFC"
+                                "cher &wechseln"),
                 }),
       MI::Popup(small ? "&Bib" : "&Bibliothek",
                 {
@@ -129,13 +135,17 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Command(kCmBiboLoeschen, "Buch &l\xF6schen"),
                     MI::Separator(),
                     MI::Command(kCmBiboNutzer, "N&utzer -> Buch"),
-                    MI::Command(kCmBiboDrucken, "\xDC" "bersicht &drucken"),
+                    MI::Command(kCmBiboDrucken,
+                                "\xDC"
+                                "bersicht &drucken"),
                 }),
       MI::Popup("&?",
                 {
                     MI::Command(kCmHilfeIndex, "Inde&x\tF1"),
                     MI::Separator(),
-                    MI::Command(kCmInfo, "&Info \xFC" "ber..."),
+                    MI::Command(kCmInfo,
+                                "&Info \xFC"
+                                "ber..."),
                 },
                 true),
   };
@@ -239,8 +249,8 @@ std::vector<MenuItem> DeskSystemMenuEntries() {
 
 std::vector<DialogTemplate> AllDeskTemplates() {
   return {DeskTemplate(DeskOutfit::kNormal), DeskTemplate(DeskOutfit::kMedium),
-          DeskTemplate(DeskOutfit::kSmall), AboutTemplate(),
-          GeneralSettingsTemplate(), StartButtonsTemplate()};
+          DeskTemplate(DeskOutfit::kSmall),  AboutTemplate(),
+          GeneralSettingsTemplate(),         StartButtonsTemplate()};
 }
 
 }  // namespace quend

@@ -79,8 +79,8 @@ DeskWindow::DeskWindow(DeskApplication& app, DeskOutfit outfit)
   OnCommand(kCmStartbuttons, [this] { RunStartButtonsDialog(app_); });
   OnCommand(kCmBeenden, [this] { CloseWindow(); });
   OnCommand(kCmFeiertage, [this] { RunHolidayDialog(app_); });
-  OnCommand(kCmHilfeIndex, [this] { app_.platform().Help(app_.ProgramDir() + kHelpFile,
-                                                         HelpCommand::kIndex); });
+  OnCommand(kCmHilfeIndex,
+            [this] { app_.platform().Help(app_.ProgramDir() + kHelpFile, HelpCommand::kIndex); });
   OnCommand(kCmInfo, [this] { ShowAbout(); });
   OnTimer(kDeskTimer, [this] { app_.Tick(); });
 }
@@ -101,9 +101,9 @@ void DeskWindow::SetupWindow() {
 
 void DeskWindow::PlaceWindow() {
   IniFile& ini = app_.ini();
-  DeskPosition p = CorrectDeskPosition(ini.ReadInt("Quend-Position", "Left", 109),
-                                       ini.ReadInt("Quend-Position", "Top", 0),
-                                       platform().ScreenSize());
+  DeskPosition p =
+      CorrectDeskPosition(ini.ReadInt("Quend-Position", "Left", 109),
+                          ini.ReadInt("Quend-Position", "Top", 0), platform().ScreenSize());
   Move(p.left, p.top);
 }
 

@@ -36,8 +36,8 @@ DialogTemplate MakeGeneralSettings() {
   t.height = 135;
   ControlTemplate interval = MakeControl(ControlKind::kEdit, kIdIntervall, "", 37, 65, 14, 12);
   interval.limit = 2;
-  ControlTemplate save = MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 114, 52, 15,
-                                 kTabStop | kDefaultButton);
+  ControlTemplate save = MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 114, 52,
+                                     15, kTabStop | kDefaultButton);
   // The controls stand in transfer order (216-221, 230-232, 113, 122); the texts and frames
   // around them take no part in it.
   t.controls = {
@@ -55,11 +55,11 @@ DialogTemplate MakeGeneralSettings() {
       Radio(kIdOutfitMedium, "kleine Buttons", 128, 32, 66),
       Radio(kIdOutfitSmall, "nur Men\xFC", 128, 43, 66),
       MakeControl(ControlKind::kCheckBox, kIdPasswortabfrage, "Passwortabfrage", 128, 92, 70, 10,
-              kTabStop | kDisabled),
+                  kTabStop | kDisabled),
       interval,
       Label("Minuten", 54, 67, 40),
       MakeControl(ControlKind::kPushButton, kIdSicherheitskopien, "Sicherheits&kopien", 10, 90, 102,
-              14),
+                  14),
       save,
       MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 114, 52, 15),
   };

@@ -43,17 +43,17 @@ DialogTemplate MakeStartButtons() {
     t.controls.push_back(MakeControl(ControlKind::kFrame, -1, "", x, y, 106, 39, kStyleNone));
     // The pictures only show which button a group belongs to: no handler, no tab stop.
     t.controls.push_back(MakeControl(ControlKind::kBitmapButton, group.picture, group.name, x + 3,
-                                 y + 3, 29, 33, disabled ? kDisabled : kStyleNone));
+                                     y + 3, 29, 33, disabled ? kDisabled : kStyleNone));
     for (int c = 0; c < kChoices; ++c) {
       uint32_t style = kTabStop;
       if (c == 0) style |= kGroup;
       if (disabled) style |= kDisabled;
       t.controls.push_back(MakeControl(ControlKind::kRadio, StartChoiceId(g + 1, c + 1),
-                                   group.choices[c], x + 35, y + 4 + c * 11, 70, 10, style));
+                                       group.choices[c], x + 35, y + 4 + c * 11, 70, 10, style));
     }
   }
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 52, 136, 52, 15,
-                               kTabStop | kDefaultButton));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 52, 136, 52,
+                                   15, kTabStop | kDefaultButton));
   t.controls.push_back(
       MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 120, 136, 52, 15, kTabStop));
   return t;

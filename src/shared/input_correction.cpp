@@ -237,7 +237,8 @@ DialogTemplate MakeCorrection(const char* name, const char* caption, const char*
   t.caption = caption;
   t.width = 170;
   t.height = 82;
-  ControlTemplate proposal = MakeControl(ControlKind::kEdit, kIdProposal, "", 92, 38, editWidth, 12);
+  ControlTemplate proposal =
+      MakeControl(ControlKind::kEdit, kIdProposal, "", 92, 38, editWidth, 12);
   proposal.limit = limit;
   ControlTemplate typed =
       MakeControl(ControlKind::kEdit, kIdTyped, "", 92, 22, editWidth, 12, kDisabled);
@@ -250,7 +251,7 @@ DialogTemplate MakeCorrection(const char* name, const char* caption, const char*
       MakeControl(ControlKind::kStatic, -1, "Eingabe:", 8, 24, 80, 9, kStyleNone),
       typed,
       MakeControl(ControlKind::kPushButton, kIdOkButton, "&Ok", 28, 60, 52, 15,
-              kTabStop | kDefaultButton),
+                  kTabStop | kDefaultButton),
       MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 90, 60, 52, 15),
   };
   return t;

@@ -160,8 +160,8 @@ DialogTemplate MakeList(const KindInfo& k) {
         MakeControl(ControlKind::kStatic, -1, k.heading, 8, 5, kWidth - 16, 9, kStyleNone));
     listY = 17;
   }
-  ControlTemplate list = MakeControl(ControlKind::kListBox, kResultListBox, "", 8, listY, kWidth - 16,
-                                 kButtonY - 6 - listY);
+  ControlTemplate list = MakeControl(ControlKind::kListBox, kResultListBox, "", 8, listY,
+                                     kWidth - 16, kButtonY - 6 - listY);
   if (k.columns) {
     list.style |= kHScroll;
     list.tabStops = {40, 80, 120, 160};
@@ -170,13 +170,13 @@ DialogTemplate MakeList(const KindInfo& k) {
 
   // Ok first, the kind's own button in the middle, Abbruch last; spread evenly.
   std::vector<ControlTemplate> buttons;
-  buttons.push_back(MakeControl(ControlKind::kPushButton, kResultOk, "&Ok", 0, kButtonY, kButtonWidth,
-                            kButtonHeight, kTabStop | kDefaultButton));
+  buttons.push_back(MakeControl(ControlKind::kPushButton, kResultOk, "&Ok", 0, kButtonY,
+                                kButtonWidth, kButtonHeight, kTabStop | kDefaultButton));
   if (k.extraButton)
     buttons.push_back(MakeControl(ControlKind::kPushButton, k.extraButton, k.extraText, 0, kButtonY,
-                              kButtonWidth, kButtonHeight));
+                                  kButtonWidth, kButtonHeight));
   buttons.push_back(MakeControl(ControlKind::kPushButton, kResultAbbruch, "&Abbruch", 0, kButtonY,
-                            kButtonWidth, kButtonHeight));
+                                kButtonWidth, kButtonHeight));
   int n = static_cast<int>(buttons.size());
   int gap = (kWidth - n * kButtonWidth) / (n + 1);
   for (int i = 0; i < n; ++i) {

@@ -12,7 +12,7 @@
 namespace quend {
 
 struct GeneralSettings {
-  std::string programDir;  // the running program's directory, with its trailing "/"
+  std::string programDir;              // the running program's directory, with its trailing "/"
   std::array<bool, 6> backupChoice{};  // choice flags of the backup modes 1..6
   uint16_t backupMode = 3;
   std::string intervalText = "15";

@@ -15,7 +15,9 @@ inline constexpr uint8_t kScrambleMask = 0x17;
 
 // a-z, ä, ö, ü to capitals; everything else (ß included) stays.
 void UpcaseText(char* text, size_t length);
-inline void UpcaseText(std::string& text) { UpcaseText(text.data(), text.size()); }
+inline void UpcaseText(std::string& text) {
+  UpcaseText(text.data(), text.size());
+}
 template <size_t N>
 void UpcaseText(CountedString<N>& text) {
   UpcaseText(text.data(), text.size());

@@ -104,13 +104,11 @@ TEST_P(DeskOutfitTest, OutfitChoosesTheDialog) {
   EXPECT_EQ(name, GetParam().dialog);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outfits, DeskOutfitTest,
-                         ::testing::Values(OutfitCase{nullptr, "DLG_QH"},
-                                           OutfitCase{"Normal", "DLG_QH"},
-                                           OutfitCase{"Medium", "DLG_QHMEDIUM"},
-                                           OutfitCase{"medium", "DLG_QH"},
-                                           OutfitCase{"Small", "DLG_QHSMALL"},
-                                           OutfitCase{"Tiny", "DLG_QH"}));
+INSTANTIATE_TEST_SUITE_P(
+    Outfits, DeskOutfitTest,
+    ::testing::Values(OutfitCase{nullptr, "DLG_QH"}, OutfitCase{"Normal", "DLG_QH"},
+                      OutfitCase{"Medium", "DLG_QHMEDIUM"}, OutfitCase{"medium", "DLG_QH"},
+                      OutfitCase{"Small", "DLG_QHSMALL"}, OutfitCase{"Tiny", "DLG_QH"}));
 
 TEST(DeskPositionTest, StoredPositionIsCorrectedForTheScreen) {
   struct Case {
@@ -119,13 +117,10 @@ TEST(DeskPositionTest, StoredPositionIsCorrectedForTheScreen) {
   };
   const Size screen{1024, 768};
   const Case cases[] = {
-      {109, 0, 109, 0},
-      {static_cast<uint16_t>(-5), 0, 20, 0},  // "-5" reads as 65531
-      {40000, 5, 20, 5},
-      {32000, 32001, 20, 60},
-      {974, 718, 974, 718},  // exactly screen - 50 stays
-      {975, 719, 20, 60},
-      {10, 768, 10, 60},  // a Top equal to the screen height
+      {109, 0, 109, 0},     {static_cast<uint16_t>(-5), 0, 20, 0},  // "-5" reads as 65531
+      {40000, 5, 20, 5},    {32000, 32001, 20, 60},
+      {974, 718, 974, 718},                     // exactly screen - 50 stays
+      {975, 719, 20, 60},   {10, 768, 10, 60},  // a Top equal to the screen height
   };
   for (const auto& c : cases) {
     DeskPosition p = CorrectDeskPosition(c.left, c.top, screen);

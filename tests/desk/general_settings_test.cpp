@@ -30,7 +30,6 @@ class GeneralSettingsTest : public test::DeskFixture {
     platform.OnModal(kDialog, std::move(script));
     Run([](test::WatchedDesk&, ScriptedDialog& d) { d.Menu(kCmAllgemein); });
   }
-
 };
 
 TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {

@@ -18,10 +18,14 @@ TEST(CodepageTest, Windows1252RoundTripsThroughUtf8) {
 }
 
 TEST(CodepageTest, KnownCharactersAndReplacements) {
-  EXPECT_EQ(Cp1252ToUtf8("Gr\xFC\xDF" "e \x80"), "Grüße €");
+  EXPECT_EQ(Cp1252ToUtf8("Gr\xFC\xDF"
+                         "e \x80"),
+            "Grüße €");
   std::string out;
   EXPECT_TRUE(Utf8ToCp1252("Bücher „wechseln“", out));
-  EXPECT_EQ(out, "B\xFC" "cher \x84wechseln\x93");
+  EXPECT_EQ(out,
+            "B\xFC"
+            "cher \x84wechseln\x93");
   EXPECT_FALSE(Utf8ToCp1252("Ω ok", out));  // no Greek in Windows-1252
   EXPECT_EQ(out, "? ok");
   EXPECT_FALSE(Utf8ToCp1252("\xC3", out));  // cut sequence

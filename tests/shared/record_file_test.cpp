@@ -7,7 +7,9 @@
 namespace quend {
 namespace {
 
-std::vector<uint8_t> Rec(char c) { return std::vector<uint8_t>(4, static_cast<uint8_t>(c)); }
+std::vector<uint8_t> Rec(char c) {
+  return std::vector<uint8_t>(4, static_cast<uint8_t>(c));
+}
 
 TEST(RecordFileTest, CountsReadsWritesAndAppendsWholeRecords) {
   test::TempDir dir;
