@@ -41,7 +41,7 @@ const Files& FullSize() {
       DayRecord r;
       r.date = date;
       for (int k = 0; k < kSlotsPerDay; ++k) {
-        Appointment& a = r.slots[static_cast<size_t>(k)];
+        Appointment& a = r.appointments[static_cast<size_t>(k)];
         static const char* const kTimes[] = {"08:00", "09:00", "10:00", "11:00",
                                              "12:00", "13:00", "14:00", "15:00"};
         a.startTime = kTimes[k];
@@ -171,7 +171,7 @@ void BM_WriteDay(benchmark::State& state) {
   files.ReadDay(b);
   int n = 0;
   for (auto _ : state) {
-    b.record.slots[7].text = (++n % 2) ? "Neu" : "Alt";
+    b.record.appointments[7].text = (++n % 2) ? "Neu" : "Alt";
     benchmark::DoNotOptimize(files.WriteDay(b));
   }
 }

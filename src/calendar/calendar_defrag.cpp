@@ -52,7 +52,7 @@ DefragResult Defragment(CalendarFiles& files, const DefragPlan& plan, IniFile* i
       DayRecord r = DayRecord::Decode(rec);
       if (r.date.empty()) continue;
       const bool keep = !plan.hasReference || DayDistance(r.date, plan.reference) > -365;
-      for (const Appointment& a : r.slots) {
+      for (const Appointment& a : r.appointments) {
         if (a.noteNumber == 0) continue;
         (keep ? keptNotes : droppedNotes).push_back(a.noteNumber);
       }

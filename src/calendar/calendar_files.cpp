@@ -100,7 +100,7 @@ int CalendarFiles::ReadDay(DayBuffer& buffer) {
   buffer.SetDate(buffer.date().view());
   for (int k = 0; k < kSlotsPerDay; ++k) {
     if (found)
-      buffer.slot(k) = record.slots[static_cast<size_t>(k)];
+      buffer.slot(k) = record.appointments[static_cast<size_t>(k)];
     else
       buffer.slot(k).Clear();
   }
@@ -116,7 +116,7 @@ int CalendarFiles::WriteDay(const DayBuffer& buffer) {
   }
   IndexEntry entry;
   const bool known = index_.Find(date, entry) == 0;
-  const bool hasAppointments = buffer.record.slots[0].Filled();
+  const bool hasAppointments = buffer.record.appointments[0].Filled();
   const bool hasLines = !buffer.lines[0].empty();
   // A day the index cannot take would be written and never found again.
   if (!known && (hasAppointments || hasLines) && index_.Full()) {
@@ -133,15 +133,15 @@ int CalendarFiles::WriteDay(const DayBuffer& buffer) {
     }
     storedValid = SameDate(stored.data(), date);
   }
-  // The notes the day gives up: those of the stored record and those handed to slots that
+  // The notes the day gives up: those of the stored record and those handed to appointments that
   // are empty now.
   std::vector<uint16_t> dropped;
   if (storedValid) {
     DayRecord old = DayRecord::Decode(stored.data());
-    for (const Appointment& a : old.slots)
+    for (const Appointment& a : old.appointments)
       if (a.noteNumber) dropped.push_back(a.noteNumber);
   }
-  for (const Appointment& a : buffer.record.slots)
+  for (const Appointment& a : buffer.record.appointments)
     if (a.noteNumber && (!hasAppointments || !a.Filled())) dropped.push_back(a.noteNumber);
 
   int result = kDayDone;
@@ -149,9 +149,9 @@ int CalendarFiles::WriteDay(const DayBuffer& buffer) {
   if (hasAppointments) {
     DayRecord record;
     record.date = buffer.record.date;
-    for (size_t k = 0; k < record.slots.size(); ++k) {
-      const Appointment& from = buffer.record.slots[k];
-      Appointment& to = record.slots[k];
+    for (size_t k = 0; k < record.appointments.size(); ++k) {
+      const Appointment& from = buffer.record.appointments[k];
+      Appointment& to = record.appointments[k];
       to.startTime = from.startTime;
       to.endTime = from.endTime;
       to.level = from.level;
@@ -313,7 +313,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
         IndexEntry e;
         e.date = r.date;
         e.recordNumber = static_cast<uint16_t>(n + 1);
-        for (size_t k = 0; k < r.slots.size(); ++k) e.noteNumbers[k] = r.slots[k].noteNumber;
+        for (size_t k = 0; k < r.appointments.size(); ++k) e.noteNumbers[k] = r.appointments[k].noteNumber;
         index_.Place(e);
       }
     }

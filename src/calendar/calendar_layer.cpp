@@ -6,6 +6,7 @@
 
 #include "calendar/calendar_defrag.h"
 #include "shared/backup.h"
+#include "shared/date_time.h"
 
 namespace quend {
 
@@ -22,10 +23,39 @@ RecoveryTexts QuietCreation(std::string_view shownName) {
 }  // namespace
 
 void CalendarLayer::Start(Application& app) {
+  window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
   StartFiles(app);
-  standardDuration_ = app.ini().ReadInt("Kalender", "Termindauer", 30);
+  ReadSettings(app);
+  BuildAlarmQueue(app);
+  ReminderListPending();
   holidays_.SetLibrary(app.ProgramDir() + kFeierLibrary);
+  holidays_.SetChangedHook([this] {
+    if (!window_) return;
+    window_->MarkMonthGridStale();
+    window_->Redraw();
+  });
   holidays_.StartUp(app.platform());
+}
+
+void CalendarLayer::ReadSettings(Application& app) {
+  struct Lead {
+    const char* prefix;
+    uint16_t days, hours, minutes;
+  };
+  static constexpr Lead kLeads[] = {{"Alarm_Weiss_", 0, 0, 30},
+                                    {"Alarm_Gruen_", 0, 4, 0},
+                                    {"Alarm_Gelb_", 1, 0, 0},
+                                    {"Alarm_Rot_", 2, 0, 0}};
+  const IniFile& ini = app.ini();
+  for (size_t i = 0; i < leadTimes_.size(); ++i) {
+    const std::string prefix = kLeads[i].prefix;
+    uint32_t days = ini.ReadInt("Kalender", prefix + "d", kLeads[i].days);
+    uint32_t hours = ini.ReadInt("Kalender", prefix + "h", kLeads[i].hours);
+    uint32_t minutes = ini.ReadInt("Kalender", prefix + "min", kLeads[i].minutes);
+    leadTimes_[i] = days * 1440 + hours * 60 + minutes;
+  }
+  reminderRepeat_ = ini.ReadInt("Kalender", "Erinnerung", 5);
+  standardDuration_ = ini.ReadInt("Kalender", "Termindauer", 30);
 }
 
 void CalendarLayer::StartFiles(Application& app) {
@@ -70,16 +100,39 @@ void CalendarLayer::StartFiles(Application& app) {
 }
 
 void CalendarLayer::End(Application&) {
+  // The pages belong to the desk window, which goes after the books.
+  window_.reset();
   if (!started_) return;
   files_.SaveIndex();
   files_.notes().Compact();
 }
 
-void CalendarLayer::Command(uint16_t code, int16_t& result, Application&) {
-  if (code == kCloseRequest) result = 0;
+void CalendarLayer::Command(uint16_t code, int16_t& result, Application& app) {
+  switch (code) {
+    case kCalendarShow:
+      if (!window_) return;
+      window_->SetOwner(app.MainWindow());
+      window_->OpenAtDate(TodayText(app.platform().clock()).view());
+      break;
+    case kCalendarSearch:
+      Search(app);
+      break;
+    case kCalendarSettings:
+      Settings(app);
+      break;
+    case kCloseRequest:
+      result = (!window_ || window_->CloseRequest()) ? 0 : -1;
+      break;
+    default:
+      break;
+  }
 }
 
-void CalendarLayer::HandleExchange(ExchangeRecord&, Application&) {}
+void CalendarLayer::HandleExchange(ExchangeRecord& record, Application&) {
+  // The entries from the other books come with their own issue; until then a request for the
+  // calendar is taken off the record so that the chain does not stall.
+  if (record.addressee == kExchangeCalendar) ClearExchange(record);
+}
 
 void CalendarLayer::ReminderCheck(Application&) {}
 

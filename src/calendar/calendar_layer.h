@@ -1,13 +1,21 @@
 #pragma once
 // The calendar: the layer of the desk application, its command entry and its exchange handler.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "calendar/calendar_files.h"
+#include "calendar/calendar_window.h"
 #include "calendar/holiday_binding.h"
 #include "shared/application.h"
 
 namespace quend {
+
+// The calendar's command codes.
+constexpr uint16_t kCalendarShow = 5400;
+constexpr uint16_t kCalendarSearch = 5401;
+constexpr uint16_t kCalendarSettings = 5402;
 
 class CalendarLayer {
  public:
@@ -16,8 +24,9 @@ class CalendarLayer {
   void Start(Application& app);
   // Saves the index and compacts the notes at program end.
   void End(Application& app);
-  // The desk's commands; code 16 asks the book to close its windows: result 0 when none stays
-  // open. The result of every other code is ignored.
+  // The desk's commands: 5400 opens the calendar window at today, 5401 the search, 5402 the
+  // settings; code 16 asks the book to close its windows: result 0 when none stays open, -1
+  // when the calendar stays open. The result of every other code is ignored.
   void Command(uint16_t code, int16_t& result, Application& app);
   // A request in the exchange record; records addressed to another book are left alone.
   void HandleExchange(ExchangeRecord& record, Application& app);
@@ -34,16 +43,34 @@ class CalendarLayer {
   CalendarFiles& files() { return files_; }
   // [Kalender] Termindauer, the standard length of an appointment in minutes.
   uint16_t StandardDuration() const { return standardDuration_; }
+  // [Kalender] Erinnerung, the minutes proposed for repeating an alarm.
+  uint16_t ReminderRepeat() const { return reminderRepeat_; }
+  // The lead time of the alarms of a level 0..3 (white, green, yellow, red), in minutes.
+  uint32_t LeadTime(int level) const { return leadTimes_[static_cast<size_t>(level & 3)]; }
+  // The calendar window; nullptr before start-up and after the end.
+  CalendarWindow* window() { return window_.get(); }
 
  private:
   void StartFiles(Application& app);
-  // Called by every write of a day; the window and the alarms fill them in.
-  void MarkMonthGridStale() {}
+  void ReadSettings(Application& app);
+  // Called by every write of a day.
+  void MarkMonthGridStale() {
+    if (window_) window_->MarkMonthGridStale();
+  }
+  // The alarms fill these in.
   void RebuildAlarmQueue() {}
+  void BuildAlarmQueue(Application&) {}
+  void ReminderListPending() {}
+  // The search and the settings dialog fill these in.
+  void Search(Application&) {}
+  void Settings(Application&) {}
 
   HolidayBinding holidays_;
   CalendarFiles files_;
+  std::unique_ptr<CalendarWindow> window_;
   uint16_t standardDuration_ = 30;
+  uint16_t reminderRepeat_ = 5;
+  std::array<uint32_t, 4> leadTimes_{30, 240, 1440, 2880};
   bool started_ = false;
 };
 

@@ -194,7 +194,7 @@ uint16_t ChooseNoteNumber(const CalendarIndex& index, const DayBuffer* openDay,
                           const NoteNumbers* handedOut) {
   auto used = std::make_unique<std::bitset<0x10000>>();
   if (openDay)
-    for (const Appointment& a : openDay->record.slots) used->set(a.noteNumber);
+    for (const Appointment& a : openDay->record.appointments) used->set(a.noteNumber);
   if (handedOut)
     for (uint16_t n : *handedOut) used->set(n);
   for (const IndexEntry& e : index.entries())

@@ -72,15 +72,15 @@ Appointment Appointment::Decode(const uint8_t* in) {
 
 void DayRecord::Encode(uint8_t* out) const {
   EncodeClean(date, out);
-  for (size_t k = 0; k < slots.size(); ++k)
-    slots[k].Encode(out + DateText::kBytes + k * Appointment::kBytes);
+  for (size_t k = 0; k < appointments.size(); ++k)
+    appointments[k].Encode(out + DateText::kBytes + k * Appointment::kBytes);
 }
 
 DayRecord DayRecord::Decode(const uint8_t* in) {
   DayRecord r;
   r.date = DateText::Decode(in);
-  for (size_t k = 0; k < r.slots.size(); ++k)
-    r.slots[k] = Appointment::Decode(in + DateText::kBytes + k * Appointment::kBytes);
+  for (size_t k = 0; k < r.appointments.size(); ++k)
+    r.appointments[k] = Appointment::Decode(in + DateText::kBytes + k * Appointment::kBytes);
   return r;
 }
 

@@ -43,7 +43,7 @@ struct DayRecord {
   static constexpr size_t kBytes = 473;
 
   DateText date;
-  std::array<Appointment, kSlotsPerDay> slots;
+  std::array<Appointment, kSlotsPerDay> appointments;
 
   void Encode(uint8_t* out) const;
   static DayRecord Decode(const uint8_t* in);
@@ -84,7 +84,7 @@ struct DayBuffer {
   std::array<ExtraLine, kLinesPerDay> lines;
 
   const DateText& date() const { return record.date; }
-  Appointment& slot(int k) { return record.slots[static_cast<size_t>(k)]; }  // 0-based
+  Appointment& slot(int k) { return record.appointments[static_cast<size_t>(k)]; }  // 0-based
   // Sets the date and decodes day, month and year (the shown month stays the window's).
   void SetDate(std::string_view date);
 };

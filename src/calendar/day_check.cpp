@@ -133,12 +133,12 @@ bool Overlaps(const Appointment& a, const Appointment& next) {
   return c == 0 || c == 1;
 }
 
-// The slots of rows 3 to 8: every slot but the two shown, in slot order.
+// The appointments of rows 3 to 8: every slot but the two shown, in slot order.
 std::vector<int> OtherSlots(int earlier) {
-  std::vector<int> slots;
+  std::vector<int> appointments;
   for (int k = 0; k < kSlotsPerDay; ++k)
-    if (k != earlier && k != earlier + 1) slots.push_back(k);
-  return slots;
+    if (k != earlier && k != earlier + 1) appointments.push_back(k);
+  return appointments;
 }
 
 // 0 valid, 1 corrected, anything else cancelled.
@@ -168,17 +168,17 @@ TransferBuffer DurationTransfer(const Appointment& a) {
 
 TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier) {
   TransferBuffer t;
-  AddRowValues(t, day.record.slots[static_cast<size_t>(earlier)]);
-  AddRowValues(t, day.record.slots[static_cast<size_t>(earlier + 1)]);
-  for (int k : OtherSlots(earlier)) AddRowValues(t, day.record.slots[static_cast<size_t>(k)]);
+  AddRowValues(t, day.record.appointments[static_cast<size_t>(earlier)]);
+  AddRowValues(t, day.record.appointments[static_cast<size_t>(earlier + 1)]);
+  for (int k : OtherSlots(earlier)) AddRowValues(t, day.record.appointments[static_cast<size_t>(k)]);
   return t;
 }
 
 int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
              const std::function<void()>& refreshFields) {
   for (;;) {
-    // 1. Blank slots are emptied, and their notes go with them.
-    for (Appointment& a : day.record.slots) {
+    // 1. Blank appointments are emptied, and their notes go with them.
+    for (Appointment& a : day.record.appointments) {
       if (!Blank(a.startTime)) continue;
       if (a.noteNumber && notes) notes->Delete(a.noteNumber);
       a.Clear();
@@ -186,7 +186,7 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
 
     // 2. Valid times.
     bool corrected = false;
-    for (Appointment& a : day.record.slots) {
+    for (Appointment& a : day.record.appointments) {
       if (!a.Filled()) continue;
       int r = CheckOneTime(platform, owner, a.startTime);
       if (r == 1)
@@ -202,16 +202,16 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
     }
     if (corrected) continue;
 
-    // 3. In order of the start times, filled slots first.
-    auto& slots = day.record.slots;
+    // 3. In order of the start times, filled appointments first.
+    auto& appointments = day.record.appointments;
     for (int pass = 0; pass < kSlotsPerDay; ++pass)
       for (int k = 0; k + 1 < kSlotsPerDay; ++k)
-        if (StartsLater(slots[static_cast<size_t>(k)], slots[static_cast<size_t>(k + 1)]))
-          std::swap(slots[static_cast<size_t>(k)], slots[static_cast<size_t>(k + 1)]);
+        if (StartsLater(appointments[static_cast<size_t>(k)], appointments[static_cast<size_t>(k + 1)]))
+          std::swap(appointments[static_cast<size_t>(k)], appointments[static_cast<size_t>(k + 1)]);
 
     // 4. Every end after its start.
     bool shown = false;
-    for (Appointment& a : slots) {
+    for (Appointment& a : appointments) {
       if (!a.Filled()) continue;
       while (!a.endTime.empty() && CompareTimes(a.startTime, a.endTime) != -1) {
         shown = true;
@@ -236,8 +236,8 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
 
     // 5. No two appointments overlapping.
     bool restart = false;
-    for (int r = 0; r + 1 < kSlotsPerDay && slots[static_cast<size_t>(r)].Filled(); ++r) {
-      if (!Overlaps(slots[static_cast<size_t>(r)], slots[static_cast<size_t>(r + 1)])) continue;
+    for (int r = 0; r + 1 < kSlotsPerDay && appointments[static_cast<size_t>(r)].Filled(); ++r) {
+      if (!Overlaps(appointments[static_cast<size_t>(r)], appointments[static_cast<size_t>(r + 1)])) continue;
       OverlapDialog dialog(platform, owner, day.date().str());
       dialog.SetTransfer(OverlapTransfer(day, r));
       TransferBuffer taken;
@@ -251,7 +251,7 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
       std::vector<int> order = {r, r + 1};
       for (int k : OtherSlots(r)) order.push_back(k);
       for (size_t row = 0; row < order.size(); ++row) {
-        Appointment& a = slots[static_cast<size_t>(order[row])];
+        Appointment& a = appointments[static_cast<size_t>(order[row])];
         a.startTime = At(taken, 3 * row);
         a.text = At(taken, 3 * row + 1);
         a.endTime = At(taken, 3 * row + 2);

@@ -1,5 +1,5 @@
 #pragma once
-// The check of a day before it is written: blank slots emptied, times valid, appointments in
+// The check of a day before it is written: blank appointments emptied, times valid, appointments in
 // order of their start, every end after its start, no two appointments overlapping, the extra
 // lines packed. Where the user must decide, DLG_KALDAUER and DLG_KALKORR show the appointments.
 #include <functional>
@@ -25,10 +25,10 @@ const DialogTemplate& OverlapDialogTemplate();   // DLG_KALKORR
 
 // The transfer data of the two dialogs, in control order.
 TransferBuffer DurationTransfer(const Appointment& a);
-TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier);  // slots earlier, earlier + 1
+TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier);  // appointments earlier, earlier + 1
 
 // 0: the day may be written; 1: a correction was cancelled and the day must not be written
-// yet (the buffer keeps the corrections made so far). The notes of slots that the check
+// yet (the buffer keeps the corrections made so far). The notes of appointments that the check
 // empties are deleted from notes; refreshFields runs when a cancelled end time was cleared.
 int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
              const std::function<void()>& refreshFields = {});

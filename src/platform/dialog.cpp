@@ -297,7 +297,9 @@ void Dialog::KillTimer(int id) {
   peer_->KillTimer(id);
 }
 
-void Dialog::Invalidate() { InvalidateRect(Rect{}); }
+void Dialog::Invalidate() {
+  InvalidateRect(Rect{});
+}
 void Dialog::InvalidateRect(const Rect& area) {
   QUEND_PEER_OR();
   if (open_) peer_->Invalidate(area);

@@ -1,6 +1,7 @@
 #pragma once
 // A dialog or window as the book code sees it: built from a template, answering its controls and
-// commands through a table of handlers, its values travelling in a transfer buffer in control order.
+// commands through a table of handlers, its values travelling in a transfer buffer in control
+// order.
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,9 +55,21 @@ struct MouseEvent {
 // Key codes of key events: the window system's virtual keys; letters and digits are their
 // upper-case character codes.
 enum : int {
-  kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkEscape = 27, kVkSpace = 32,
-  kVkPageUp = 33, kVkPageDown = 34, kVkEnd = 35, kVkHome = 36,
-  kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkInsert = 45, kVkDelete = 46,
+  kVkBack = 8,
+  kVkTab = 9,
+  kVkReturn = 13,
+  kVkEscape = 27,
+  kVkSpace = 32,
+  kVkPageUp = 33,
+  kVkPageDown = 34,
+  kVkEnd = 35,
+  kVkHome = 36,
+  kVkLeft = 37,
+  kVkUp = 38,
+  kVkRight = 39,
+  kVkDown = 40,
+  kVkInsert = 45,
+  kVkDelete = 46,
   kVkF1 = 112,  // F1 .. F12 follow
 };
 
@@ -65,7 +78,7 @@ class DialogPeer {
  public:
   virtual ~DialogPeer() = default;
 
-  virtual int RunModal() = 0;       // returns the code given to End
+  virtual int RunModal() = 0;  // returns the code given to End
   // Both create the controls, call Dialog::DispatchSetup, then show the window.
   virtual bool ShowModeless() = 0;  // false when the window could not be created
   // Modal: leaves the loop (the control values stay readable). Modeless: destroys the window and
@@ -87,8 +100,8 @@ class DialogPeer {
   virtual void ListSelect(int id, int index) = 0;
 
   virtual void SetCaption(std::string_view caption) = 0;
-  virtual void Move(int x, int y) = 0;         // keeps size and place in the window order
-  virtual Rect NormalPlacement() const = 0;   // restored position and size, in pixels
+  virtual void Move(int x, int y) = 0;       // keeps size and place in the window order
+  virtual Rect NormalPlacement() const = 0;  // restored position and size, in pixels
   virtual void SetTopmost(bool on) = 0;
   virtual void Activate() = 0;
 

@@ -8,9 +8,9 @@
 namespace quend {
 
 enum class ControlKind {
-  kStatic,        // static text
-  kEdit,          // single-line edit
-  kMultiEdit,     // multi-line edit
+  kStatic,     // static text
+  kEdit,       // single-line edit
+  kMultiEdit,  // multi-line edit
   kPushButton,
   kBitmapButton,  // picture button: picture ids are control id + 1000 / + 3000 / + 5000
   kRadio,
@@ -28,9 +28,9 @@ enum ControlStyle : uint32_t {
   kReadOnly = 1u << 1,
   kDefaultButton = 1u << 2,
   kTabStop = 1u << 3,
-  kGroup = 1u << 4,     // first control of a radio group
-  kSorted = 1u << 5,    // list or drop-down list kept sorted
-  kHScroll = 1u << 6,   // list box with horizontal scroll
+  kGroup = 1u << 4,       // first control of a radio group
+  kSorted = 1u << 5,      // list or drop-down list kept sorted
+  kHScroll = 1u << 6,     // list box with horizontal scroll
   kNoTransfer = 1u << 7,  // does not take part in the transfer buffer
   kHidden = 1u << 8,
   kPassword = 1u << 9,
@@ -92,13 +92,13 @@ struct MenuTemplate {
 };
 
 struct DialogTemplate {
-  std::string name;     // resource name, e.g. "DLG_QH"
-  std::string caption;  // Windows-1252
+  std::string name;           // resource name, e.g. "DLG_QH"
+  std::string caption;        // Windows-1252
   int width = 0, height = 0;  // client size in dialog units
   std::vector<ControlTemplate> controls;
   bool minimizeBox = false;
-  bool mainWindow = false;  // the program's main window: ends the message loop when destroyed
-  std::string icon;         // icon resource, e.g. "ICO_MAIN"
+  bool mainWindow = false;   // the program's main window: ends the message loop when destroyed
+  std::string icon;          // icon resource, e.g. "ICO_MAIN"
   bool pixels = false;       // size and control geometry in pixels instead of dialog units
   bool painted = false;      // the book paints the client area (Dialog::OnPaint) under the controls
   bool startHidden = false;  // a modeless window that is created without being shown

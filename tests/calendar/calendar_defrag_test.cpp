@@ -140,7 +140,7 @@ TEST_F(CalendarDefragTest, StartRestoresFromTheCopiesAndEndSavesTheIndex) {
   DayBuffer b;
   b.SetDate("05.03.96");
   ASSERT_EQ(calendar.files().ReadDay(b), 0);
-  EXPECT_EQ(b.record.slots[0].text, "aus der Kopie");
+  EXPECT_EQ(b.record.appointments[0].text, "aus der Kopie");
   EXPECT_EQ(b.lines[0], "Zeile");  // morekal.dat came back from its copy too
 
   calendar.End(app);

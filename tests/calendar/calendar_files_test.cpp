@@ -40,11 +40,11 @@ TEST_F(CalendarFilesTest, DayRoundTripsAndItsTextIsUnreadableInTheFile) {
   DayBuffer b = Read("05.03.96");
   EXPECT_EQ(b.day, 5);
   EXPECT_EQ(b.year, 1996);
-  EXPECT_EQ(b.record.slots[0].text, "Steuerberater");
-  EXPECT_EQ(b.record.slots[0].level, 3);
+  EXPECT_EQ(b.record.appointments[0].text, "Steuerberater");
+  EXPECT_EQ(b.record.appointments[0].level, 3);
   EXPECT_EQ(b.lines[0], "Hochzeitstag");
   EXPECT_EQ(Entry("05.03.96").hasMore, 1);
-  EXPECT_FALSE(Read("06.03.96").record.slots[0].Filled());
+  EXPECT_FALSE(Read("06.03.96").record.appointments[0].Filled());
 }
 
 TEST_F(CalendarFilesTest, NewDayIsAppendedAndAnExistingOneWrittenInPlace) {
@@ -54,7 +54,7 @@ TEST_F(CalendarFilesTest, NewDayIsAppendedAndAnExistingOneWrittenInPlace) {
   EXPECT_EQ(Entry("11.01.96").recordNumber, 11);
   ASSERT_EQ(files.WriteDay(Day("03.01.96", {{"09:00", "anders", ""}})), 0);
   EXPECT_EQ(Records(kKalendFile, DayRecord::kBytes), 11u);
-  EXPECT_EQ(Read("03.01.96").record.slots[0].text, "anders");
+  EXPECT_EQ(Read("03.01.96").record.appointments[0].text, "anders");
 }
 
 TEST_F(CalendarFilesTest, EmptiedDayFreesItsRecordAndDeletesItsNotes) {
@@ -67,7 +67,7 @@ TEST_F(CalendarFilesTest, EmptiedDayFreesItsRecordAndDeletesItsNotes) {
   EXPECT_EQ(files.notes().Load(1), "");
   EXPECT_EQ(files.notes().Load(2), "");
   DayBuffer b = Read("05.03.96");
-  for (const Appointment& a : b.record.slots) EXPECT_FALSE(a.Filled());
+  for (const Appointment& a : b.record.appointments) EXPECT_FALSE(a.Filled());
 }
 
 TEST_F(CalendarFilesTest, RemovedAppointmentTakesItsNoteButSharedNotesStay) {
@@ -110,7 +110,7 @@ TEST_F(CalendarFilesTest, MissingDayFileFailsWithoutTouchingTheBuffer) {
   std::remove(dir.File(kKalendFile).c_str());
   DayBuffer b = Day("01.01.96", {{"08:00", "bleibt", ""}});
   EXPECT_EQ(files.ReadDay(b), kDayFailed);
-  EXPECT_EQ(b.record.slots[0].text, "bleibt");
+  EXPECT_EQ(b.record.appointments[0].text, "bleibt");
   EXPECT_EQ(files.WriteDay(b), kDayFailed);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("KALEND.DAT konnte nicht geschrieben werden"), std::string::npos);
@@ -130,7 +130,7 @@ TEST_F(CalendarFilesTest, FullDiskLeavesTheFileAndTheIndexAsTheyWere) {
   // The partial record is overwritten by the next append.
   ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"08:00", "y", ""}})), 0);
   EXPECT_EQ(Entry("02.01.96").recordNumber, 2);
-  EXPECT_EQ(Read("02.01.96").record.slots[0].text, "y");
+  EXPECT_EQ(Read("02.01.96").record.appointments[0].text, "y");
 }
 
 TEST_F(CalendarFilesTest, FullIndexRefusesANewDayAndSaysSo) {
@@ -174,7 +174,7 @@ TEST_F(CalendarFilesTest, RebuildSortsAcrossYearsAndSkipsDeletedLines) {
   EXPECT_FALSE(load.rebuilt);
   EXPECT_FALSE(dir.Exists(kIndexFile));
   EXPECT_EQ(files.index().size(), 4u);
-  EXPECT_EQ(Read("01.01.96").record.slots[0].text, "a");
+  EXPECT_EQ(Read("01.01.96").record.appointments[0].text, "a");
 }
 
 // The sort as the book describes it, one date comparison at a time.
@@ -220,7 +220,7 @@ TEST_F(CalendarFilesTest, DamagedFilesNeitherCrashNorSpill) {
   // kalend.dat: one good record, one with every length byte too large, a partial tail.
   DayRecord good;
   good.date = "01.01.96";
-  good.slots[0].startTime = "08:00";
+  good.appointments[0].startTime = "08:00";
   std::string bytes(DayRecord::kBytes, '\0');
   good.Encode(reinterpret_cast<uint8_t*>(bytes.data()));
   std::string bad(DayRecord::kBytes, '\xFF');
@@ -232,22 +232,22 @@ TEST_F(CalendarFilesTest, DamagedFilesNeitherCrashNorSpill) {
   EXPECT_TRUE(load.rebuilt);
   EXPECT_EQ(files.index().size(), 3u);  // two days and the damaged more record's date
   DayBuffer b = Read("01.01.96");
-  EXPECT_EQ(b.record.slots[0].startTime, "08:00");
+  EXPECT_EQ(b.record.appointments[0].startTime, "08:00");
   const IndexEntry& damaged = files.index().entries()[1];
   EXPECT_EQ(damaged.date.size(), 8u);
   DayBuffer d;
   d.SetDate(damaged.date.view());
   EXPECT_EQ(files.ReadDay(d), 0);
-  EXPECT_EQ(d.record.slots[0].text.size(), 40u);
+  EXPECT_EQ(d.record.appointments[0].text.size(), 40u);
 
   // An index whose record number points at another day is not trusted: the day is appended.
   IndexEntry wrong;
   wrong.date = "05.05.96";
   wrong.recordNumber = 1;
   files.index().InsertOrUpdate(wrong);
-  EXPECT_FALSE(Read("05.05.96").record.slots[0].Filled());
+  EXPECT_FALSE(Read("05.05.96").record.appointments[0].Filled());
   ASSERT_EQ(files.WriteDay(Day("05.05.96", {{"09:00", "neu", ""}})), 0);
-  EXPECT_EQ(Read("01.01.96").record.slots[0].startTime, "08:00");
+  EXPECT_EQ(Read("01.01.96").record.appointments[0].startTime, "08:00");
   EXPECT_EQ(Entry("05.05.96").recordNumber, 3);
 }
 

@@ -15,17 +15,17 @@ struct Slot {
   uint16_t level = 0;
 };
 
-inline DayBuffer Day(const std::string& date, const std::vector<Slot>& slots,
+inline DayBuffer Day(const std::string& date, const std::vector<Slot>& appointments,
                      const std::vector<std::string>& lines = {}) {
   DayBuffer b;
   b.SetDate(date);
-  for (size_t k = 0; k < slots.size(); ++k) {
-    Appointment& a = b.record.slots[k];
-    a.startTime = slots[k].start;
-    a.text = slots[k].text;
-    a.endTime = slots[k].end;
-    a.noteNumber = slots[k].note;
-    a.level = slots[k].level;
+  for (size_t k = 0; k < appointments.size(); ++k) {
+    Appointment& a = b.record.appointments[k];
+    a.startTime = appointments[k].start;
+    a.text = appointments[k].text;
+    a.endTime = appointments[k].end;
+    a.noteNumber = appointments[k].note;
+    a.level = appointments[k].level;
   }
   for (size_t k = 0; k < lines.size(); ++k) b.lines[k] = lines[k];
   return b;

@@ -24,7 +24,7 @@ class CalendarNotesTest : public ::testing::Test, public test::CalendarDir {
       n.push_back(Get16(reinterpret_cast<const uint8_t*>(b.data() + at)));
     return n;
   }
-  // An index day whose slots use the numbers.
+  // An index day whose appointments use the numbers.
   void UseNumbers(std::vector<uint16_t> numbers) {
     static int day = 0;
     for (size_t at = 0; at < numbers.size(); at += kSlotsPerDay) {
@@ -102,7 +102,7 @@ TEST_F(CalendarNotesTest, NewNumbersFillTheFirstGap) {
   files.index().Clear();
   UseNumbers({1, 2});
   DayBuffer open;
-  open.record.slots[4].noteNumber = 3;
+  open.record.appointments[4].noteNumber = 3;
   NoteNumbers handed{4};
   EXPECT_EQ(ChooseNoteNumber(files.index(), &open, &handed), 5);
 }

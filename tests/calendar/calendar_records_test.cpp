@@ -19,7 +19,7 @@ void PutCounted(std::vector<uint8_t>& b, size_t at, std::string_view s) {
 TEST(CalendarRecordsTest, DayRecordAtItsOffsets) {
   DayRecord r;
   r.date = "05.03.96";
-  Appointment& a = r.slots[2];  // appointment 3
+  Appointment& a = r.appointments[2];  // appointment 3
   a.level = 0x0203;
   a.startTime = "09:30";
   a.text = "Zahnarzt";
@@ -46,12 +46,12 @@ TEST(CalendarRecordsTest, DayRecordAtItsOffsets) {
 
   DayRecord back = DayRecord::Decode(want.data());
   EXPECT_EQ(back.date, "05.03.96");
-  EXPECT_EQ(back.slots[2].text, "Zahnarzt");
-  EXPECT_EQ(back.slots[2].level, 0x0203);
-  EXPECT_EQ(back.slots[2].noteNumber, 0x1234);
-  EXPECT_EQ(back.slots[2].endTime, "10:00");
-  EXPECT_EQ(back.slots[2].alarmDone, 1);
-  EXPECT_FALSE(back.slots[0].Filled());
+  EXPECT_EQ(back.appointments[2].text, "Zahnarzt");
+  EXPECT_EQ(back.appointments[2].level, 0x0203);
+  EXPECT_EQ(back.appointments[2].noteNumber, 0x1234);
+  EXPECT_EQ(back.appointments[2].endTime, "10:00");
+  EXPECT_EQ(back.appointments[2].alarmDone, 1);
+  EXPECT_FALSE(back.appointments[0].Filled());
 }
 
 TEST(CalendarRecordsTest, FullTextKeepsItsNulAndStaleCharactersNeverReachTheDisk) {
@@ -121,8 +121,8 @@ TEST(CalendarRecordsTest, DamagedLengthsAreClamped) {
   std::vector<uint8_t> b(473, 'A');  // every length byte 65, every text without NUL
   DayRecord r = DayRecord::Decode(b.data());
   EXPECT_EQ(r.date.size(), 8u);
-  EXPECT_EQ(r.slots[0].startTime.size(), 5u);
-  EXPECT_EQ(r.slots[0].text.size(), 40u);
+  EXPECT_EQ(r.appointments[0].startTime.size(), 5u);
+  EXPECT_EQ(r.appointments[0].text.size(), 40u);
   std::vector<uint8_t> m(818, 0xFF);
   MoreRecord mr = MoreRecord::Decode(m.data());
   EXPECT_EQ(mr.lines[7].size(), 100u);

@@ -1,4 +1,4 @@
-// The day check: blank slots, order, durations, overlaps and the packing of the extra lines,
+// The day check: blank appointments, order, durations, overlaps and the packing of the extra lines,
 // with the two correction dialogs answered by script.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class DayCheckTest : public ::testing::Test, public test::CalendarDir {
   int Check(DayBuffer& day) { return CheckDay(platform, nullptr, day, &files.notes()); }
   static std::string Slots(const DayBuffer& d) {
     std::string s;
-    for (const Appointment& a : d.record.slots)
+    for (const Appointment& a : d.record.appointments)
       if (a.Filled()) s += a.startTime.str() + "-" + a.endTime.str() + " " + a.text.str() + ";";
     return s;
   }
@@ -32,13 +32,13 @@ class DayCheckTest : public ::testing::Test, public test::CalendarDir {
 TEST_F(DayCheckTest, DaysThatNeedNoDecision) {
   struct Case {
     const char* name;
-    std::vector<Slot> slots;
+    std::vector<Slot> appointments;
     std::string want;
   } cases[] = {
       {"blank start empties the slot and its text",
        {{"   ", "weg", "11:00"}, {"09:00", "bleibt", ""}},
        "09:00- bleibt;"},
-      {"sorted by start, empty slots last",
+      {"sorted by start, empty appointments last",
        {{"", "", ""}, {"14:00", "c", ""}, {"08:00", "a", ""}, {"", "", ""}, {"10:00", "b", ""}},
        "08:00- a;10:00- b;14:00- c;"},
       {"an end equal to the next start is no overlap",
@@ -49,18 +49,18 @@ TEST_F(DayCheckTest, DaysThatNeedNoDecision) {
        "09:00- a;10:00- b;"},
   };
   for (const Case& c : cases) {
-    DayBuffer d = Day("05.03.96", c.slots);
+    DayBuffer d = Day("05.03.96", c.appointments);
     EXPECT_EQ(Check(d), 0) << c.name;
     EXPECT_EQ(Slots(d), c.want) << c.name;
     EXPECT_TRUE(platform.ModalsRun().empty()) << c.name;
     // Slot 1 is empty only when every slot is.
-    EXPECT_EQ(d.record.slots[0].Filled(), !c.want.empty()) << c.name;
+    EXPECT_EQ(d.record.appointments[0].Filled(), !c.want.empty()) << c.name;
   }
 }
 
 TEST_F(DayCheckTest, OverlapsBringUpTheCorrection) {
   struct Case {
-    std::vector<Slot> slots;
+    std::vector<Slot> appointments;
   } cases[] = {
       {{{"10:00", "a", "11:01"}, {"11:00", "b", ""}}},
       {{{"10:00", "a", ""}, {"10:00", "b", ""}}},
@@ -72,7 +72,7 @@ TEST_F(DayCheckTest, OverlapsBringUpTheCorrection) {
       EXPECT_EQ(d.Text(kCheckSecondRow + 1), "b");
       d.Press(kCheckAbbruch);
     });
-    DayBuffer d = Day("05.03.96", c.slots);
+    DayBuffer d = Day("05.03.96", c.appointments);
     EXPECT_EQ(Check(d), 1);
   }
   EXPECT_EQ(platform.ModalsRun().size(), 2u);
@@ -105,7 +105,7 @@ TEST_F(DayCheckTest, EndBeforeStartAsksForANewEnd) {
   bool refreshed = false;
   DayBuffer c = Day("05.03.96", {{"10:00", "a", "10:00"}});
   EXPECT_EQ(CheckDay(platform, nullptr, c, &files.notes(), [&] { refreshed = true; }), 1);
-  EXPECT_TRUE(c.record.slots[0].endTime.empty());
+  EXPECT_TRUE(c.record.appointments[0].endTime.empty());
   EXPECT_TRUE(refreshed);
 }
 
@@ -113,7 +113,7 @@ TEST_F(DayCheckTest, EmptiedSlotLosesItsNoteAndLinesArePacked) {
   ASSERT_TRUE(files.notes().Store(7, "Notiz"));
   DayBuffer d = Day("05.03.96", {{"09:00", "a", ""}, {"", "", "", 7}}, {"a", "", "b"});
   EXPECT_EQ(Check(d), 0);
-  EXPECT_EQ(d.record.slots[1].noteNumber, 0);
+  EXPECT_EQ(d.record.appointments[1].noteNumber, 0);
   EXPECT_EQ(files.notes().Load(7), "");
   EXPECT_EQ(d.lines[0], "a");
   EXPECT_EQ(d.lines[1], "b");

@@ -287,7 +287,10 @@ class ScriptedPeer : public DialogPeer {
     return true;
   }
   void KillTimer(int id) override { timers_.erase(id); }
+  void Invalidate(const Rect& area) override { platform_.invalidated.emplace_back(&dialog_, area); }
+  void Show(bool) override {}
 
+  int focus() const { return focus_; }
   bool topmost() const { return topmost_; }
   const std::vector<MenuItem>& sysMenu() const { return sysMenu_; }
 
@@ -372,6 +375,35 @@ void ScriptedDialog::Select(int id, int index) {
   if (!RequireControl(dialog_, id)) return;
   dialog_.ListSelect(id, index);
   dialog_.DispatchNotify(id, Notify::kSelectionChanged);
+}
+
+std::vector<CanvasOp> ScriptedDialog::Paint() {
+  const DialogTemplate& t = dialog_.Template();
+  RecordingCanvas canvas(Size{t.width, t.height});
+  dialog_.DispatchPaint(canvas, Rect{0, 0, t.width, t.height});
+  return canvas.ops;
+}
+
+void ScriptedDialog::MouseDown(int x, int y, uint32_t mods) {
+  dialog_.DispatchMouse(MouseAction::kDown, MouseEvent{MouseButton::kLeft, x, y, mods});
+}
+
+void ScriptedDialog::MouseUp(int x, int y, uint32_t mods) {
+  dialog_.DispatchMouse(MouseAction::kUp, MouseEvent{MouseButton::kLeft, x, y, mods});
+}
+
+void ScriptedDialog::MouseMove(int x, int y, uint32_t mods) {
+  dialog_.DispatchMouse(MouseAction::kMove, MouseEvent{MouseButton::kNone, x, y, mods});
+}
+
+void ScriptedDialog::Click(int x, int y, uint32_t mods) {
+  MouseDown(x, y, mods | kModLeftButton);
+  MouseUp(x, y, mods);
+}
+
+int ScriptedDialog::Focused() const {
+  auto* p = dynamic_cast<ScriptedPeer*>(dialog_.peer());
+  return p ? p->focus() : 0;
 }
 
 void ScriptedDialog::DoubleClick(int id, int index) {

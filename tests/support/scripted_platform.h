@@ -116,6 +116,17 @@ class ScriptedDialog {
   std::string Text(int id) const { return dialog_.Text(id); }
   bool Checked(int id) const { return dialog_.Checked(id); }
 
+  // Painted windows: one paint of the whole client on a recording canvas, and the mouse at
+  // client pixels. Click is a press and a release at the same place.
+  std::vector<CanvasOp> Paint();
+  void MouseDown(int x, int y, uint32_t mods = kModLeftButton);
+  void MouseUp(int x, int y, uint32_t mods = 0);
+  void MouseMove(int x, int y, uint32_t mods = 0);
+  void Click(int x, int y, uint32_t mods = 0);
+  bool Key(int key, uint32_t mods = 0) { return dialog_.DispatchKey(key, mods); }
+  bool Shown() const { return dialog_.IsShown(); }
+  int Focused() const;  // the control that has the focus, 0 when none
+
  private:
   Dialog& dialog_;
 };
@@ -163,6 +174,8 @@ class ScriptedPlatform : public Platform {
   std::set<std::string> missingPrograms;           // these fail to start
   std::vector<std::pair<std::string, HelpCommand>> helpCalls;
   std::vector<CursorShape> cursors;
+  // Every repaint asked for: the window and the area (empty: the whole client).
+  std::vector<std::pair<const Dialog*, Rect>> invalidated;
   int beeps = 0;
   long sleptMs = 0;
   int splashShown = 0, splashHidden = 0;

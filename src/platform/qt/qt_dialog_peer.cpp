@@ -17,6 +17,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
@@ -73,6 +77,128 @@ bool HasVisibleMnemonic(ControlKind kind) {
   }
 }
 
+uint32_t ModsOf(Qt::KeyboardModifiers km, Qt::MouseButtons mb) {
+  uint32_t m = 0;
+  if (km & Qt::ShiftModifier) m |= kModShift;
+  if (km & Qt::ControlModifier) m |= kModControl;
+  if (km & Qt::AltModifier) m |= kModAlt;
+  if (mb & Qt::LeftButton) m |= kModLeftButton;
+  if (mb & Qt::RightButton) m |= kModRightButton;
+  if (mb & Qt::MiddleButton) m |= kModMiddleButton;
+  return m;
+}
+
+MouseButton ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return MouseButton::kLeft;
+    case Qt::RightButton:
+      return MouseButton::kRight;
+    case Qt::MiddleButton:
+      return MouseButton::kMiddle;
+    default:
+      return MouseButton::kNone;
+  }
+}
+
+// The window system's virtual key of a Qt key; 0 for keys the program never asks for.
+int VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return kVkF1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace:
+      return kVkBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return kVkTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kVkReturn;
+    case Qt::Key_Escape:
+      return kVkEscape;
+    case Qt::Key_Space:
+      return kVkSpace;
+    case Qt::Key_PageUp:
+      return kVkPageUp;
+    case Qt::Key_PageDown:
+      return kVkPageDown;
+    case Qt::Key_End:
+      return kVkEnd;
+    case Qt::Key_Home:
+      return kVkHome;
+    case Qt::Key_Left:
+      return kVkLeft;
+    case Qt::Key_Up:
+      return kVkUp;
+    case Qt::Key_Right:
+      return kVkRight;
+    case Qt::Key_Down:
+      return kVkDown;
+    case Qt::Key_Insert:
+      return kVkInsert;
+    case Qt::Key_Delete:
+      return kVkDelete;
+    default:
+      return 0;
+  }
+}
+
+// The client area of a painted window: the book paints it into an off-screen picture, which
+// then goes to the screen in one piece, so nothing flickers; mouse events go to the book.
+class PaintedClient : public QWidget {
+ public:
+  PaintedClient(DialogWindow* window, QWidget* parent) : QWidget(parent), window_(window) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const qreal ratio = devicePixelRatioF();
+    QPixmap buffer(size() * ratio);
+    buffer.setDevicePixelRatio(ratio);
+    buffer.fill(palette().color(QPalette::Window));
+    QtDialogPeer* p = window_->peer();
+    if (p && !p->Quiet()) {
+      QPainter painter(&buffer);
+      painter.setRenderHint(QPainter::TextAntialiasing);
+      QtCanvas canvas(&buffer, font(), {width(), height()});
+      canvas.Attach(&painter);
+      const QRect r = event->rect();
+      p->dialog().DispatchPaint(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    }
+    QPainter screen(this);
+    screen.drawPixmap(
+        event->rect(), buffer,
+        QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
+  }
+  void mousePressEvent(QMouseEvent* e) override { Mouse(MouseAction::kDown, e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(MouseAction::kUp, e); }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(MouseAction::kMove, e); }
+  // The second press of a double click is a press as well, as on windows that take no double
+  // clicks: quick clicks on a marker all count.
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    Mouse(MouseAction::kDown, e);
+    Mouse(MouseAction::kDoubleClick, e);
+  }
+
+ private:
+  void Mouse(MouseAction action, QMouseEvent* e) {
+    QtDialogPeer* p = window_->peer();
+    if (!p || p->Quiet()) return;
+    MouseEvent m;
+    m.button = action == MouseAction::kMove ? MouseButton::kNone : ButtonOf(e->button());
+    const QPoint pos = e->position().toPoint();
+    m.x = pos.x();
+    m.y = pos.y();
+    m.mods = ModsOf(e->modifiers(), e->buttons());
+    p->dialog().DispatchMouse(action, m);
+  }
+
+  DialogWindow* window_;
+};
+
 }  // namespace
 
 // Marks programmatic changes, so that they do not come back as notifications.
@@ -94,6 +220,11 @@ DialogWindow::DialogWindow(QtDialogPeer* peer, QWidget* parent, Qt::WindowFlags 
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
+  if (peer_ && !peer_->Quiet()) {
+    int vk = VirtualKey(event->key());
+    if (vk != 0 && peer_->dialog().DispatchKey(vk, ModsOf(event->modifiers(), Qt::NoButton)))
+      return;
+  }
   if (peer_) {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
@@ -212,15 +343,16 @@ bool QtDialogPeer::Build() {
   }
 
   DialogUnits units(window_->font());
-  auto* client = new QWidget(window_);
+  QWidget* client = t.painted ? new PaintedClient(window_, window_) : new QWidget(window_);
   client->setObjectName(QStringLiteral("client"));
+  client_ = client;
   units_ = units;
   BuildControls(client);
   if (const MenuTemplate* menu = dialog_.Menu()) BuildMenuBar(*menu);
   BuildSystemMenu();
 
-  int width = units.X(t.width);
-  int height = units.Y(t.height);
+  int width = t.pixels ? t.width : units.X(t.width);
+  int height = t.pixels ? t.height : units.Y(t.height);
   int menuHeight = 0;
   if (menuBar_) {
     // A bar that cannot show all its titles widens the window rather than hide one.
@@ -301,7 +433,8 @@ void QtDialogPeer::BuildControls(QWidget* client) {
 QWidget* QtDialogPeer::MakeControl(ControlSlot& c, QWidget* client) {
   const ControlTemplate& t = c.tmpl;
   const uint32_t style = t.style;
-  QRect r = units_.ToPixels(t.x, t.y, t.width, t.height);
+  QRect r = dialog_.Template().pixels ? QRect(t.x, t.y, t.width, t.height)
+                                      : units_.ToPixels(t.x, t.y, t.width, t.height);
   DialogWindow* win = window_;
   const int id = t.id;
   const QString text = ToQt(t.text);
@@ -503,7 +636,8 @@ void QtDialogPeer::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
         QAction* a = menu->addAction(ToQt(item.text));
         a->setEnabled(!item.grayed);
         if (auto tab = item.text.find('\t'); tab != std::string::npos) {
-          QString keys = ToQt(item.text.substr(tab + 1)).replace(QLatin1Char('-'), QLatin1Char('+'));
+          QString keys =
+              ToQt(item.text.substr(tab + 1)).replace(QLatin1Char('-'), QLatin1Char('+'));
           QKeySequence seq(keys, QKeySequence::PortableText);
           if (!seq.isEmpty() && seq[0] != QKeyCombination()) {
             a->setShortcut(seq);
@@ -642,8 +776,28 @@ bool QtDialogPeer::ShowModeless() {
   if (!Build()) return false;
   dialog_.DispatchSetup();
   if (ended_ || !window_) return true;
-  ShowWindow(false);
+  if (!dialog_.Template().startHidden) ShowWindow(false);
   return true;
+}
+
+void QtDialogPeer::Show(bool on) {
+  if (!window_ || ended_) return;
+  if (!on) {
+    window_->hide();
+    return;
+  }
+  ShowWindow(false);
+  window_->raise();
+  window_->activateWindow();
+}
+
+void QtDialogPeer::Invalidate(const Rect& area) {
+  if (!client_ || ended_) return;
+  if (area.Empty()) {
+    client_->update();
+  } else {
+    client_->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+  }
 }
 
 void QtDialogPeer::ShowWindow(bool minimized) {

@@ -91,6 +91,9 @@ class QtDialogPeer : public DialogPeer {
   bool SetTimer(int id, int periodMs) override;
   void KillTimer(int id) override;
 
+  void Invalidate(const Rect& area) override;
+  void Show(bool on) override;
+
   // From the window.
   void CloseRequest();
   void ShowSystemMenu(const QPoint& globalPos);
@@ -99,6 +102,7 @@ class QtDialogPeer : public DialogPeer {
 
   // For the tests' inspection.
   DialogWindow* window() const { return window_; }
+  QWidget* client() const { return client_; }
   QWidget* Control(int id) const;
   QMenuBar* menuBar() const { return menuBar_; }
   QMenu* systemMenu() const { return sysMenu_; }
@@ -129,6 +133,7 @@ class QtDialogPeer : public DialogPeer {
   QtPlatform& platform_;
   Dialog& dialog_;
   QPointer<DialogWindow> window_;
+  QPointer<QWidget> client_;
   QMenuBar* menuBar_ = nullptr;
   QMenu* sysMenu_ = nullptr;
   std::vector<ControlSlot> controls_;
