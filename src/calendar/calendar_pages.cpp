@@ -7,29 +7,11 @@ namespace quend {
 namespace {
 
 ControlTemplate Field(int id, int x, int y, int width, int limit) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = ControlKind::kEdit;
-  c.x = x;
-  c.y = y;
-  c.width = width;
-  c.height = 24;
-  c.limit = limit;
-  c.style = kTabStop;
-  return c;
+  return MakeControl(ControlKind::kEdit, id, "", x, y, width, 24, kTabStop, limit);
 }
 
 ControlTemplate PictureButton(int id, std::string text, int x, int y, int width, int height) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = ControlKind::kBitmapButton;
-  c.text = std::move(text);
-  c.x = x;
-  c.y = y;
-  c.width = width;
-  c.height = height;
-  c.style = kTabStop;
-  return c;
+  return MakeControl(ControlKind::kBitmapButton, id, std::move(text), x, y, width, height);
 }
 
 DialogTemplate Page(int page) {

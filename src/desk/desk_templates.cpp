@@ -11,27 +11,11 @@ namespace {
 constexpr const char* kAppName = "Quendelhof f\xFCr Windows";
 
 ControlTemplate Bitmap(int id, const char* text, int x, int y, int w, int h) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = ControlKind::kBitmapButton;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  return c;
+  return MakeControl(ControlKind::kBitmapButton, id, text, x, y, w, h);
 }
 
 ControlTemplate Frame(int x, int y, int w, int h) {
-  ControlTemplate c;
-  c.id = kDeskFrame;
-  c.kind = ControlKind::kFrame;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = kStyleNone;
-  return c;
+  return MakeControl(ControlKind::kFrame, kDeskFrame, "", x, y, w, h, kStyleNone);
 }
 
 DialogTemplate DeskBase(const char* name, int w, int h) {
@@ -153,16 +137,7 @@ MenuTemplate MakeMenu(bool small) {
 }
 
 ControlTemplate Static(const char* text, int x, int y, int w, int h, uint32_t style = kCenter) {
-  ControlTemplate c;
-  c.id = -1;
-  c.kind = ControlKind::kStatic;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
+  return MakeControl(ControlKind::kStatic, -1, text, x, y, w, h, style);
 }
 
 DialogTemplate MakeAbout() {

@@ -14,13 +14,7 @@ using test::ScriptedPlatform;
 
 ControlTemplate Ctl(int id, ControlKind kind, const char* text = "", uint32_t style = kTabStop,
                     int limit = 0) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.style = style;
-  c.limit = limit;
-  return c;
+  return MakeControl(kind, id, text, 0, 0, 0, 0, style, limit);
 }
 
 DialogTemplate Sample() {

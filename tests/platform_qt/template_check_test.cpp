@@ -133,17 +133,7 @@ void CheckTemplate(const DialogTemplate& t) {
 
 ControlTemplate Ctl(int id, ControlKind kind, const char* text, uint32_t style, int x, int y, int w,
                     int h, int limit = 0) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.style = style;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.limit = limit;
-  return c;
+  return MakeControl(kind, id, text, x, y, w, h, style, limit);
 }
 
 DialogTemplate EveryKind() {
