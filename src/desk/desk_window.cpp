@@ -10,8 +10,6 @@
 
 namespace quend {
 
-void RunHolidayDialog(Application& app);
-
 namespace {
 
 constexpr const char* kHelpFile = "quend.hlp";
@@ -78,7 +76,8 @@ DeskWindow::DeskWindow(DeskApplication& app, DeskOutfit outfit)
   OnCommand(kCmAllgemein, [this] { RunGeneralSettingsDialog(app_); });
   OnCommand(kCmStartbuttons, [this] { RunStartButtonsDialog(app_); });
   OnCommand(kCmBeenden, [this] { CloseWindow(); });
-  OnCommand(kCmFeiertage, [this] { RunHolidayDialog(app_); });
+  // The calendar marks its holiday cache stale after the dialog.
+  OnCommand(kCmFeiertage, [this] { app_.calendar.HolidayDialog(app_); });
   OnCommand(kCmHilfeIndex,
             [this] { app_.platform().Help(app_.ProgramDir() + kHelpFile, HelpCommand::kIndex); });
   OnCommand(kCmInfo, [this] { ShowAbout(); });

@@ -288,6 +288,16 @@ TEST_F(DeskTest, HelpOpensTheIndexAndIsReleasedAtTheEnd) {
   EXPECT_EQ(platform.helpCalls[1].second, HelpCommand::kQuit);
 }
 
+TEST_F(DeskTest, HolidayMenuOpensTheHolidayDialog) {
+  bool shown = false;
+  platform.OnModal("DLG_FEIERTAGE", [&](ScriptedDialog& d) {
+    shown = true;
+    d.Close();
+  });
+  Run([&](WatchedDesk&, ScriptedDialog& d) { d.Menu(kCmFeiertage); });
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(DeskTest, AboutDialogRunsModallyAndClosesWithItsButton) {
   bool pressed = false;
   platform.OnModal("DLG_UEBER", [&](ScriptedDialog& d) {
