@@ -294,7 +294,8 @@ TEST_F(CalendarWindowTest, FourClicksOnAMarkerSquareBringItBackToWhite) {
     EXPECT_EQ(window().Day().record.appointments[2].level, (i + 1) % 4);
     ASSERT_FALSE(platform.invalidated.empty());
     EXPECT_EQ(platform.invalidated.back().second, kMarkerArea);
-    const CanvasOp* square = FillAt(Page(kPageTermine).Paint(), Rect{11, 115, 23, 127});
+    const std::vector<CanvasOp> ops = Page(kPageTermine).Paint();
+    const CanvasOp* square = FillAt(ops, Rect{11, 115, 23, 127});
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->color, expected[i]);
   }
