@@ -12,7 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calendar/calendar_notes.h"
+#include "calendar/day_check.h"
+#include "calendar/holiday_dialog.h"
+#include "cardindex/card_notes.h"
 #include "desk/desk_templates.h"
+#include "shared/input_correction.h"
+#include "shared/result_list.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_inspect.h"
@@ -177,6 +183,21 @@ TEST(TemplateCheck, EveryDeskTemplate) {
   std::vector<DialogTemplate> all = AllDeskTemplates();
   ASSERT_FALSE(all.empty());
   for (const DialogTemplate& t : all) CheckTemplate(t);
+}
+
+// The dialogs of the shared services and of the books, so that the two backends never drift apart
+// on any of them.
+TEST(TemplateCheck, EveryBookAndServiceTemplate) {
+  std::vector<DialogTemplate> all = AllResultListTemplates();
+  for (const DialogTemplate* t :
+       {&DateCorrectionTemplate(), &TimeCorrectionTemplate(), &CardNoteDialogTemplate(),
+        &DurationDialogTemplate(), &OverlapDialogTemplate(), &HolidayDialogTemplate(),
+        &NoteDialogTemplate(), &NoteAlarmDialogTemplate()})
+    all.push_back(*t);
+  for (const DialogTemplate& t : all) {
+    SCOPED_TRACE(t.name);
+    CheckTemplate(t);
+  }
 }
 
 // Geometry: dialog units become pixels by the font's average letter width and height.
