@@ -174,6 +174,9 @@ TEST(DeskMenu, SystemMenuIsTheContextMenu) {
   sys->actions()[1]->trigger();
   test::PressKey(w, Qt::Key_F4, Qt::AltModifier);
   EXPECT_EQ(d.closeTests, 2);
+  // Escape is not one: the desk stays where a dialog would have been cancelled.
+  test::PressKey(w, Qt::Key_Escape);
+  EXPECT_EQ(d.closeTests, 2);
   EXPECT_TRUE(d.IsOpen());
   d.Destroy();
   Pump();

@@ -228,7 +228,8 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
   if (peer_) {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-      peer_->CloseRequest();
+      // Escape cancels a dialog; the main window is closed only on purpose (Alt-F4, its menu).
+      if (!peer_->dialog().Template().mainWindow) peer_->CloseRequest();
       return;
     }
     if (event->key() == Qt::Key_F4 && mods == Qt::AltModifier) {
