@@ -13,13 +13,8 @@
 namespace quend {
 namespace {
 
+using test::InodeOf;
 using test::TempDir;
-
-ino_t InodeOf(const std::string& path) {
-  struct stat st;
-  EXPECT_EQ(stat(path.c_str(), &st), 0);
-  return st.st_ino;
-}
 
 class IniFileTest : public ::testing::Test {
  protected:

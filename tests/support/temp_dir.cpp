@@ -1,5 +1,7 @@
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -34,6 +36,15 @@ std::string TempDir::Read(const std::string& name) const {
 bool TempDir::Exists(const std::string& name) const {
   struct stat st;
   return stat(File(name).c_str(), &st) == 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    ADD_FAILURE() << "no file " << path;
+    return 0;
+  }
+  return st.st_ino;
 }
 
 }  // namespace quend::test

@@ -1,5 +1,7 @@
 #pragma once
 // A fresh directory per test under the system's temporary folder, removed afterwards.
+#include <sys/types.h>
+
 #include <string>
 
 namespace quend::test {
@@ -20,5 +22,8 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The inode of a file: a replaced file gets a new one, a file left alone keeps it.
+ino_t InodeOf(const std::string& path);
 
 }  // namespace quend::test
