@@ -208,14 +208,9 @@ CardStatus CardFile::AppendCard(CardRecord& card) {
     if (p.MessageBox(kFullQuestion, kFullCaption, MbIcon::kQuestion, MbButtons::kYesNo) != kIdYes)
       return CardStatus::kIndexFull;
     // The defragmentation forgets the working note; the new card's note must survive it.
-    std::string text = notes_.noteText;
-    NoteState state = notes_.state;
-    uint16_t number = notes_.noteNumber, shown = notes_.shownNoteNumber;
+    CardNotes pending = notes_;
     DefragmentCards();
-    notes_.noteText = text;
-    notes_.state = state;
-    notes_.noteNumber = number;
-    notes_.shownNoteNumber = shown;
+    notes_ = pending;
     if (index_.Full()) {
       p.MessageBox(kFullText, "", MbIcon::kStop);
       return CardStatus::kIndexFull;
