@@ -40,8 +40,8 @@ void AddHeads(DialogTemplate& t, int y) {
 }
 
 void AddButtons(DialogTemplate& t, int y) {
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kCheckSichern, "&Sichern", 54, y, 50, 16,
-                               kTabStop | kDefaultButton));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kCheckSichern, "&Sichern", 54, y, 50,
+                                   16, kTabStop | kDefaultButton));
   t.controls.push_back(
       MakeControl(ControlKind::kPushButton, kCheckAbbruch, "&Abbruch", 128, y, 50, 16));
 }
@@ -75,7 +75,8 @@ DialogTemplate MakeOverlapDialog() {
              "berschneiden sich.",
              10, 6, 150));
   t.controls.push_back(Static(" Datum:", 160, 6, 28));
-  t.controls.push_back(MakeControl(ControlKind::kStatic, kCheckDate, "", 190, 6, 36, 10, kStyleNone));
+  t.controls.push_back(
+      MakeControl(ControlKind::kStatic, kCheckDate, "", 190, 6, 36, 10, kStyleNone));
   AddHeads(t, 20);
   AddRow(t, kCheckFirstRow, 32);
   AddRow(t, kCheckSecondRow, 32 + kRowHeight + 2);
@@ -142,6 +143,17 @@ std::vector<int> OtherSlots(int earlier) {
 }
 
 // 0 valid, 1 corrected, anything else cancelled.
+// Runs one of the two correction dialogs: true with the fields taken when "&Sichern" closed it.
+bool RunCheckDialog(Dialog& dialog, TransferBuffer& taken) {
+  dialog.OnCommand(kCheckSichern, [&] {
+    taken = dialog.ReadTransfer();
+    dialog.CloseWindow(kCheckSichern);
+  });
+  dialog.OnCommand(kCheckAbbruch, [&] { dialog.CloseWindow(kCheckAbbruch); });
+  RunModal(dialog);
+  return DialogResult == kCheckSichern;
+}
+
 int CheckOneTime(Platform& platform, Dialog* owner, TimeText& time) {
   int result = 0;
   CheckTime(platform, owner, time, result);
@@ -170,7 +182,8 @@ TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier) {
   TransferBuffer t;
   AddRowValues(t, day.record.appointments[static_cast<size_t>(earlier)]);
   AddRowValues(t, day.record.appointments[static_cast<size_t>(earlier + 1)]);
-  for (int k : OtherSlots(earlier)) AddRowValues(t, day.record.appointments[static_cast<size_t>(k)]);
+  for (int k : OtherSlots(earlier))
+    AddRowValues(t, day.record.appointments[static_cast<size_t>(k)]);
   return t;
 }
 
@@ -206,7 +219,8 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
     auto& appointments = day.record.appointments;
     for (int pass = 0; pass < kSlotsPerDay; ++pass)
       for (int k = 0; k + 1 < kSlotsPerDay; ++k)
-        if (StartsLater(appointments[static_cast<size_t>(k)], appointments[static_cast<size_t>(k + 1)]))
+        if (StartsLater(appointments[static_cast<size_t>(k)],
+                        appointments[static_cast<size_t>(k + 1)]))
           std::swap(appointments[static_cast<size_t>(k)], appointments[static_cast<size_t>(k + 1)]);
 
     // 4. Every end after its start.
@@ -218,13 +232,7 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
         Dialog dialog(platform, DurationDialogTemplate(), owner);
         dialog.SetTransfer(DurationTransfer(a));
         TransferBuffer taken;
-        dialog.OnCommand(kCheckSichern, [&] {
-          taken = dialog.ReadTransfer();
-          dialog.CloseWindow(kCheckSichern);
-        });
-        dialog.OnCommand(kCheckAbbruch, [&] { dialog.CloseWindow(kCheckAbbruch); });
-        RunModal(dialog);
-        if (DialogResult != kCheckSichern) {
+        if (!RunCheckDialog(dialog, taken)) {
           a.endTime.Clear();
           if (refreshFields) refreshFields();
           return 1;
@@ -237,17 +245,12 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
     // 5. No two appointments overlapping.
     bool restart = false;
     for (int r = 0; r + 1 < kSlotsPerDay && appointments[static_cast<size_t>(r)].Filled(); ++r) {
-      if (!Overlaps(appointments[static_cast<size_t>(r)], appointments[static_cast<size_t>(r + 1)])) continue;
+      if (!Overlaps(appointments[static_cast<size_t>(r)], appointments[static_cast<size_t>(r + 1)]))
+        continue;
       OverlapDialog dialog(platform, owner, day.date().str());
       dialog.SetTransfer(OverlapTransfer(day, r));
       TransferBuffer taken;
-      dialog.OnCommand(kCheckSichern, [&] {
-        taken = dialog.ReadTransfer();
-        dialog.CloseWindow(kCheckSichern);
-      });
-      dialog.OnCommand(kCheckAbbruch, [&] { dialog.CloseWindow(kCheckAbbruch); });
-      RunModal(dialog);
-      if (DialogResult != kCheckSichern) return 1;
+      if (!RunCheckDialog(dialog, taken)) return 1;
       std::vector<int> order = {r, r + 1};
       for (int k : OtherSlots(r)) order.push_back(k);
       for (size_t row = 0; row < order.size(); ++row) {
