@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "shared/text_ops.h"
 
 namespace quend {
@@ -59,18 +60,17 @@ void CalendarFiles::ReportWriteFailure(std::string_view fileName) const {
   std::string shown(fileName);
   UpcaseText(shown);
   Report("\r" + shown +
-             " konnte nicht geschrieben werden.\rIst der Datentr\xE4ger voll oder "
-             "schreibgesch\xFCtzt?\rDie Eingaben wurden nicht gespeichert.",
+             " konnte nicht geschrieben werden.\rIst der Datenträger voll oder "
+             "schreibgeschützt?\rDie Eingaben wurden nicht gespeichert."_ansi,
          kErrorCaption);
 }
 
 void CalendarFiles::ReportFull() const {
   Report(
-      "\rDer Kalender ist voll: er fasst h\xF6"
-      "chstens 5000 Tage.\rDieser Tag wurde nicht "
-      "gespeichert.\r\rL\xF6schen Sie die Termine nicht mehr ben\xF6tigter Tage, um Platz zu "
-      "schaffen.\rTage, die \xE4lter als ein Jahr sind, entfernt die Defragmentierung\rbeim "
-      "Programmstart.",
+      "\rDer Kalender ist voll: er fasst höchstens 5000 Tage.\rDieser Tag wurde nicht "
+      "gespeichert.\r\rLöschen Sie die Termine nicht mehr benötigter Tage, um Platz zu "
+      "schaffen.\rTage, die älter als ein Jahr sind, entfernt die Defragmentierung\rbeim "
+      "Programmstart."_ansi,
       kBookCaption);
 }
 
@@ -313,7 +313,8 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
         IndexEntry e;
         e.date = r.date;
         e.recordNumber = static_cast<uint16_t>(n + 1);
-        for (size_t k = 0; k < r.appointments.size(); ++k) e.noteNumbers[k] = r.appointments[k].noteNumber;
+        for (size_t k = 0; k < r.appointments.size(); ++k)
+          e.noteNumbers[k] = r.appointments[k].noteNumber;
         index_.Place(e);
       }
     }

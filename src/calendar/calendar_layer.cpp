@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calendar/calendar_defrag.h"
+#include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/date_time.h"
 
@@ -91,11 +92,10 @@ void CalendarLayer::StartFiles(Application& app) {
   CalendarFiles::IndexLoad load = files_.LoadOrRebuildIndex();
   if (load.leftOut > 0)
     platform.MessageBox(
-        "\rDer Kalender ist voll: er fasst h\xF6"
-        "chstens 5000 Tage.\r" +
+        "\rDer Kalender ist voll: er fasst höchstens 5000 Tage.\r"_ansi +
             std::to_string(load.leftOut) +
             " Tage der Datei KALEND.DAT oder MOREKAL.DAT sind nicht erreichbar.\r\r"
-            "L\xF6schen Sie die Termine nicht mehr ben\xF6tigter Tage, um Platz zu schaffen.",
+            "Löschen Sie die Termine nicht mehr benötigter Tage, um Platz zu schaffen."_ansi,
         "Terminkalender", MbIcon::kStop);
 }
 

@@ -1,4 +1,5 @@
 #include "calendar/calendar_pages.h"
+#include "platform/ansi_text.h"
 
 #include <string>
 
@@ -17,8 +18,7 @@ ControlTemplate PictureButton(int id, std::string text, int x, int y, int width,
 DialogTemplate Page(int page) {
   static const char* const kNames[] = {"bordlg_monat", "bordlg_monat2", "bordlg_monat3"};
   static const char* const kTitles[] = {"Kalender - Termine", "Kalender - Jahrestage",
-                                        "Kalender - \xDC"
-                                        "bersicht"};
+                                        "Kalender - Übersicht"_ansi};
   DialogTemplate t;
   t.name = kNames[page];
   t.caption = kTitles[page];

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/input_correction.h"
 
@@ -55,9 +56,7 @@ DialogTemplate MakeDurationDialog() {
   AddRow(t, kCheckFirstRow, 50, kTabStop | kDisabled, kTabStop | kDisabled | kReadOnly);
   t.controls.push_back(Static("Der Wert im Feld 'bis' ist nicht korrekt.", 10, 6, 212));
   t.controls.push_back(
-      Static("Dieser Wert mu\xDF gr\xF6\xDF"
-             "er sein oder keinen Eintrag ",
-             10, 16, 212));
+      Static("Dieser Wert muß größer sein oder keinen Eintrag "_ansi, 10, 16, 212));
   t.controls.push_back(Static("enthalten.", 10, 26, 212));
   AddHeads(t, 40);
   AddButtons(t, 78);
@@ -70,10 +69,7 @@ DialogTemplate MakeOverlapDialog() {
   t.caption = "Termin - Korrektur";
   t.width = 232;
   t.height = 196;
-  t.controls.push_back(
-      Static("Diese beiden Termine \xFC"
-             "berschneiden sich.",
-             10, 6, 150));
+  t.controls.push_back(Static("Diese beiden Termine überschneiden sich."_ansi, 10, 6, 150));
   t.controls.push_back(Static(" Datum:", 160, 6, 28));
   t.controls.push_back(
       MakeControl(ControlKind::kStatic, kCheckDate, "", 190, 6, 36, 10, kStyleNone));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "platform/platform.h"
 
 namespace quend {
@@ -16,10 +17,14 @@ constexpr int kRowHeight = 10;
 
 // Labels of the check boxes 400..415, in id order.
 constexpr const char* kBoxLabels[HolidayBuffer::kStandardDates] = {
-    "Neujahr",      "Karfreitag",           "Ostersonntag",     "Ostermontag",
-    "Maifeiertag",  "Christi Himmelfahrt",  "Pfingstsonntag",   "Pfingstmontag",
-    "Fronleichnam", "Mari\xE4 Himmelfahrt", "Deutsche Einheit", "Allerheiligen",
-    "Heiligabend",  "1. Weihnachtstag",     "2. Weihnachtstag", "Bu\xDF- und Bettag",
+    "Neujahr",          "Karfreitag",
+    "Ostersonntag",     "Ostermontag",
+    "Maifeiertag",      "Christi Himmelfahrt",
+    "Pfingstsonntag",   "Pfingstmontag",
+    "Fronleichnam",     "Mariä Himmelfahrt"_ansi,
+    "Deutsche Einheit", "Allerheiligen",
+    "Heiligabend",      "1. Weihnachtstag",
+    "2. Weihnachtstag", "Buß- und Bettag"_ansi,
 };
 
 ControlTemplate Edit(int id, int limit, int x, int y, int w, uint32_t style = kTabStop) {
@@ -51,15 +56,15 @@ DialogTemplate MakeHolidayDialog() {
     t.controls.push_back(Edit(kHolidayFirstUserDate + n, dateLimit, 230, RowY(n + 1), 40));
   }
   for (int i = 0; i < 15; ++i)
-    t.controls.push_back(
-        MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + i, kBoxLabels[i], 6, RowY(i), 80, 10));
-  t.controls.push_back(
-      MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 15, kBoxLabels[15], 138, RowY(0), 90, 10));
+    t.controls.push_back(MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + i, kBoxLabels[i], 6,
+                                     RowY(i), 80, 10));
+  t.controls.push_back(MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 15, kBoxLabels[15],
+                                   138, RowY(0), 90, 10));
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
-    t.controls.push_back(
-        MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 16 + n, "", 138, RowY(n + 1), 10, 10));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 80, 180, 50,
-                               16, kTabStop | kDefaultButton));
+    t.controls.push_back(MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 16 + n, "", 138,
+                                     RowY(n + 1), 10, 10));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 80, 180,
+                                   50, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
       MakeControl(ControlKind::kPushButton, kHolidayAbbruch, "&Abbruch", 146, 180, 50, 16));
   return t;

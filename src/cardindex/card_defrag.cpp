@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cardindex/card_file.h"
+#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/record_file.h"
 #include "shared/save_file.h"
@@ -14,7 +15,7 @@ namespace quend {
 namespace {
 
 constexpr const char* kErrorCaption = "Quendelhof - Fehler";
-constexpr const char* kDiskHint = "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?";
+constexpr const char* kDiskHint = "Ist der Datenträger voll oder schreibgeschützt?"_ansi;
 constexpr const char* kNotDone = "Die Kartei wurde nicht defragmentiert.";
 
 // TT.MM.JJ of a date that exists.
@@ -111,15 +112,14 @@ bool CardFile::Defragment() {
   keepNotes[0] = false;
   if (!notes_.CompactNotes(&keepNotes)) {
     app_.platform().MessageBox(
-        "BEMERK.DAT konnte nicht verdichtet werden.\rDie Bemerkungen bleiben unver\xE4ndert.",
+        "BEMERK.DAT konnte nicht verdichtet werden.\rDie Bemerkungen bleiben unverändert."_ansi,
         kErrorCaption, MbIcon::kStop);
   }
   bool listWritten = ReplaceFile(BirthdayPath(), births);
   if (!listWritten) {
     app_.platform().MessageBox(
         "GEB.TMP konnte nicht geschrieben werden.\rDie Geburtstage werden nicht in den "
-        "Kalender \xFC"
-        "bernommen.",
+        "Kalender übernommen."_ansi,
         kErrorCaption, MbIcon::kStop);
   }
   notes_.Reset();

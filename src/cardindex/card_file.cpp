@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/record_file.h"
 
@@ -13,10 +14,10 @@ namespace quend {
 namespace {
 
 constexpr const char* kErrorCaption = "Quendelhof - Fehler";
-constexpr const char* kFullText = "Maximale Anzahl von Eintr\xE4gen erreicht.";
+constexpr const char* kFullText = "Maximale Anzahl von Einträgen erreicht."_ansi;
 constexpr const char* kFullQuestion = "Nach Defragmentieren der Datei nocheinmal versuchen ?";
-constexpr const char* kFullCaption = "5000 Eintr\xE4ge erreicht";
-constexpr const char* kDiskHint = "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?";
+constexpr const char* kFullCaption = "5000 Einträge erreicht"_ansi;
+constexpr const char* kDiskHint = "Ist der Datenträger voll oder schreibgeschützt?"_ansi;
 
 bool FileExists(const std::string& path) {
   struct stat st;

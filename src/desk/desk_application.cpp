@@ -3,6 +3,7 @@
 #include "desk/desk_window.h"
 #include "desk/notes_file.h"
 #include "desk/start_buttons.h"
+#include "platform/ansi_text.h"
 #include "shared/save_file.h"
 #include "shared/settings.h"
 
@@ -10,7 +11,7 @@ namespace quend {
 
 namespace {
 
-constexpr const char* kAppName = "Quendelhof f\xFCr Windows";
+constexpr const char* kAppName = "Quendelhof für Windows"_ansi;
 
 // The start actions of the desk buttons: per button its group of the start matrix and the
 // three choices.
@@ -63,7 +64,7 @@ bool DeskApplication::Construct() {
   ClearExchange(exchange());
   if (!platform().AcquireInstanceLock()) {
     platform().Beep();
-    platform().MessageBox("\rQuendelhof f\xFCr Windows wird bereits ausgef\xFChrt !", kAppName,
+    platform().MessageBox("\rQuendelhof für Windows wird bereits ausgeführt !"_ansi, kAppName,
                           MbIcon::kStop);
     return false;
   }

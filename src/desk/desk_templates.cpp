@@ -2,13 +2,14 @@
 
 #include "desk/general_settings.h"
 #include "desk/start_buttons.h"
+#include "platform/ansi_text.h"
 #include "platform/dialog.h"
 
 namespace quend {
 
 namespace {
 
-constexpr const char* kAppName = "Quendelhof f\xFCr Windows";
+constexpr const char* kAppName = "Quendelhof für Windows"_ansi;
 
 ControlTemplate Bitmap(int id, const char* text, int x, int y, int w, int h) {
   return MakeControl(ControlKind::kBitmapButton, id, text, x, y, w, h);
@@ -77,10 +78,8 @@ MenuTemplate MakeMenu(bool small) {
       MI::Popup(small ? "&Kar" : "&Kartei",
                 {
                     MI::Command(kCmKarteiNeu, "&Neueintrag"),
-                    MI::Command(kCmKarteiBlaettern, "&Bl\xE4ttern"),
-                    MI::Command(kCmKarteiUebersicht,
-                                "\xDC"
-                                "b&ersicht"),
+                    MI::Command(kCmKarteiBlaettern, "&Blättern"_ansi),
+                    MI::Command(kCmKarteiUebersicht, "Üb&ersicht"_ansi),
                     MI::Separator(),
                     MI::Command(kCmKarteiSuchen, "&Suchen"),
                     MI::Separator(),
@@ -98,17 +97,15 @@ MenuTemplate MakeMenu(bool small) {
                 {
                     MI::Heading(1, "Posteingang"),
                     MI::Command(kCmPostEinNeu, " - &Neueintrag"),
-                    MI::Command(kCmPostEinBlaettern, " - &Bl\xE4ttern"),
+                    MI::Command(kCmPostEinBlaettern, " - &Blättern"_ansi),
                     MI::Command(kCmPostEinSuchen, " - &Suchen"),
                     MI::Separator(),
                     MI::Heading(2, "Postausgang"),
                     MI::Command(kCmPostAusNeu, " - N&eueintrag"),
-                    MI::Command(kCmPostAusBlaettern, " - B&l\xE4ttern"),
+                    MI::Command(kCmPostAusBlaettern, " - B&lättern"_ansi),
                     MI::Command(kCmPostAusSuchen, " - S&uchen"),
                     MI::Separator(),
-                    MI::Command(kCmPostWechseln,
-                                "B\xFC"
-                                "cher &wechseln"),
+                    MI::Command(kCmPostWechseln, "Bücher &wechseln"_ansi),
                 }),
       MI::Popup(small ? "&Bib" : "&Bibliothek",
                 {
@@ -116,20 +113,16 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Command(kCmBiboTitel, "Ausleihe - &Titel"),
                     MI::Separator(),
                     MI::Command(kCmBiboNeu, "&Neues Buch"),
-                    MI::Command(kCmBiboLoeschen, "Buch &l\xF6schen"),
+                    MI::Command(kCmBiboLoeschen, "Buch &löschen"_ansi),
                     MI::Separator(),
                     MI::Command(kCmBiboNutzer, "N&utzer -> Buch"),
-                    MI::Command(kCmBiboDrucken,
-                                "\xDC"
-                                "bersicht &drucken"),
+                    MI::Command(kCmBiboDrucken, "Übersicht &drucken"_ansi),
                 }),
       MI::Popup("&?",
                 {
                     MI::Command(kCmHilfeIndex, "Inde&x\tF1"),
                     MI::Separator(),
-                    MI::Command(kCmInfo,
-                                "&Info \xFC"
-                                "ber..."),
+                    MI::Command(kCmInfo, "&Info über..."_ansi),
                 },
                 true),
   };
@@ -143,7 +136,7 @@ ControlTemplate Static(const char* text, int x, int y, int w, int h, uint32_t st
 DialogTemplate MakeAbout() {
   DialogTemplate t;
   t.name = "DLG_UEBER";
-  t.caption = "Quendelhof f\xFCr Windows - Informationen";
+  t.caption = "Quendelhof für Windows - Informationen"_ansi;
   t.width = 180;
   t.height = 124;
   ControlTemplate icon;
@@ -168,7 +161,7 @@ DialogTemplate MakeAbout() {
       icon,
       Static(kAppName, 40, 10, 132, 10, kCenter | kHeading),
       Static("Version 1.00", 40, 22, 132, 10),
-      Static("Ein Organizer f\xFCr den Schreibtisch:", 8, 44, 164, 9),
+      Static("Ein Organizer für den Schreibtisch:"_ansi, 8, 44, 164, 9),
       Static("Kalender, Kartei, Post und Bibliothek.", 8, 53, 164, 9),
       Static("Hergestellt von der Quendelhof-Werkstatt", 8, 68, 164, 9),
       Static("Fragen und Hinweise: siehe Hilfe, Inhalt", 8, 77, 164, 9),

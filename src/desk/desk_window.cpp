@@ -6,6 +6,7 @@
 #include "desk/general_settings.h"
 #include "desk/notes_file.h"
 #include "desk/start_buttons.h"
+#include "platform/ansi_text.h"
 #include "platform/platform.h"
 
 namespace quend {
@@ -88,7 +89,7 @@ void DeskWindow::SetupWindow() {
   AppendSystemMenu(DeskSystemMenuEntries());
   if (!SetTimer(kDeskTimer, kDeskTimerPeriodMs)) {
     platform().MessageBox(
-        "Keine Timer verf\xFCgbar.Keine Erinnerung an Termine.\rStarten Sie Windows neu.",
+        "Keine Timer verfügbar.Keine Erinnerung an Termine.\rStarten Sie Windows neu."_ansi,
         "Quendelhof - Fehler", MbIcon::kInformation);
   }
   PlaceWindow();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/desk_application.h"
+#include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "shared/backup.h"
 #include "shared/settings.h"
@@ -48,12 +49,12 @@ DialogTemplate MakeGeneralSettings() {
       Radio(218, "automatisch ohne Abfrage", 10, 43, 104),
       Radio(219, "automatisch mit Abfrage", 10, 54, 104),
       Radio(kIdKopienIntervall, "alle", 10, 66, 26),
-      Radio(221, "selbst ausgel\xF6st", 10, 78, 104),
+      Radio(221, "selbst ausgelöst"_ansi, 10, 78, 104),
       Frame(122, 4, 76, 50),
       Label("Hauptfenster", 128, 8, 66, kHeading),
       Radio(kIdOutfitNormal, "Standard", 128, 21, 66, kTabStop | kGroup),
       Radio(kIdOutfitMedium, "kleine Buttons", 128, 32, 66),
-      Radio(kIdOutfitSmall, "nur Men\xFC", 128, 43, 66),
+      Radio(kIdOutfitSmall, "nur Menü"_ansi, 128, 43, 66),
       MakeControl(ControlKind::kCheckBox, kIdPasswortabfrage, "Passwortabfrage", 128, 92, 70, 10,
                   kTabStop | kDisabled),
       interval,

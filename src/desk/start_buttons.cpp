@@ -2,6 +2,7 @@
 
 #include "desk/desk_templates.h"
 #include "desk/general_settings.h"
+#include "platform/ansi_text.h"
 #include "shared/settings.h"
 
 namespace quend {
@@ -17,11 +18,11 @@ struct StartGroup {
   const char* choices[kChoices];
 };
 
-// Group 2 has no desk button; it is shown, but it cannot be chosen. "\334" is the Ü.
+// Group 2 has no desk button; it is shown, but it cannot be chosen.
 constexpr StartGroup kStartGroups[kGroups] = {
     {kBtnSystem, "System", {"Notizblock", "Startbuttons", "Beenden"}},
-    {201, "", {"Neueingabe", "\334bersicht", "Suchen"}},
-    {kBtnKartei, "Kartei", {"Neuer Eintrag", "Suchen", "\334bersicht"}},
+    {201, "", {"Neueingabe", "Übersicht"_ansi, "Suchen"}},
+    {kBtnKartei, "Kartei", {"Neuer Eintrag", "Suchen", "Übersicht"_ansi}},
     {kBtnKalender, "Kalender", {"Anzeigen", "Einstellungen", "Suchen"}},
     {kBtnPost, "Post", {"Eingang-Neu", "Ausgang-Neu", "Suchen"}},
     {kBtnBibliothek, "Bibliothek", {"Ausleihe", "Neues Buch", "Nutzer -> Buch"}},

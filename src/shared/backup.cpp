@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 
+#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/save_file.h"
 #include "shared/text_ops.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kSafetyCaption = "Quendelhof - Sicherheit";
 constexpr const char* kMissingCaption = "Datei fehlt";
-constexpr const char* kDiskHint = "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?";
+constexpr const char* kDiskHint = "Ist der Datenträger voll oder schreibgeschützt?"_ansi;
 constexpr int kTimedPeriod = 15;  // minutes, modes 3 and 4
 constexpr size_t kBlock = 64 * 1024;
 
@@ -176,7 +177,7 @@ void ManualBackup(Application& app, BackupSchedule* schedule) {
   // After a failure the report above stands alone: no confirmation of copies that are missing.
   if (!failed.empty()) return;
   app.platform().MessageBox("\rDie Sicherheitskopien wurden\rmit der Endung BAK angelegt.",
-                            "Aktion best\xE4tigen", MbIcon::kInformation);
+                            "Aktion bestätigen"_ansi, MbIcon::kInformation);
 }
 
 void StartBackupSchedule(Application& app, BackupSchedule& schedule) {

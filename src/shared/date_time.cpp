@@ -1,4 +1,5 @@
 #include "shared/date_time.h"
+#include "platform/ansi_text.h"
 
 #include <cstdio>
 #include <optional>
@@ -9,9 +10,9 @@ namespace {
 
 constexpr int kDaysPerMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr const char* kMonthNames[12] = {"Januar",    "Februar", "M\xE4rz",  "April",
-                                         "Mai",       "Juni",    "Juli",     "August",
-                                         "September", "Oktober", "November", "Dezember"};
+constexpr const char* kMonthNames[12] = {"Januar",    "Februar", "März"_ansi, "April",
+                                         "Mai",       "Juni",    "Juli",      "August",
+                                         "September", "Oktober", "November",  "Dezember"};
 constexpr const char* kWeekdayNames[8] = {"Sonntag",    "Montag",  "Dienstag",  "Mittwoch",
                                           "Donnerstag", "Freitag", "Sonnabend", "Sonntag"};
 

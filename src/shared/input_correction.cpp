@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/text_ops.h"
 
@@ -355,13 +356,14 @@ void CenterOverParent(Dialog& window) {
 const DialogTemplate& DateCorrectionTemplate() {
   static const DialogTemplate t =
       MakeCorrection("DLG_DATKORREKTUR", "Datum - Korrektur",
-                     "Das eingegebene Datum ist nicht g\xFCltig. ", 8, 40);
+                     "Das eingegebene Datum ist nicht gültig. "_ansi, 8, 40);
   return t;
 }
 
 const DialogTemplate& TimeCorrectionTemplate() {
-  static const DialogTemplate t = MakeCorrection(
-      "DLG_TIMEKORREKTUR", "Zeit - Korrektur", "Die eingegebene Zeit ist nicht g\xFCltig. ", 5, 30);
+  static const DialogTemplate t =
+      MakeCorrection("DLG_TIMEKORREKTUR", "Zeit - Korrektur",
+                     "Die eingegebene Zeit ist nicht gültig. "_ansi, 5, 30);
   return t;
 }
 

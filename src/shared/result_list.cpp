@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ansi_text.h"
 #include "platform/platform.h"
 #include "shared/date_time.h"
 
@@ -14,12 +15,10 @@ int16_t SelectedIndex = 0;
 
 namespace {
 
-constexpr const char* kCaption =
-    "Quendelhof - \xDC"
-    "bersicht";
-constexpr const char* kNothingFound = "Es wurden keine Eintr\xE4ge gefunden.";
+constexpr const char* kCaption = "Quendelhof - Übersicht"_ansi;
+constexpr const char* kNothingFound = "Es wurden keine Einträge gefunden."_ansi;
 constexpr const char* kNothingFoundNew =
-    "Es wurden keine Eintr\xE4ge gefunden.\rNeuen Eintrag anlegen ?";
+    "Es wurden keine Einträge gefunden.\rNeuen Eintrag anlegen ?"_ansi;
 
 // Negative: a comes before b.
 int ByteCompare(std::string_view a, std::string_view b) {
@@ -130,10 +129,7 @@ constexpr KindInfo kKinds[] = {
     {"Bibo", "DLG_CSEBOXBIBO", "Folgende Literatur steht zur Auswahl:", 0, nullptr, false},
     {"BiboNut", "DLG_CSEBOXBIBO2",
      "Folgende Literatur wurde zur gesuchten Person gefunden:", kResultDrucken, "&Drucken", false},
-    {"Post", "DLG_CSEBOXPOST",
-     "Folgende Postb\xFC"
-     "cher sind verf\xFCgbar:",
-     0, nullptr, true},
+    {"Post", "DLG_CSEBOXPOST", "Folgende Postbücher sind verfügbar:"_ansi, 0, nullptr, true},
 };
 
 const KindInfo& KindOf(std::string_view kind) {

@@ -13,6 +13,7 @@
 #include "calendar/calendar_window.h"
 #include "calendar/day_check.h"
 #include "calendar_fixture.h"
+#include "platform/ansi_text.h"
 #include "shared/application.h"
 #include "support/scripted_platform.h"
 
@@ -267,17 +268,12 @@ TEST_F(CalendarWindowTest, GridClickSavesTheChangedDayFirst) {
   Start();
   Open("15.01.96");
   Page(kPageTermine).Fill(100, "08:05");
-  Page(kPageTermine)
-      .Fill(101,
-            "B\xE4"
-            "cker");
+  Page(kPageTermine).Fill(101, "Bäcker"_ansi);
   Page(kPageTermine).Click(CellX(2), CellY(3));  // the 16th
   EXPECT_EQ(window().Day().date(), "16.01.96");
   DayBuffer saved = OnDisk("15.01.96");
   EXPECT_EQ(saved.slot(0).startTime, "08:05");
-  EXPECT_EQ(saved.slot(0).text,
-            "B\xE4"
-            "cker");
+  EXPECT_EQ(saved.slot(0).text, "Bäcker"_ansi);
   EXPECT_EQ(Page(kPageTermine).Text(100), "");
   // Back again: the fields show the day as saved.
   Page(kPageTermine).Click(CellX(1), CellY(3));
@@ -506,18 +502,13 @@ TEST_F(CalendarWindowTest, TodayButtonSavesAndReopensAtToday) {
   Start();
   Open("03.02.96");
   Page(kPageTermine).Fill(100, "07:00");
-  Page(kPageTermine)
-      .Fill(101,
-            "Fr\xFChst\xFC"
-            "ck");
+  Page(kPageTermine).Fill(101, "Frühstück"_ansi);
   Page(kPageTermine).Press(kToday);
   ASSERT_TRUE(window().IsOpen());
   EXPECT_EQ(window().Day().date(), "15.01.96");
   EXPECT_EQ(window().Day().shownMonth, 1);
   EXPECT_EQ(window().State(kPageTermine), kPageShown);
-  EXPECT_EQ(OnDisk("03.02.96").slot(0).text,
-            "Fr\xFChst\xFC"
-            "ck");
+  EXPECT_EQ(OnDisk("03.02.96").slot(0).text, "Frühstück"_ansi);
 }
 
 TEST_F(CalendarWindowTest, LayerReadsItsSettingsAndClearsItsRequests) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "card_fixture.h"
+#include "platform/ansi_text.h"
 #include "shared/record_file.h"
 #include "support/file_size_limit.h"
 
@@ -165,7 +166,7 @@ TEST_F(CardDefragTest, FailedWriteLeavesEverythingAsItWas) {
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
             "KARTEI.DAT konnte nicht geschrieben werden.\rDie Kartei wurde nicht "
-            "defragmentiert.\rIst der Datentr\xE4ger voll oder schreibgesch\xFCtzt?");
+            "defragmentiert.\rIst der Datenträger voll oder schreibgeschützt?"_ansi);
   EXPECT_FALSE(dir.Exists("geb.tmp"));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "card_fixture.h"
+#include "platform/ansi_text.h"
 #include "support/file_size_limit.h"
 
 namespace quend {
@@ -127,8 +128,8 @@ TEST_F(CardFileTest, FailedWriteLeavesFileAndIndexAsTheyWere) {
   }
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
-            "KARTEI.DAT konnte nicht geschrieben werden.\rIst der Datentr\xE4ger voll oder "
-            "schreibgesch\xFCtzt?");
+            "KARTEI.DAT konnte nicht geschrieben werden.\rIst der Datenträger voll oder "
+            "schreibgeschützt?"_ansi);
   EXPECT_EQ(cards_.index().entries(), entries);
   EXPECT_EQ(cards_.CardCount(), 10u);
   // The torn tail is no card, and the next append takes its place.
@@ -275,7 +276,7 @@ class FullIndexTest : public CardFixture {
     StoreCards(v);
     ini.WriteString("Quend", "Kartei-Defrag", "09.05.96");
   }
-  const std::vector<std::string> kFullMessages = {"Maximale Anzahl von Eintr\xE4gen erreicht.",
+  const std::vector<std::string> kFullMessages = {"Maximale Anzahl von Einträgen erreicht."_ansi,
                                                   "Nach Defragmentieren der Datei nocheinmal "
                                                   "versuchen ?"};
 };
@@ -289,7 +290,7 @@ TEST_F(FullIndexTest, NoStoresNothing) {
   EXPECT_EQ(cards_.WriteCard(0, c), CardStatus::kIndexFull);
   EXPECT_EQ(MessageTexts(), kFullMessages);
   EXPECT_EQ(platform.Messages()[0].caption, "");
-  EXPECT_EQ(platform.Messages()[1].caption, "5000 Eintr\xE4ge erreicht");
+  EXPECT_EQ(platform.Messages()[1].caption, "5000 Einträge erreicht"_ansi);
   EXPECT_EQ(platform.Messages()[1].icon, MbIcon::kQuestion);
   EXPECT_EQ(platform.Messages()[1].buttons, MbButtons::kYesNo);
   EXPECT_EQ(dir.Read("kartei.dat"), before);

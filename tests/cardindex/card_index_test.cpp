@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "support/printers.h"
 
 namespace quend {
@@ -48,12 +49,13 @@ std::vector<std::string> SortNames(const CardIndex& index) {
 
 TEST(CardIndexSortTest, ByteOrderOfTheNames) {
   CardIndex index;
-  index.Assign({Entry("meier"), Entry("M\xFCller"), Entry("Mz"), Entry("Meier-Schulz"),
+  index.Assign({Entry("meier"), Entry("Müller"_ansi), Entry("Mz"), Entry("Meier-Schulz"),
                 Entry("Meier"), Entry("", "", "Stadtwerke Kiel GmbH und Co. KG")});
   index.SortIndex();
   // Upper case before lower case, the shorter first, umlauts after "z".
-  EXPECT_EQ(SortNames(index), (std::vector<std::string>{"Meier", "Meier-Schulz", "Mz", "M\xFCller",
-                                                        "Stadtwerke Kiel GmbH und ", "meier"}));
+  EXPECT_EQ(SortNames(index),
+            (std::vector<std::string>{"Meier", "Meier-Schulz", "Mz", "Müller"_ansi,
+                                      "Stadtwerke Kiel GmbH und ", "meier"}));
 }
 
 TEST(CardIndexSortTest, AnInstitutionAloneKeepsItsEmptySortName) {
@@ -83,7 +85,7 @@ TEST(CardIndexSortTest, FieldsAfterTheNameDecideInTurn) {
 
 // Random indexes from a small alphabet, so that ties and prefixes are common.
 std::vector<CardIndexEntry> RandomEntries(std::mt19937& rng, size_t n) {
-  const std::vector<std::string> parts = {"", "a", "A", "ab", "B", "\xE4", "a b"};
+  const std::vector<std::string> parts = {"", "a", "A", "ab", "B", "ä"_ansi, "a b"};
   std::uniform_int_distribution<size_t> pick(0, parts.size() - 1);
   std::vector<CardIndexEntry> v;
   for (size_t i = 0; i < n; ++i) {
@@ -112,7 +114,7 @@ TEST(CardIndexSortTest, SameOrderAsTheInsertionSort) {
 TEST(CardIndexSortTest, ChangedAndAddedEntriesLandWhereTheInsertionSortPutsThem) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> coin(0, 2);
-  const std::vector<std::string> names = {"", "a", "A", "ab", "B", "\xE4"};
+  const std::vector<std::string> names = {"", "a", "A", "ab", "B", "ä"_ansi};
   std::uniform_int_distribution<size_t> pick(0, names.size() - 1);
   for (int round = 0; round < 50; ++round) {
     std::vector<CardIndexEntry> v = RandomEntries(rng, 60);

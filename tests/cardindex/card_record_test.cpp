@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "shared/text_ops.h"
 #include "support/printers.h"
 
@@ -28,7 +29,7 @@ TEST(CardRecordTest, FieldsLieAtTheirOffsetsScrambledButLand) {
   c.geb = "24.12.60";
   c.postOrt = "Kiel";
   c.privatStreet = "Weg 1, Hinterhaus";
-  c.land = "D\xE4nemark";
+  c.land = "Dänemark"_ansi;
   c.vorwahlDienst = "0431";
   c.faxPrivat = "12345";
   c.email = "anna@berg.de";
@@ -42,12 +43,12 @@ TEST(CardRecordTest, FieldsLieAtTheirOffsetsScrambledButLand) {
     const char* text;
     bool scrambled;
   } fields[] = {
-      {0, "Stadtwerke", true},     {102, "Abt. 3", true},
-      {153, "Frau", true},         {164, "Berg", true},
-      {190, "Anna", true},         {273, "24.12.60", true},
-      {380, "Kiel", true},         {538, "Weg 1, Hinterhaus", true},
-      {665, "D\xE4nemark", false}, {691, "0431", true},
-      {843, "12345", true},        {950, "anna@berg.de", true},
+      {0, "Stadtwerke", true},       {102, "Abt. 3", true},
+      {153, "Frau", true},           {164, "Berg", true},
+      {190, "Anna", true},           {273, "24.12.60", true},
+      {380, "Kiel", true},           {538, "Weg 1, Hinterhaus", true},
+      {665, "Dänemark"_ansi, false}, {691, "0431", true},
+      {843, "12345", true},          {950, "anna@berg.de", true},
   };
   for (const auto& f : fields) {
     EXPECT_EQ(At(raw, f.offset, f.scrambled), f.text) << "offset " << f.offset;
@@ -83,7 +84,7 @@ TEST(CardRecordTest, IndexEntryLayout) {
   e.institution1 = "Stadtwerke";
   e.institution2 = "Abt. 3";
   e.institution3 = "Zimmer 9";
-  e.sortName = "M\xFCller";
+  e.sortName = "Müller"_ansi;
   e.vorname = "Eva";
   e.recordNumber = 0x0102;
   e.inUse = 0;
@@ -93,7 +94,7 @@ TEST(CardRecordTest, IndexEntryLayout) {
   EXPECT_EQ(At(raw, 0, false), "Stadtwerke");
   EXPECT_EQ(At(raw, 51, false), "Abt. 3");
   EXPECT_EQ(At(raw, 102, false), "Zimmer 9");
-  EXPECT_EQ(At(raw, 153, false), "M\xFCller");
+  EXPECT_EQ(At(raw, 153, false), "Müller"_ansi);
   EXPECT_EQ(At(raw, 179, false), "Eva");
   EXPECT_EQ(raw[200], 0x02);
   EXPECT_EQ(raw[201], 0x01);

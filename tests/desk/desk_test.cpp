@@ -8,6 +8,7 @@
 #include "desk/desk_fixture.h"
 #include "desk/desk_templates.h"
 #include "desk/desk_window.h"
+#include "platform/ansi_text.h"
 
 namespace quend {
 namespace {
@@ -83,8 +84,8 @@ TEST_F(DeskTest, SecondInstanceIsRefusedBeforeAnyWindow) {
   EXPECT_EQ(platform.beeps, 1);
   ASSERT_EQ(platform.Messages().size(), 1u);
   const auto& m = platform.Messages()[0];
-  EXPECT_EQ(m.text, "\rQuendelhof f\xFCr Windows wird bereits ausgef\xFChrt !");
-  EXPECT_EQ(m.caption, "Quendelhof f\xFCr Windows");
+  EXPECT_EQ(m.text, "\rQuendelhof für Windows wird bereits ausgeführt !"_ansi);
+  EXPECT_EQ(m.caption, "Quendelhof für Windows"_ansi);
   EXPECT_EQ(m.icon, MbIcon::kStop);
   // No placement is stored by a refused start.
   EXPECT_EQ(Read("Quend-Position", "Left"), "<fehlt>");
@@ -234,7 +235,7 @@ TEST_F(DeskTest, WithoutTimerTheDeskSaysSoAndRuns) {
   EXPECT_TRUE(ran);
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
-            "Keine Timer verf\xFCgbar.Keine Erinnerung an Termine.\rStarten Sie Windows neu.");
+            "Keine Timer verfügbar.Keine Erinnerung an Termine.\rStarten Sie Windows neu."_ansi);
   EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
   EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kInformation);
 }
@@ -313,7 +314,7 @@ TEST(DeskTemplatesTest, OutfitsHaveTheirSizesButtonsAndMenus) {
   const DialogTemplate& normal = DeskTemplate(DeskOutfit::kNormal);
   EXPECT_EQ(normal.width, 179);
   EXPECT_EQ(normal.height, 40);
-  EXPECT_EQ(normal.caption, "Quendelhof f\xFCr Windows");
+  EXPECT_EQ(normal.caption, "Quendelhof für Windows"_ansi);
   ASSERT_NE(normal.Find(kBtnBibliothek), nullptr);
   EXPECT_EQ(normal.Find(kBtnBibliothek)->text, "Bibliothe&k");
   EXPECT_EQ(DeskTemplate(DeskOutfit::kMedium).Find(215)->x, 91);

@@ -8,6 +8,7 @@
 #include "desk/desk_fixture.h"
 #include "desk/desk_templates.h"
 #include "desk/desk_window.h"
+#include "platform/ansi_text.h"
 
 namespace quend {
 namespace {
@@ -52,10 +53,10 @@ TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
       {219, ControlKind::kRadio, "automatisch mit Abfrage", false},
       {220, ControlKind::kRadio, "alle", false},
       {122, ControlKind::kEdit, "", false},
-      {221, ControlKind::kRadio, "selbst ausgel\xF6st", false},
+      {221, ControlKind::kRadio, "selbst ausgelöst"_ansi, false},
       {230, ControlKind::kRadio, "Standard", false},
       {231, ControlKind::kRadio, "kleine Buttons", false},
-      {232, ControlKind::kRadio, "nur Men\xFC", false},
+      {232, ControlKind::kRadio, "nur Menü"_ansi, false},
       {113, ControlKind::kCheckBox, "Passwortabfrage", true},
       {116, ControlKind::kPushButton, "&Sichern", false},
       {111, ControlKind::kPushButton, "&Abbruch", false},
@@ -198,7 +199,7 @@ TEST_F(GeneralSettingsTest, ManualCopiesAreMadeAndConfirmedWhileTheDialogStaysOp
     ASSERT_EQ(platform.Messages().size(), 1u);
     const auto& m = platform.Messages()[0];
     EXPECT_EQ(m.text, "\rDie Sicherheitskopien wurden\rmit der Endung BAK angelegt.");
-    EXPECT_EQ(m.caption, "Aktion best\xE4tigen");
+    EXPECT_EQ(m.caption, "Aktion bestätigen"_ansi);
     EXPECT_EQ(m.icon, MbIcon::kInformation);
     EXPECT_EQ(programDir.Read("kartei.bak"), "Karten");
     EXPECT_EQ(settingsDir.Read("quend.ini"), iniBefore);

@@ -9,6 +9,7 @@
 #include "desk/desk_templates.h"
 #include "desk/general_settings.h"
 #include "desk/notes_file.h"
+#include "platform/ansi_text.h"
 
 namespace quend {
 namespace {
@@ -36,11 +37,11 @@ TEST(StartButtonsTemplateTest, RadiosStandInTransferOrderWithTheirTexts) {
   EXPECT_EQ(t.caption, "Quendelhof - Startbuttons");
   EXPECT_EQ(t.width, 224);
   EXPECT_EQ(t.height, 159);
-  const char* texts[] = {"Notizblock",   "Startbuttons",  "Beenden",       "Neueingabe",
-                         "\334bersicht", "Suchen",        "Neuer Eintrag", "Suchen",
-                         "\334bersicht", "Anzeigen",      "Einstellungen", "Suchen",
-                         "Eingang-Neu",  "Ausgang-Neu",   "Suchen",        "Ausleihe",
-                         "Neues Buch",   "Nutzer -> Buch"};
+  const char* texts[] = {"Notizblock",     "Startbuttons",  "Beenden",       "Neueingabe",
+                         "Übersicht"_ansi, "Suchen",        "Neuer Eintrag", "Suchen",
+                         "Übersicht"_ansi, "Anzeigen",      "Einstellungen", "Suchen",
+                         "Eingang-Neu",    "Ausgang-Neu",   "Suchen",        "Ausleihe",
+                         "Neues Buch",     "Nutzer -> Buch"};
   std::vector<int> transferIds;
   for (const auto& c : t.controls)
     if (TakesTransfer(c)) transferIds.push_back(c.id);

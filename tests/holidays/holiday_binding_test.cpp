@@ -9,6 +9,7 @@
 #include "calendar/calendar_layer.h"
 #include "calendar/holiday_dialog.h"
 #include "holidays/holiday_fixture.h"
+#include "platform/ansi_text.h"
 #include "shared/application.h"
 #include "shared/ini_file.h"
 #include "support/data_files.h"
@@ -196,8 +197,8 @@ TEST(HolidayDialogTest, ControlsAreCreatedInTheOrderOfTheBuffer) {
   EXPECT_EQ(t.Find(116)->text, "&Sichern");
   ASSERT_NE(t.Find(111), nullptr);
   EXPECT_EQ(t.Find(111)->text, "&Abbruch");
-  EXPECT_EQ(t.Find(409)->text, "Mari\xE4 Himmelfahrt");
-  EXPECT_EQ(t.Find(415)->text, "Bu\xDF- und Bettag");
+  EXPECT_EQ(t.Find(409)->text, "Mariä Himmelfahrt"_ansi);
+  EXPECT_EQ(t.Find(415)->text, "Buß- und Bettag"_ansi);
 }
 
 TEST(HolidayDialogTest, TypedDatesGetTwoDigitDaysAndMonths) {

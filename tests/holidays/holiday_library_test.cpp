@@ -12,6 +12,7 @@
 
 #include "holidays/holiday_buffers.h"
 #include "holidays/holiday_fixture.h"
+#include "platform/ansi_text.h"
 #include "platform/system_services.h"
 #include "shared/date_time.h"
 #include "shared/ini_file.h"
@@ -245,15 +246,11 @@ TEST_F(HolidayLibraryTest, EditedBussBettagDateIsStored) {
 TEST_F(HolidayLibraryTest, BufferTextsAreCutToTheirFields) {
   Store("Datum_Name_2", std::string(30, 'N'));
   Store("Datum_2", "24.12.XXXX");
-  Store("Datum_Name_3",
-        "M\xFCller-L\xFC"
-        "denscheid");
+  Store("Datum_Name_3", "Müller-Lüdenscheid"_ansi);
   HolidayBuffer b = InitBuffer();
   EXPECT_EQ(b.userNames[1], std::string(25, 'N'));
   EXPECT_EQ(b.userDates[1], "24.12.XX");
-  EXPECT_EQ(b.userNames[2],
-            "M\xFCller-L\xFC"
-            "denscheid");
+  EXPECT_EQ(b.userNames[2], "Müller-Lüdenscheid"_ansi);
 
   // A name field without its terminator is read up to one byte before the field's end.
   std::vector<uint8_t> bytes(HolidayBuffer::kBytes, 0);

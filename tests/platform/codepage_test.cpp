@@ -1,6 +1,8 @@
 #include "platform/codepage.h"
+#include "platform/ansi_text.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace quend {
 namespace {
@@ -37,3 +39,19 @@ TEST(CodepageTest, KnownCharactersAndReplacements) {
 
 }  // namespace
 }  // namespace quend
+
+// The literal helper writes the same bytes as the run-time codec reads.
+TEST(AnsiLiteral, GermanTextsAndTypographicMarks) {
+  using namespace quend;
+  EXPECT_STREQ("Übersicht"_ansi,
+               "\xDC"
+               "bersicht");
+  EXPECT_STREQ("Straße, Bücher, Größe"_ansi,
+               "Stra\xDF"
+               "e, B\xFC"
+               "cher, Gr\xF6\xDF"
+               "e");
+  EXPECT_STREQ("„Zitat“ – 5 €"_ansi, "\x84Zitat\x93 \x96 5 \x80");
+  EXPECT_STREQ("\rÄnderungen"_ansi, "\r\xC4nderungen");
+  EXPECT_EQ(std::string(""_ansi), "");
+}

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "platform/ansi_text.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_inspect.h"
 #include "qt_test_env.h"
@@ -100,14 +101,14 @@ TEST(DialogEndToEnd, TypedValuesTravelInControlOrder) {
   Probe d(TestPlatform());
   ASSERT_TRUE(d.Create());
   d.ListAdd(401, "Zeta");
-  d.ListAdd(401, "\xC4pfel");
+  d.ListAdd(401, "Äpfel"_ansi);
   d.ListAdd(401, "apfel");
 
   // Typing: the limit holds and a character outside Windows-1252 never gets in.
   auto* edit = d.Get<QLineEdit>(101);
   ASSERT_NE(edit, nullptr);
   Type(edit, QStringLiteral("M\u00FC\u03A9ller"));
-  EXPECT_EQ(d.Text(101), "M\xFClle");
+  EXPECT_EQ(d.Text(101), "Mülle"_ansi);
   EXPECT_GE(d.Count(101, Notify::kChanged), 1);
 
   // Radio buttons: the group partner unchecks, the next group is left alone.
@@ -129,22 +130,22 @@ TEST(DialogEndToEnd, TypedValuesTravelInControlOrder) {
 
   d.ListAdd(403, "Rot");
   d.ListAdd(403, "Blau");
-  d.SetText(403, "Gr\xFCn");
+  d.SetText(403, "Grün"_ansi);
 
   d.Get<QAbstractButton>(116)->click();
   EXPECT_FALSE(d.IsOpen());
   TransferBuffer expected(7);
-  expected[0].text = "M\xFClle";
+  expected[0].text = "Mülle"_ansi;
   expected[1].checked = false;
   expected[2].checked = true;
   expected[3].checked = true;
   expected[4].checked = true;
-  expected[5].items = {"Zeta", "apfel", "\xC4pfel"};  // byte order, not the locale's
+  expected[5].items = {"Zeta", "apfel", "Äpfel"_ansi};  // byte order, not the locale's
   expected[6].text = "a\r\nb\r\n1234";
   ASSERT_EQ(d.saved.size(), 8u);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(d.saved[i], expected[i]) << i;
   EXPECT_EQ(d.saved[7].items, (std::vector<std::string>{"Blau", "Rot"}));
-  EXPECT_EQ(d.saved[7].text, "Gr\xFCn");
+  EXPECT_EQ(d.saved[7].text, "Grün"_ansi);
   EXPECT_EQ(d.saved[7].selection, -1);
   Pump();
 }

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <cstdlib>
 
+#include "platform/ansi_text.h"
 #include "platform/qt/qt_help_window.h"
 #include "platform/system_services.h"
 #include "qt_test_env.h"
@@ -53,7 +54,7 @@ TEST(MessageBox, GermanButtonsAnswerWithTheirIds) {
     ButtonNamed(box, QStringLiteral("Nein"))->click();
   });
   int answer =
-      TestPlatform().MessageBox("\r\xC4nderungen wurden vorgenommen.\rSpeichern ?",
+      TestPlatform().MessageBox("\rÄnderungen wurden vorgenommen.\rSpeichern ?"_ansi,
                                 "Quendelhof - Kartei", MbIcon::kQuestion, MbButtons::kYesNo);
   EXPECT_EQ(answer, kIdNo);
   EXPECT_EQ(texts, (QStringList{"Ja", "Nein"}));

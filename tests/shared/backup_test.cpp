@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "support/file_size_limit.h"
 #include "support/printers.h"
 #include "support/scripted_platform.h"
@@ -150,8 +151,8 @@ TEST_F(BackupTest, CopyThatFailsHalfWayKeepsTheOldCopyAndIsReportedOnce) {
   const RecordedMessage& m = platform.Messages()[0];
   EXPECT_EQ(m.text,
             "\rDie Sicherheitskopie KALEND.BAK konnte nicht angelegt werden.\r"
-            "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?\r"
-            "Die bisherige Kopie bleibt erhalten.");
+            "Ist der Datenträger voll oder schreibgeschützt?\r"
+            "Die bisherige Kopie bleibt erhalten."_ansi);
   EXPECT_EQ(m.caption, "Quendelhof - Sicherheit");
   EXPECT_EQ(m.icon, MbIcon::kStop);
   EXPECT_EQ(Entries().size(), 2 * kDataFiles.size()) << "the half-written temporary file is gone";
@@ -169,8 +170,8 @@ TEST_F(BackupTest, SeveralFailedCopiesShareOneMessageInTableOrder) {
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
             "\rDie Sicherheitskopien KARTEI.BAK und BIBO.BAK konnten nicht angelegt werden.\r"
-            "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?\r"
-            "Die bisherigen Kopien bleiben erhalten.");
+            "Ist der Datenträger voll oder schreibgeschützt?\r"
+            "Die bisherigen Kopien bleiben erhalten."_ansi);
   EXPECT_FALSE(dir.Exists("kartei.bak"));
   EXPECT_EQ(dir.Read("bibo.bak"), "alt");
 }
@@ -273,7 +274,7 @@ TEST_F(BackupTest, ManualCopiesConfirmInEveryMode) {
   ASSERT_EQ(platform.Messages().size(), 1u);
   const RecordedMessage& m = platform.Messages()[0];
   EXPECT_EQ(m.text, "\rDie Sicherheitskopien wurden\rmit der Endung BAK angelegt.");
-  EXPECT_EQ(m.caption, "Aktion best\xE4tigen");
+  EXPECT_EQ(m.caption, "Aktion bestätigen"_ansi);
   EXPECT_EQ(m.icon, MbIcon::kInformation);
 }
 
@@ -288,7 +289,7 @@ TEST_F(BackupTest, ManualCopiesThatFailAreNotConfirmed) {
   EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Sicherheit");
   EXPECT_EQ(platform.Messages()[0].text,
             "\rDie Sicherheitskopie KALBEM.BAK konnte nicht angelegt werden.\r"
-            "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?")
+            "Ist der Datenträger voll oder schreibgeschützt?"_ansi)
       << "no old copy to keep";
   EXPECT_EQ(schedule.failedCopies, std::vector<std::string>{"kalbem.bak"});
 }
@@ -397,7 +398,7 @@ TEST_F(BackupTest, RecoveryLeavesAPresentFileAlone) {
 }
 
 TEST_F(BackupTest, RecoveryRestoresTheCopy) {
-  std::string bytes("Termine\0\xE4\r\n", 11);
+  std::string bytes("Termine\0ä\r\n"_ansi, 11);
   dir.Write("kalend.bak", bytes);
   EXPECT_EQ(RestoreDataFile(app, "kalend.dat", "kalend.bak", RecoveryMessages("\rKALEND.DAT")),
             Recovery::kRestored);
@@ -447,7 +448,7 @@ TEST_F(BackupTest, RecoveryThatCannotWriteLeavesNoHalfDataFileAndKeepsTheCopy) {
             "\rBIBO.DAT nicht gefunden\rSicherheitskopie wird genutzt.");
   EXPECT_EQ(platform.Messages()[1].text,
             "\rBIBO.DAT konnte nicht angelegt werden.\r"
-            "Ist der Datentr\xE4ger voll oder schreibgesch\xFCtzt?");
+            "Ist der Datenträger voll oder schreibgeschützt?"_ansi);
   EXPECT_EQ(platform.Messages()[1].caption, "Datei fehlt");
   EXPECT_EQ(Entries(), std::set<std::string>{"bibo.bak"});
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "support/printers.h"
 
 namespace quend {
@@ -276,7 +277,7 @@ TEST(DateTextTest, NamesLeaveTheTextForUnknownNumbers) {
   MonthName(1, text);
   EXPECT_EQ(text, "Januar");
   MonthName(3, text);
-  EXPECT_EQ(text, "M\xE4rz");  // Windows-1252, one byte for the umlaut
+  EXPECT_EQ(text, "März"_ansi);  // Windows-1252, one byte for the umlaut
   MonthName(12, text);
   EXPECT_EQ(text, "Dezember");
   for (int n : {0, 13}) {
@@ -288,7 +289,7 @@ TEST(DateTextTest, NamesLeaveTheTextForUnknownNumbers) {
 
 TEST(DateTextTest, LongDateText) {
   EXPECT_EQ(LongDateText("01.01.96"), "Montag, 01.Januar 1996");
-  EXPECT_EQ(LongDateText("05.03.79"), "Sonntag, 05.M\xE4rz 2079");
+  EXPECT_EQ(LongDateText("05.03.79"), "Sonntag, 05.März 2079"_ansi);
   EXPECT_EQ(LongDateText("04.10.97"), "Sonnabend, 04.Oktober 1997");
   EXPECT_EQ(LongDateText("31.04.96"), "");
   EXPECT_EQ(LongDateText(""), "");

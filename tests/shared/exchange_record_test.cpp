@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "support/printers.h"
 
 namespace quend {
@@ -97,7 +98,7 @@ TEST(ExchangeRecordTest, FieldsLieAtTheirOffsets) {
 
 TEST(ExchangeRecordTest, DecodeRoundTripsAndClampsLengths) {
   ExchangeRecord r = FullRecord();
-  r.name = "M\xFCller";
+  r.name = "Müller"_ansi;
   ExchangeBytes b = EncodeExchange(r);
   EXPECT_EQ(EncodeExchange(DecodeExchange(b)), b);
 

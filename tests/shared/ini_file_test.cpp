@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "support/temp_dir.h"
 
 namespace quend {
@@ -82,14 +83,14 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLineByteForByte) {
       "; von Hand\r\n"
       "[Quend]\r\n"
       "Kopien = 3\r\n"
-      "Unbekannt=\xE4\xF6\xFC\r\n"
+      "Unbekannt=äöü\r\n"
       "Zeile ohne Gleichheitszeichen\r\n"
       "\r\n"
       "; zum Kalender\r\n"
       "[Kalender]\r\n"
       "Erinnerung=5\r\n"
       "[Fremd]\r\n"
-      "x=1";  // no line end at the end of the file
+      "x=1"_ansi;  // no line end at the end of the file
   dir.Write("quend.ini", before);
 
   ASSERT_TRUE(ini.WriteString("Quend", "Kopien", "5"));
@@ -100,7 +101,7 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLineByteForByte) {
             "; von Hand\r\n"
             "[Quend]\r\n"
             "Kopien=5\r\n"
-            "Unbekannt=\xE4\xF6\xFC\r\n"
+            "Unbekannt=äöü\r\n"
             "Sound=1\r\n"
             "Zeile ohne Gleichheitszeichen\r\n"
             "\r\n"
@@ -112,7 +113,7 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLineByteForByte) {
             "y=2\r\n"
             "\r\n"
             "[Anrede]\r\n"
-            "An1=Herr\r\n");
+            "An1=Herr\r\n"_ansi);
 }
 
 TEST_F(IniFileTest, ValuesAreStoredByteForByte) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "support/printers.h"
 #include "support/scripted_platform.h"
 
@@ -419,9 +420,9 @@ TEST(CorrectionTemplates, IdsTextsAndLimits) {
   };
   const Expect all[] = {
       {DateCorrectionTemplate(), "DLG_DATKORREKTUR", "Datum - Korrektur",
-       "Das eingegebene Datum ist nicht g\xFCltig. ", 8},
+       "Das eingegebene Datum ist nicht gültig. "_ansi, 8},
       {TimeCorrectionTemplate(), "DLG_TIMEKORREKTUR", "Zeit - Korrektur",
-       "Die eingegebene Zeit ist nicht g\xFCltig. ", 5},
+       "Die eingegebene Zeit ist nicht gültig. "_ansi, 5},
   };
   for (const Expect& e : all) {
     EXPECT_EQ(e.t.name, e.name);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "shared/result_list.h"
 
 namespace quend {
@@ -42,7 +43,7 @@ TEST(WildcardMatchTest, Table) {
       {"A*B*C", "AXBYC", true},
       {"A*B*C", "ABC", true},
       {"A*B*C", "AXBYCZ", false},
-      {"M?ller", "M\xFCller", true},
+      {"M?ller", "Müller"_ansi, true},
       {"M?ller", "M ller", false},  // "?" never stands for a blank
       {"M?ller", "Mller", false},
       {"??", "ab", true},
@@ -62,7 +63,7 @@ TEST(WildcardMatchTest, Table) {
       {"Ham?", "Ham", false},
       {"*a?c", "xxabc", true},
       {"*a?c", "xxa c", false},
-      {"\xC4*", "\xE4pfel", false},
+      {"Ä*"_ansi, "äpfel"_ansi, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(WildcardMatch(c.pattern, c.text), c.match)
@@ -138,7 +139,7 @@ TEST_F(MatchFieldTest, Table) {
       {"", S, "", "Meier", false},
       {"", V, "", "", false},
       // Suchen: a-z are upcased on both sides, nothing else.
-      {"NO", S, "M?ller", "M\xFCller", true},
+      {"NO", S, "M?ller", "Müller"_ansi, true},
       {"NO", S, "M?ller", "MULLER", true},
       {"NO", S, "M?ller", "M ller", false},
       {"NO", S, "*burg", "Hamburg", true},
@@ -147,10 +148,10 @@ TEST_F(MatchFieldTest, Table) {
       {"NO", S, "Ham*", "Hamburg", true},
       {"NO", S, "Hamburg", "Hamburger", false},
       {"NO", S, "A*B*C", "aXbYc", true},
-      {"NO", S, "\xC4*", "\xE4pfel", false},  // Ä* does not find äpfel
-      {"NO", S, "\xE4*", "\xE4pfel", true},
-      {"NO", S, "m\xFCller", "M\xFCLLER", true},
-      {"NO", S, "m\xFCller", "M\xDCLLER", false},
+      {"NO", S, "Ä*"_ansi, "äpfel"_ansi, false},  // Ä* does not find äpfel
+      {"NO", S, "ä*"_ansi, "äpfel"_ansi, true},
+      {"NO", S, "müller"_ansi, "MüLLER"_ansi, true},
+      {"NO", S, "müller"_ansi, "MÜLLER"_ansi, false},
       {"string", S, "*arzt*", "Zahnarzt Dr. Weber", true},
       // Vergleich: distance below half the record's length, case counts.
       {"NO", V, "Maier", "Meier", true},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "support/printers.h"
 #include "support/scripted_platform.h"
 
@@ -57,7 +58,7 @@ TEST_F(ResultListTest, OrdersOfTheLines) {
        {"03.02.96 Termin", "01.01.96 Neujahr", "03.02.96 Arzt"}},
       {"", {"b", "a"}, {"b", "a"}},
       // Plain bytes: capitals first, a prefix before its longer lines, umlauts (228) after z.
-      {"string", {"b", "\xE4", "ab", "a", "B", "z"}, {"B", "a", "ab", "b", "z", "\xE4"}},
+      {"string", {"b", "ä"_ansi, "ab", "a", "B", "z"}, {"B", "a", "ab", "b", "z", "ä"_ansi}},
       {"string", {"Meier, Anna", "Meier", "Maier"}, {"Maier", "Meier", "Meier, Anna"}},
       {"datum", {"03.02.96 Termin", "01.01.96 Neujahr"}, {"01.01.96 Neujahr", "03.02.96 Termin"}},
       // By date across years and centuries, not by the text.
@@ -116,8 +117,7 @@ TEST_F(ResultListTest, TemplatesOfTheKinds) {
        false},
       {"Post",
        "DLG_CSEBOXPOST",
-       "Folgende Postb\xFC"
-       "cher sind verf\xFCgbar:",
+       "Folgende Postbücher sind verfügbar:"_ansi,
        {{124, "&Ok"}, {111, "&Abbruch"}},
        true},
   };
@@ -126,9 +126,7 @@ TEST_F(ResultListTest, TemplatesOfTheKinds) {
     SCOPED_TRACE(c.kind);
     const DialogTemplate& t = ResultListTemplate(c.kind);
     EXPECT_EQ(t.name, c.resource);
-    EXPECT_EQ(t.caption,
-              "Quendelhof - \xDC"
-              "bersicht");
+    EXPECT_EQ(t.caption, "Quendelhof - Übersicht"_ansi);
     std::vector<std::pair<int, std::string>> buttons;
     std::vector<std::string> statics;
     for (const auto& ctl : t.controls) {
@@ -151,7 +149,7 @@ TEST_F(ResultListTest, TemplatesOfTheKinds) {
 
 TEST_F(ResultListTest, PickByDoubleClickOrOk) {
   // Unsorted on purpose: the list shows the collection's order, the first line selected.
-  ResultLines lines = Fill("NO", {"0012:M\xFCller, Hans", "0003:Abel", "0040:Zander"});
+  ResultLines lines = Fill("NO", {"0012:Müller, Hans"_ansi, "0003:Abel", "0040:Zander"});
   for (bool doubleClick : {true, false}) {
     SCOPED_TRACE(doubleClick ? "double click" : "Ok");
     SelectedLine = "vorher";
@@ -232,8 +230,8 @@ TEST_F(ResultListTest, SearchHitsAlwaysUseThePlainList) {
 }
 
 TEST_F(ResultListTest, EmptyLists) {
-  const char* none = "Es wurden keine Eintr\xE4ge gefunden.";
-  const char* question = "Es wurden keine Eintr\xE4ge gefunden.\rNeuen Eintrag anlegen ?";
+  const char* none = "Es wurden keine Einträge gefunden."_ansi;
+  const char* question = "Es wurden keine Einträge gefunden.\rNeuen Eintrag anlegen ?"_ansi;
   struct Case {
     const char* kind;
     bool searchHits;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -39,7 +40,7 @@ TEST(ReplaceFileTest, WritesNewFileAndReplacesOldOneLeavingNoTemporary) {
   EXPECT_EQ(ModeOf(path), 0644u);
 
   chmod(path.c_str(), 0600);
-  std::string bytes("zweite\0\xE4\r\n", 10);
+  std::string bytes("zweite\0ä\r\n"_ansi, 10);
   ASSERT_TRUE(ReplaceFile(path, bytes, &error)) << error;
   EXPECT_EQ(dir.Read("quend.ini"), bytes);
   EXPECT_EQ(ModeOf(path), 0600u) << "the replacement keeps the old file's mode";

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "support/temp_dir.h"
 
 namespace quend {
@@ -192,7 +193,7 @@ TEST_F(SettingsTest, PickListsReadUpToTheFirstMissingKey) {
 }
 
 TEST_F(SettingsTest, PickListsAreStoredInTheDosCodePage) {
-  const std::string mueller = "M\xFCller \xC4\xD6\xDC \xE4\xF6\xDF";  // Windows-1252
+  const std::string mueller = "Müller ÄÖÜ äöß"_ansi;  // Windows-1252
   ASSERT_TRUE(WriteIniList(ini, "Land", "La", {mueller, "Euro \x80", std::string(40, 'x')}));
   EXPECT_EQ(IniText(),
             "[Land]\n"

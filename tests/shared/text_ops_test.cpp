@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "support/printers.h"
 
 namespace quend {
@@ -14,8 +15,8 @@ TEST(TextOpsTest, UpcaseTextLettersAndUmlauts) {
     const char* text;
     const char* want;
   } cases[] = {
-      {"Gr\xFC\xDF\x65", "GR\xDC\xDF\x45"},  // Grüße -> GRÜßE: ß has no capital
-      {"\xE4\xF6\xFC", "\xC4\xD6\xDC"},
+      {"Grüß\x65"_ansi, "GRÜß\x45"_ansi},  // Grüße -> GRÜßE: ß has no capital
+      {"äöü"_ansi, "ÄÖÜ"_ansi},
       {"az AZ 09 .,-", "AZ AZ 09 .,-"},
       {"caf\xE9 \xE0 \xF1", "CAF\xE9 \xE0 \xF1"},  // other accented letters stay
       {"", ""},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "shared/application.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -98,19 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrintFixture, EmptySlotLeavesABlankLineAndLongLinesAreNotWrapped) {
   TextLines lines;
-  lines.Add("Name: M\xFCller");
+  lines.Add("Name: Müller"_ansi);
   lines.AddEmpty();
   lines.Add("");
   lines.Add(std::string(300, 'x'));
-  EXPECT_EQ(Print(lines,
-                  "B\xFC"
-                  "cherliste"),
-            PrintResult::kPrinted);
-  EXPECT_EQ(Printed().title,
-            "B\xFC"
-            "cherliste");
+  EXPECT_EQ(Print(lines, "Bücherliste"_ansi), PrintResult::kPrinted);
+  EXPECT_EQ(Printed().title, "Bücherliste"_ansi);
   EXPECT_EQ(Printed().Lines(0),
-            (std::vector<std::string>{"Name: M\xFCller", "", "", std::string(300, 'x')}));
+            (std::vector<std::string>{"Name: Müller"_ansi, "", "", std::string(300, 'x')}));
 }
 
 TEST_F(PrintFixture, PageRangeOfTheDialogPrintsThosePagesInTheirPlace) {
