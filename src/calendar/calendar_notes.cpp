@@ -65,8 +65,7 @@ bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, std::string
     });
     dialog.OnCommand(kNoteAbbruch, [&] { dialog.CloseWindow(kNoteAbbruch); });
   }
-  RunModal(dialog);
-  return DialogResult == kNoteOk;
+  return RunModal(dialog) == kNoteOk;
 }
 
 }  // namespace

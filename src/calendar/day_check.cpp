@@ -146,8 +146,7 @@ bool RunCheckDialog(Dialog& dialog, TransferBuffer& taken) {
     dialog.CloseWindow(kCheckSichern);
   });
   dialog.OnCommand(kCheckAbbruch, [&] { dialog.CloseWindow(kCheckAbbruch); });
-  RunModal(dialog);
-  return DialogResult == kCheckSichern;
+  return RunModal(dialog) == kCheckSichern;
 }
 
 int CheckOneTime(Platform& platform, Dialog* owner, TimeText& time) {

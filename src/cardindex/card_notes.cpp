@@ -202,8 +202,7 @@ int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes) {
     dialog.CloseWindow(kIdNoteOk);
   });
   dialog.OnCommand(kIdAbbruch, [&dialog] { dialog.CloseWindow(kIdAbbruch); });
-  RunModal(dialog);
-  return DialogResult;
+  return RunModal(dialog);
 }
 
 }  // namespace quend

@@ -62,8 +62,8 @@ class CardNotes {
   std::string path_;
 };
 
-// The note dialog DLG_BEMERKUNG over the card window's page 2. Returns DialogResult (124 after
-// "Sichern", 111 otherwise); the caller then sets "Markierung" from notes.noteNumber.
+// The note dialog DLG_BEMERKUNG over the card window's page 2. Returns the closing button (124
+// after "Sichern", 111 otherwise); the caller then sets "Markierung" from notes.noteNumber.
 int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes);
 const DialogTemplate& CardNoteDialogTemplate();
 

@@ -6,8 +6,6 @@
 
 namespace quend {
 
-int DialogResult = kIdAbbruch;
-
 Dialog::Dialog(Platform& platform, DialogTemplate tmpl, Dialog* parent, const MenuTemplate* menu)
     : platform_(platform), template_(std::move(tmpl)), parent_(parent), menu_(menu) {}
 
@@ -314,10 +312,8 @@ void Dialog::Show(bool on) {
 #undef QUEND_PEER_OR
 
 int RunModal(Dialog& dialog) {
-  DialogResult = kIdAbbruch;
   int result = dialog.Execute();
-  if (result != kIdCancel) DialogResult = result;
-  return result;
+  return result == kIdCancel ? kIdAbbruch : result;
 }
 
 }  // namespace quend

@@ -247,13 +247,10 @@ class Dialog {
   bool destroying_ = false;
 };
 
-// The id of the button that closed the last modal dialog or list. Callers set it to 111 before
-// such a dialog runs, so that closing the window counts as "Abbruch".
-extern int DialogResult;
 constexpr int kIdAbbruch = 111;
 
-// Runs a modal dialog the way every caller does: DialogResult := Abbruch, run, and a closing
-// button other than the window's close box becomes the DialogResult.
+// Runs a modal dialog and returns the button that closed it; the window's close box (and
+// Escape) count as "Abbruch", 111.
 int RunModal(Dialog& dialog);
 
 }  // namespace quend

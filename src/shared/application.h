@@ -1,12 +1,14 @@
 #pragma once
 // The application object as the books see it: the platform, the desk window that parents every
-// book window, the settings file and the general settings, the exchange record and the printer.
+// book window, the settings file and the general settings, the exchange record, the state of the
+// result lists and the printer.
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
 #include "shared/exchange_record.h"
 #include "shared/ini_file.h"
+#include "shared/list_state.h"
 #include "shared/settings.h"
 
 namespace quend {
@@ -22,6 +24,8 @@ class Application {
   GeneralSettings& settings() const { return settings_; }
   const std::string& ProgramDir() const { return settings_.programDir; }
   ExchangeRecord& exchange() { return exchange_; }
+  // The list kind and order a search sets up, and the closing button and choice a list leaves.
+  ListState& lists() { return lists_; }
   // The desk window: the parent of every window a book opens.
   Dialog* MainWindow() const { return mainWindow_; }
   bool FirstInstance() const { return firstInstance_; }
@@ -42,6 +46,7 @@ class Application {
   IniFile& ini_;
   GeneralSettings& settings_;
   ExchangeRecord exchange_;
+  ListState lists_;
   std::unique_ptr<Printer> printer_;
   Dialog* mainWindow_ = nullptr;
   bool firstInstance_ = false;

@@ -184,13 +184,9 @@ class CorrectionDialog : public Dialog {
     OnCommand(kIdOkButton, [this] {
       TransferBuffer back = ReadTransfer();
       if (!back.empty()) proposal_ = back[0].text;
-      DialogResult = kIdOkButton;
       Destroy(kIdOkButton);
     });
-    OnCommand(kIdAbbruch, [this] {
-      DialogResult = kIdAbbruch;
-      Destroy(kIdAbbruch);
-    });
+    OnCommand(kIdAbbruch, [this] { Destroy(kIdAbbruch); });
   }
 
   const std::string& proposal() const { return proposal_; }
@@ -220,8 +216,7 @@ void CheckWithDialog(Platform& platform, Dialog* parent, CountedString<N>& text,
     }
     result = 1;
     CorrectionDialog dialog(platform, tmpl, parent, text.view(), work.view());
-    RunModal(dialog);
-    if (DialogResult != kIdOkButton) {
+    if (RunModal(dialog) != kIdOkButton) {
       text = firstTyping;
       result = -1;
       return;

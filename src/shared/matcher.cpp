@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "shared/result_list.h"
-
 namespace quend {
 
 namespace {
@@ -110,8 +108,9 @@ int SimilarityDistance(std::string_view a, std::string_view b) {
   return static_cast<int>(std::min<size_t>(distance, 255));
 }
 
-bool MatchField(MatchMode mode, std::string_view pattern, std::string_view text) {
-  if (ListOrder == "NO" && pattern.empty()) return true;
+bool MatchField(const ListState& lists, MatchMode mode, std::string_view pattern,
+                std::string_view text) {
+  if (lists.ListOrder == "NO" && pattern.empty()) return true;
   if (mode == MatchMode::kVergleich) {
     if (text.empty()) return false;
     // By the threshold alone a one-character value would never find itself.

@@ -3,13 +3,16 @@
 // "Vergleich".
 #include <string_view>
 
+#include "shared/list_state.h"
+
 namespace quend {
 
 enum class MatchMode { kSuchen, kVergleich };
 
-// Does the record's field text satisfy the form's pattern? Reads ListOrder: under "NO" an empty
+// Does the record's field text satisfy the form's pattern? Under lists.ListOrder "NO" an empty
 // pattern stands for any value.
-bool MatchField(MatchMode mode, std::string_view pattern, std::string_view text);
+bool MatchField(const ListState& lists, MatchMode mode, std::string_view pattern,
+                std::string_view text);
 
 // The pattern covers the whole text. "*": any run, the empty one included; "?": one character
 // that is not a blank ("?" right after "*" counts as another "*"); anything else: itself, exactly.

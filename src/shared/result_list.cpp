@@ -8,11 +8,6 @@
 
 namespace quend {
 
-CountedString<8> ListKind;
-CountedString<8> ListOrder;
-CountedString<255> SelectedLine;
-int16_t SelectedIndex = 0;
-
 namespace {
 
 constexpr const char* kCaption = "Quendelhof - Übersicht"_ansi;
@@ -30,9 +25,9 @@ int ByteCompare(std::string_view a, std::string_view b) {
 
 enum class LineOrder { kInsertion, kBytes, kDate };
 
-LineOrder CurrentOrder() {
-  if (ListOrder == "string") return LineOrder::kBytes;
-  if (ListOrder == "datum") return LineOrder::kDate;
+LineOrder OrderOf(const CountedString<8>& listOrder) {
+  if (listOrder == "string") return LineOrder::kBytes;
+  if (listOrder == "datum") return LineOrder::kDate;
   return LineOrder::kInsertion;
 }
 
@@ -47,7 +42,7 @@ int CompareLines(LineOrder order, std::string_view existing, std::string_view ad
 
 size_t ResultLines::Insert(std::string_view line) {
   line = line.substr(0, line.find('\0'));
-  LineOrder order = CurrentOrder();
+  LineOrder order = OrderOf(lists_->ListOrder);
   size_t at = lines_.size();
   if (order != LineOrder::kInsertion) {
     // Binary search for the first line that is not before the new one: an equal line thus ends
@@ -71,8 +66,8 @@ size_t ResultLines::Insert(std::string_view line) {
 // The list dialog
 
 SearchResultList::SearchResultList(Platform& platform, DialogTemplate tmpl, Dialog* parent,
-                                   const ResultLines& lines)
-    : Dialog(platform, std::move(tmpl), parent), lines_(lines) {
+                                   const ResultLines& lines, ListState& lists)
+    : Dialog(platform, std::move(tmpl), parent), lines_(lines), lists_(lists) {
   OnCommand(kResultOk, [this] { Choose(); });
   OnNotify(kResultListBox, Notify::kDoubleClicked, [this] { Choose(); });
   OnCommand(kResultAbbruch, [this] { EndWith(kResultAbbruch); });
@@ -93,8 +88,8 @@ void SearchResultList::ShowLines(const std::vector<std::string>& shown) {
 
 bool SearchResultList::StoreChoice(int selection) {
   if (selection < 0 || static_cast<size_t>(selection) >= lines_.size()) return false;
-  SelectedIndex = static_cast<int16_t>(selection);
-  SelectedLine = lines_[static_cast<size_t>(selection)];
+  lists_.SelectedIndex = static_cast<int16_t>(selection);
+  lists_.SelectedLine = lines_[static_cast<size_t>(selection)];
   return true;
 }
 
@@ -104,7 +99,7 @@ void SearchResultList::Choose() {
 }
 
 void SearchResultList::EndWith(int id) {
-  DialogResult = id;
+  lists_.DialogResult = id;
   Destroy(id);
 }
 
@@ -192,30 +187,31 @@ const std::vector<DialogTemplate>& Templates() {
 }
 
 // The list's absence: a message, and what it leaves in DialogResult.
-void EmptyList(Platform& platform, const KindInfo& k, const char* questionCaption) {
+void EmptyList(Platform& platform, ListState& lists, const KindInfo& k,
+               const char* questionCaption) {
   std::string_view kind = k.kind;
   if (kind == "Bibo" || kind == "BiboNut") {
     platform.MessageBox(kind == "Bibo" ? kNothingFound : "Der Name wurde nicht gefunden.",
                         "Bibliothek", MbIcon::kInformation, MbButtons::kOk);
-    DialogResult = kResultAbbruch;
+    lists.DialogResult = kResultAbbruch;
   } else if (kind == "Kalsuche") {
     platform.MessageBox(kNothingFound, "Kalender", MbIcon::kInformation, MbButtons::kOk);
   } else {
     int answer = platform.MessageBox(kNothingFoundNew, questionCaption, MbIcon::kQuestion,
                                      MbButtons::kYesNo);
-    DialogResult = answer == kIdYes ? kResultNeu : kResultAbbruch;
+    lists.DialogResult = answer == kIdYes ? kResultNeu : kResultAbbruch;
   }
 }
 
-int RunList(Platform& platform, Dialog* parent, const KindInfo& k, const ResultLines& lines,
-            const char* questionCaption) {
+int RunList(Platform& platform, ListState& lists, Dialog* parent, const KindInfo& k,
+            const ResultLines& lines, const char* questionCaption) {
   if (lines.empty()) {
-    EmptyList(platform, k, questionCaption);
-    return DialogResult;
+    EmptyList(platform, lists, k, questionCaption);
+    return lists.DialogResult;
   }
-  SearchResultList list(platform, ResultListTemplate(k.kind), parent, lines);
-  RunModal(list);
-  return DialogResult;
+  SearchResultList list(platform, ResultListTemplate(k.kind), parent, lines, lists);
+  lists.DialogResult = RunModal(list);
+  return lists.DialogResult;
 }
 
 }  // namespace
@@ -229,12 +225,12 @@ std::vector<DialogTemplate> AllResultListTemplates() {
   return Templates();
 }
 
-int ShowResultList(Platform& platform, Dialog* parent, const ResultLines& lines) {
-  return RunList(platform, parent, KindOf(ListKind), lines, "Quendelhof");
+int ShowResultList(Platform& platform, ListState& lists, Dialog* parent, const ResultLines& lines) {
+  return RunList(platform, lists, parent, KindOf(lists.ListKind), lines, "Quendelhof");
 }
 
-int ShowSearchHits(Platform& platform, Dialog* parent, const ResultLines& lines) {
-  return RunList(platform, parent, KindOf("Suchen"), lines, "Quendelhof - Kartei");
+int ShowSearchHits(Platform& platform, ListState& lists, Dialog* parent, const ResultLines& lines) {
+  return RunList(platform, lists, parent, KindOf("Suchen"), lines, "Quendelhof - Kartei");
 }
 
 }  // namespace quend

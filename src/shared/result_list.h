@@ -1,27 +1,17 @@
 #pragma once
-// The one modal list in which every book shows its search hits and pick lists, and the globals
-// through which callers set it up and read its answer.
+// The one modal list in which every book shows its search hits and pick lists. Callers set it up
+// and read its answer through the application's ListState.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dialog.h"
-#include "shared/counted_string.h"
+#include "shared/list_state.h"
 
 namespace quend {
 
 class Platform;
-
-// "Suchen", "Kalsuche", "Bibo", "BiboNut" or "Post": which list, which empty-list message.
-extern CountedString<8> ListKind;
-// "NO", "string" or "datum": the order of ResultLines and the empty-field rule of MatchField;
-// empty when no search runs.
-extern CountedString<8> ListOrder;
-// Set by Ok: the chosen line and its 0-based place in the ResultLines. (The closing button is in
-// DialogResult.)
-extern CountedString<255> SelectedLine;
-extern int16_t SelectedIndex;
 
 // Control ids of the lists; the buttons double as DialogResult codes.
 enum ResultListControl : int {
@@ -32,12 +22,12 @@ enum ResultListControl : int {
   kResultDrucken = 103,
 };
 
-// Text lines kept in the order that ListOrder names at each insertion: "NO" (and anything else)
-// appends; "string" sorts by bytes; "datum" by the date in the first eight characters. Under
-// the sorting orders a line equal to existing ones goes before all of them.
+// Text lines kept in the order that the state's ListOrder names at each insertion: "NO" (and
+// anything else) appends; "string" sorts by bytes; "datum" by the date in the first eight
+// characters. Under the sorting orders a line equal to existing ones goes before all of them.
 class ResultLines {
  public:
-  ResultLines() { lines_.reserve(10); }
+  explicit ResultLines(const ListState& lists) : lists_(&lists) { lines_.reserve(10); }
 
   // Stores a copy (up to a NUL, the line's end); returns its place.
   size_t Insert(std::string_view line);
@@ -51,6 +41,7 @@ class ResultLines {
   void Clear() { lines_.clear(); }
 
  private:
+  const ListState* lists_;
   std::vector<std::string> lines_;
 };
 
@@ -59,7 +50,7 @@ class ResultLines {
 class SearchResultList : public Dialog {
  public:
   SearchResultList(Platform& platform, DialogTemplate tmpl, Dialog* parent,
-                   const ResultLines& lines);
+                   const ResultLines& lines, ListState& lists);
 
  protected:
   void SetupWindow() override;
@@ -71,19 +62,22 @@ class SearchResultList : public Dialog {
   // Stores the button's result and ends the list.
   void EndWith(int id);
   const ResultLines& lines() const { return lines_; }
+  ListState& lists() const { return lists_; }
 
  private:
   void Choose();
 
   const ResultLines& lines_;
+  ListState& lists_;
 };
 
-// Shows the list that ListKind names, or for an empty collection that kind's message instead.
-// Sets DialogResult (and on Ok SelectedLine and SelectedIndex); returns DialogResult.
-int ShowResultList(Platform& platform, Dialog* parent, const ResultLines& lines);
+// Shows the list that lists.ListKind names, or for an empty collection that kind's message
+// instead. Sets lists.DialogResult (and on Ok SelectedLine and SelectedIndex); returns
+// DialogResult.
+int ShowResultList(Platform& platform, ListState& lists, Dialog* parent, const ResultLines& lines);
 // The mail log's search hits: always DLG_CSEBOX, and an empty list asks under the caption
 // "Quendelhof - Kartei".
-int ShowSearchHits(Platform& platform, Dialog* parent, const ResultLines& lines);
+int ShowSearchHits(Platform& platform, ListState& lists, Dialog* parent, const ResultLines& lines);
 
 // The template for a ListKind; an unknown kind gets the plain search list DLG_CSEBOX.
 const DialogTemplate& ResultListTemplate(std::string_view kind);

@@ -75,7 +75,6 @@ TEST_F(CalendarNotesTest, EditingStoresDeletesOrLeavesTheNote) {
   const std::string before = dir.Read(kNoteFile);
   EXPECT_EQ(Edit(0, "verworfen", false), 0);
   EXPECT_EQ(dir.Read(kNoteFile), before);
-  EXPECT_EQ(DialogResult, kIdAbbruch);
 
   // Read-only: the text stays as it is, nothing is written.
   EXPECT_EQ(Edit(1, "", true, kNoteShowOnly), 1);

@@ -31,7 +31,8 @@ class CardNotesTest : public CardFixture {
     }
     return v;
   }
-  // Saves a card through the note dialog with the given text (nullptr: "Abbruch").
+  // Saves a card through the note dialog with the given text (nullptr: "Abbruch"); closedBy
+  // keeps the dialog's closing button.
   CardStatus SaveWithNote(int position, CardRecord& card, const char* text) {
     CardNotes& n = cards_.notes();
     n.noteNumber = n.shownNoteNumber = card.noteNumber;
@@ -41,10 +42,11 @@ class CardNotesTest : public CardFixture {
       d.Fill(101, text);
       d.Press(116);
     });
-    RunCardNoteDialog(platform, nullptr, n);
+    closedBy = RunCardNoteDialog(platform, nullptr, n);
     card.noteNumber = n.noteNumber;
     return cards_.WriteCard(position, card);
   }
+  int closedBy = 0;
   CardRecord Stored(int position) {
     CardRecord c;
     cards_.ReadCard(position, c);
@@ -64,7 +66,7 @@ TEST_F(CardNotesTest, ChunksOf47Characters) {
     std::string text(k.length, 'x');
     text[46] = '\r';  // a line break across two chunks
     ASSERT_EQ(SaveWithNote(1, c, text.c_str()), CardStatus::kFound);
-    EXPECT_EQ(DialogResult, 124);
+    EXPECT_EQ(closedBy, 124);
     EXPECT_EQ(Chunks(), k.chunks) << k.length;
     EXPECT_EQ(Stored(1).noteNumber, 1);
     EXPECT_EQ(cards_.notes().ReadNote(1), CardStatus::kFound);
@@ -89,7 +91,7 @@ TEST_F(CardNotesTest, AbbruchAndEmptyNotesStoreNothing) {
   StoreCards({MakeCard("Berg")});
   CardRecord c = Stored(1);
   ASSERT_EQ(SaveWithNote(1, c, nullptr), CardStatus::kFound);
-  EXPECT_EQ(DialogResult, 111);
+  EXPECT_EQ(closedBy, 111);
   ASSERT_EQ(SaveWithNote(1, c, ""), CardStatus::kFound);
   EXPECT_TRUE(Chunks().empty());
   EXPECT_EQ(Stored(1).noteNumber, 0);

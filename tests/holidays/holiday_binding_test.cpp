@@ -137,7 +137,6 @@ TEST_F(HolidayBindingTest, SavedDialogReachesIsHolidayAtOnce) {
   });
   calendar.HolidayDialog(app);
   EXPECT_EQ(platform.ModalsRun().size(), 1u);
-  EXPECT_EQ(DialogResult, kHolidaySichern);
   EXPECT_FALSE(calendar.holidays().DialogOpen());
   EXPECT_EQ(redraws, 1);
 
@@ -163,7 +162,6 @@ TEST_F(HolidayBindingTest, AbbruchStoresNothing) {
     d.Press(kHolidayAbbruch);
   });
   calendar.HolidayDialog(app);
-  EXPECT_EQ(DialogResult, kHolidayAbbruch);
   EXPECT_EQ(settingsDir.Read("quend.ini"), before);
   EXPECT_TRUE(calendar.IsHoliday("01.01.96"));
   EXPECT_FALSE(calendar.IsHoliday("06.12.96"));

@@ -1,5 +1,5 @@
-// The book-side dialog object: handler table, transfer buffer in control order, DialogResult
-// and the close test, run on the scripted platform.
+// The book-side dialog object: handler table, transfer buffer in control order, the closing
+// button and the close test, run on the scripted platform.
 #include "platform/dialog.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,6 @@ TEST(DialogTest, TransferBufferTravelsInControlOrder) {
     d.Press(116);
   });
   EXPECT_EQ(RunModal(probe), 116);
-  EXPECT_EQ(DialogResult, 116);
   ASSERT_EQ(probe.saved.size(), 5u);
   EXPECT_EQ(probe.saved[0].text, "Anna");
   EXPECT_TRUE(probe.saved[1].checked);
@@ -83,11 +82,12 @@ TEST(DialogTest, TransferBufferTravelsInControlOrder) {
 TEST(DialogTest, CloseBoxCountsAsAbbruch) {
   ScriptedPlatform platform("/tmp/", "/tmp/");
   Probe probe(platform);
-  DialogResult = 116;
   platform.OnModal("DLG_PROBE", [](ScriptedDialog& d) { d.Close(); });
-  EXPECT_EQ(RunModal(probe), kIdCancel);
-  EXPECT_EQ(DialogResult, kIdAbbruch);
+  EXPECT_EQ(RunModal(probe), kIdAbbruch);
   EXPECT_EQ(probe.closeTests, 1);
+  // The window's own code for a close is the standard Cancel.
+  platform.OnModal("DLG_PROBE", [](ScriptedDialog& d) { d.Close(); });
+  EXPECT_EQ(probe.Execute(), kIdCancel);
 }
 
 TEST(DialogTest, RefusedCloseTestKeepsTheWindowOpen) {

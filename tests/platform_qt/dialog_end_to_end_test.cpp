@@ -233,7 +233,6 @@ TEST(DialogEndToEnd, ModalDialogReturnsTheClosingButton) {
     d.Get<QAbstractButton>(111)->click();
   });
   EXPECT_EQ(RunModal(d), 111);
-  EXPECT_EQ(DialogResult, 111);
   EXPECT_EQ(d.Text(101), "Otto") << "controls stay readable after the loop";
   Pump();
 }
@@ -263,10 +262,9 @@ TEST(DialogEndToEnd, EscapeAndCloseBoxGoThroughCanClose) {
     d.allowClose = true;
     window->close();
   });
-  EXPECT_EQ(RunModal(d), kIdCancel);
+  EXPECT_EQ(RunModal(d), kIdAbbruch) << "the close box counts as Abbruch";
   EXPECT_TRUE(openAfterEscape);
   EXPECT_EQ(d.closeTests, 3);
-  EXPECT_EQ(DialogResult, kIdAbbruch) << "the close box counts as Abbruch";
   Pump();
 }
 

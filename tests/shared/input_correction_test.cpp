@@ -180,7 +180,6 @@ TEST_F(CheckFixture, AcceptingTheProposalUnchanged) {
   EXPECT_EQ(typedShown, "1.5.1996");
   EXPECT_EQ(proposalShown, "01.05.96");
   EXPECT_FALSE(typedEditable);
-  EXPECT_EQ(DialogResult, kOk);
   EXPECT_EQ(platform_.ModalsRun().size(), 1u);
 }
 
@@ -255,11 +254,9 @@ TEST_F(CheckFixture, CancellingKeepsTheFirstTyping) {
     for (const auto& round : c.rounds) platform_.OnModal("DLG_DATKORREKTUR", round);
     DateText text("1.5.96");
     int result = 99;
-    DialogResult = kOk;
     CheckDate(platform_, nullptr, text, result);
     EXPECT_EQ(result, -1) << c.name;
     EXPECT_EQ(text, "1.5.96") << c.name;
-    EXPECT_EQ(DialogResult, kIdAbbruch) << c.name;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ansi_text.h"
-#include "shared/result_list.h"
+#include "shared/list_state.h"
 
 namespace quend {
 namespace {
@@ -102,15 +102,6 @@ TEST(SimilarityDistanceTest, Table) {
         << "'" << c.a << "' against '" << c.b << "'";
 }
 
-class MatchFieldTest : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = ListOrder; }
-  void TearDown() override { ListOrder = saved_; }
-
- private:
-  CountedString<8> saved_;
-};
-
 struct FieldCase {
   const char* order;
   MatchMode mode;
@@ -119,7 +110,7 @@ struct FieldCase {
   bool match;
 };
 
-TEST_F(MatchFieldTest, Table) {
+TEST(MatchFieldTest, Table) {
   constexpr MatchMode S = MatchMode::kSuchen;
   constexpr MatchMode V = MatchMode::kVergleich;
   const FieldCase cases[] = {
@@ -170,8 +161,9 @@ TEST_F(MatchFieldTest, Table) {
       {"NO", V, "A", "B", false},
   };
   for (const auto& c : cases) {
-    ListOrder = c.order;
-    EXPECT_EQ(MatchField(c.mode, c.pattern, c.text), c.match)
+    ListState lists;
+    lists.ListOrder = c.order;
+    EXPECT_EQ(MatchField(lists, c.mode, c.pattern, c.text), c.match)
         << "order '" << c.order << "' " << (c.mode == S ? "Suchen" : "Vergleich") << " '"
         << c.pattern << "' against '" << c.text << "'";
   }

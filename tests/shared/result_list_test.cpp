@@ -16,34 +16,28 @@ using test::ScriptedDialog;
 using test::ScriptedPlatform;
 using Lines = std::vector<std::string>;
 
-// Every test starts from known globals and leaves them as it found them.
+// A choice left by an earlier list, so that a test sees what a list changes.
+ListState EarlierState() {
+  ListState s;
+  s.ListKind = "Suchen";
+  s.ListOrder = "NO";
+  s.DialogResult = 0;
+  s.SelectedLine = "vorher";
+  s.SelectedIndex = -7;
+  return s;
+}
+
 class ResultListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedKind_ = ListKind;
-    savedOrder_ = ListOrder;
-    ListKind = "Suchen";
-    ListOrder = "NO";
-    DialogResult = 0;
-    SelectedLine = "vorher";
-    SelectedIndex = -7;
-  }
-  void TearDown() override {
-    ListKind = savedKind_;
-    ListOrder = savedOrder_;
-  }
-
-  static ResultLines Fill(const char* order, const Lines& lines) {
-    ListOrder = order;
-    ResultLines r;
+  ResultLines Fill(const char* order, const Lines& lines) {
+    lists.ListOrder = order;
+    ResultLines r(lists);
     for (const auto& l : lines) r.Insert(l);
     return r;
   }
 
+  ListState lists = EarlierState();
   ScriptedPlatform platform{"", ""};
-
- private:
-  CountedString<8> savedKind_, savedOrder_;
 };
 
 TEST_F(ResultListTest, OrdersOfTheLines) {
@@ -84,7 +78,7 @@ TEST_F(ResultListTest, InsertReportsThePlaceInFrontOfEqualLines) {
   EXPECT_EQ(r.Insert("b"), 1u);
   EXPECT_EQ(r.Insert("d"), 5u);
   EXPECT_EQ(r.Insert(""), 0u);
-  ListOrder = "NO";
+  lists.ListOrder = "NO";
   EXPECT_EQ(r.Insert("a"), 7u);
   // A line is a zero-terminated copy.
   r.Insert(std::string_view("ab\0cd", 5));
@@ -152,7 +146,7 @@ TEST_F(ResultListTest, PickByDoubleClickOrOk) {
   ResultLines lines = Fill("NO", {"0012:Müller, Hans"_ansi, "0003:Abel", "0040:Zander"});
   for (bool doubleClick : {true, false}) {
     SCOPED_TRACE(doubleClick ? "double click" : "Ok");
-    SelectedLine = "vorher";
+    lists.SelectedLine = "vorher";
     platform.OnModal("DLG_CSEBOX", [&](ScriptedDialog& d) {
       EXPECT_EQ(d.dialog().ListItems(kResultListBox), lines.lines());
       EXPECT_EQ(d.dialog().ListSelection(kResultListBox), 0);
@@ -163,28 +157,29 @@ TEST_F(ResultListTest, PickByDoubleClickOrOk) {
         d.Press(kResultOk);
       }
     });
-    EXPECT_EQ(ShowResultList(platform, nullptr, lines), 124);
-    EXPECT_EQ(DialogResult, 124);
-    EXPECT_EQ(SelectedIndex, 2);
-    EXPECT_EQ(SelectedLine, "0040:Zander");
+    EXPECT_EQ(ShowResultList(platform, lists, nullptr, lines), 124);
+    EXPECT_EQ(lists.DialogResult, 124);
+    EXPECT_EQ(lists.SelectedIndex, 2);
+    EXPECT_EQ(lists.SelectedLine, "0040:Zander");
   }
 }
 
 TEST_F(ResultListTest, OneLineOkAndEscape) {
   ResultLines lines = Fill("NO", {"01.01.96"});
   platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) { d.Press(kResultOk); });
-  ShowResultList(platform, nullptr, lines);
-  EXPECT_EQ(DialogResult, 124);
-  EXPECT_EQ(SelectedIndex, 0);
-  EXPECT_EQ(SelectedLine, "01.01.96");
+  ShowResultList(platform, lists, nullptr, lines);
+  EXPECT_EQ(lists.DialogResult, 124);
+  EXPECT_EQ(lists.SelectedIndex, 0);
+  EXPECT_EQ(lists.SelectedLine, "01.01.96");
 
   // Escape after an earlier Ok: the list counts as Abbruch and leaves the choice alone.
-  SelectedLine = "vorher";
-  SelectedIndex = -7;
+  lists.SelectedLine = "vorher";
+  lists.SelectedIndex = -7;
   platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) { d.Close(); });
-  EXPECT_EQ(ShowResultList(platform, nullptr, lines), 111);
-  EXPECT_EQ(SelectedLine, "vorher");
-  EXPECT_EQ(SelectedIndex, -7);
+  EXPECT_EQ(ShowResultList(platform, lists, nullptr, lines), 111);
+  EXPECT_EQ(lists.DialogResult, 111);
+  EXPECT_EQ(lists.SelectedLine, "vorher");
+  EXPECT_EQ(lists.SelectedIndex, -7);
 }
 
 TEST_F(ResultListTest, ButtonsEndTheListWithTheirIds) {
@@ -200,12 +195,12 @@ TEST_F(ResultListTest, ButtonsEndTheListWithTheirIds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.button));
-    ListKind = c.kind;
-    DialogResult = 124;
+    lists.ListKind = c.kind;
+    lists.DialogResult = 124;
     platform.OnModal(c.resource, [&](ScriptedDialog& d) { d.Press(c.button); });
-    EXPECT_EQ(ShowResultList(platform, nullptr, lines), c.button);
+    EXPECT_EQ(ShowResultList(platform, lists, nullptr, lines), c.button);
     EXPECT_EQ(platform.ModalsRun().back(), c.resource);
-    EXPECT_EQ(SelectedLine, "vorher");
+    EXPECT_EQ(lists.SelectedLine, "vorher");
   }
 }
 
@@ -216,17 +211,17 @@ TEST_F(ResultListTest, OkWithoutASelectedLineKeepsTheListOpen) {
     d.Press(kResultOk);
     d.Press(kResultNeu);  // still open: this button ends it
   });
-  EXPECT_EQ(ShowResultList(platform, nullptr, lines), 151);
-  EXPECT_EQ(SelectedLine, "vorher");
+  EXPECT_EQ(ShowResultList(platform, lists, nullptr, lines), 151);
+  EXPECT_EQ(lists.SelectedLine, "vorher");
 }
 
 TEST_F(ResultListTest, SearchHitsAlwaysUseThePlainList) {
-  ListKind = "Bibo";
+  lists.ListKind = "Bibo";
   ResultLines lines = Fill("NO", {"0001:Stadtwerke"});
   platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) { d.DoubleClick(kResultListBox, 0); });
-  EXPECT_EQ(ShowSearchHits(platform, nullptr, lines), 124);
+  EXPECT_EQ(ShowSearchHits(platform, lists, nullptr, lines), 124);
   EXPECT_EQ(platform.ModalsRun(), Lines{"DLG_CSEBOX"});
-  EXPECT_EQ(SelectedLine, "0001:Stadtwerke");
+  EXPECT_EQ(lists.SelectedLine, "0001:Stadtwerke");
 }
 
 TEST_F(ResultListTest, EmptyLists) {
@@ -256,18 +251,18 @@ TEST_F(ResultListTest, EmptyLists) {
       {"Bibo", true, kIdNo, question, "Quendelhof - Kartei", MbIcon::kQuestion, MbButtons::kYesNo,
        111},
   };
-  ResultLines empty;
+  ResultLines empty(lists);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + (c.searchHits ? " hits" : "") + " " +
                  std::to_string(c.answer));
-    ListKind = c.kind;
-    DialogResult = 150;
+    lists.ListKind = c.kind;
+    lists.DialogResult = 150;
     platform.ClearMessages();
     if (c.answer) platform.Answer(c.answer);
-    int got = c.searchHits ? ShowSearchHits(platform, nullptr, empty)
-                           : ShowResultList(platform, nullptr, empty);
+    int got = c.searchHits ? ShowSearchHits(platform, lists, nullptr, empty)
+                           : ShowResultList(platform, lists, nullptr, empty);
     EXPECT_EQ(got, c.result);
-    EXPECT_EQ(DialogResult, c.result);
+    EXPECT_EQ(lists.DialogResult, c.result);
     ASSERT_EQ(platform.Messages().size(), 1u);
     const auto& m = platform.Messages()[0];
     EXPECT_EQ(m.text, c.text);
@@ -276,7 +271,7 @@ TEST_F(ResultListTest, EmptyLists) {
     EXPECT_EQ(m.buttons, c.buttons);
   }
   EXPECT_TRUE(platform.ModalsRun().empty());
-  EXPECT_EQ(SelectedLine, "vorher");
+  EXPECT_EQ(lists.SelectedLine, "vorher");
 }
 
 }  // namespace
