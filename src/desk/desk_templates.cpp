@@ -1,7 +1,5 @@
 #include "desk/desk_templates.h"
 
-#include "desk/general_settings.h"
-#include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
 #include "platform/dialog.h"
 
@@ -213,12 +211,6 @@ std::vector<MenuItem> DeskSystemMenuEntries() {
       MI::Separator(),
       MI::Command(kSysImVordergrund, "Immer im Vordergrund"),
   };
-}
-
-std::vector<DialogTemplate> AllDeskTemplates() {
-  return {DeskTemplate(DeskOutfit::kNormal), DeskTemplate(DeskOutfit::kMedium),
-          DeskTemplate(DeskOutfit::kSmall),  AboutTemplate(),
-          GeneralSettingsTemplate(),         StartButtonsTemplate()};
 }
 
 }  // namespace quend

@@ -62,7 +62,4 @@ const DialogTemplate& AboutTemplate();            // DLG_UEBER
 // The program's entries of the desk's system menu.
 std::vector<MenuItem> DeskSystemMenuEntries();
 
-// Every dialog template of the desk, for the check that both backends build them alike.
-std::vector<DialogTemplate> AllDeskTemplates();
-
 }  // namespace quend

@@ -48,6 +48,7 @@ struct ControlTemplate {
   uint32_t style = kTabStop;
   std::vector<int> tabStops;  // list boxes: tab stops in dialog units
   int picture = 0;            // kPicture: picture id
+  friend bool operator==(const ControlTemplate&, const ControlTemplate&) = default;
 };
 
 struct MenuItem {
@@ -108,6 +109,7 @@ struct DialogTemplate {
       if (c.id == id) return &c;
     return nullptr;
   }
+  friend bool operator==(const DialogTemplate&, const DialogTemplate&) = default;
 };
 
 // A control of a template, as the templates of every book declare them.

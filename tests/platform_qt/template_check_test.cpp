@@ -12,18 +12,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calendar/calendar_notes.h"
-#include "calendar/day_check.h"
-#include "calendar/holiday_dialog.h"
-#include "cardindex/card_notes.h"
-#include "desk/desk_templates.h"
-#include "shared/input_correction.h"
-#include "shared/result_list.h"
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar_template_list.h"
+#include "cardindex/card_template_list.h"
+#include "catalogue/catalogue_template_list.h"
+#include "desk/desk_template_list.h"
+#include "mail/mail_template_list.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_inspect.h"
 #include "platform/qt/qt_text.h"
 #include "qt_test_env.h"
+#include "shared/shared_template_list.h"
 
 namespace quend {
 namespace {
@@ -179,24 +183,62 @@ TEST(TemplateCheck, EveryControlKind) {
   CheckTemplate(EveryKind());
 }
 
-TEST(TemplateCheck, EveryDeskTemplate) {
-  std::vector<DialogTemplate> all = AllDeskTemplates();
-  ASSERT_FALSE(all.empty());
-  for (const DialogTemplate& t : all) CheckTemplate(t);
+struct ModuleTemplates {
+  const char* module;
+  std::vector<DialogTemplate> templates;
+};
+
+// Every template of the program, as each module exports them.
+std::vector<ModuleTemplates> EveryModule() {
+  return {{"shared", SharedTemplates()},       {"calendar", CalendarTemplates()},
+          {"cardindex", CardIndexTemplates()}, {"mail", MailTemplates()},
+          {"catalogue", CatalogueTemplates()}, {"desk", DeskTemplates()}};
 }
 
-// The dialogs of the shared services and of the books, so that the two backends never drift apart
-// on any of them.
-TEST(TemplateCheck, EveryBookAndServiceTemplate) {
-  std::vector<DialogTemplate> all = AllResultListTemplates();
-  for (const DialogTemplate* t :
-       {&DateCorrectionTemplate(), &TimeCorrectionTemplate(), &CardNoteDialogTemplate(),
-        &DurationDialogTemplate(), &OverlapDialogTemplate(), &HolidayDialogTemplate(),
-        &NoteDialogTemplate(), &NoteAlarmDialogTemplate()})
-    all.push_back(*t);
-  for (const DialogTemplate& t : all) {
-    SCOPED_TRACE(t.name);
-    CheckTemplate(t);
+// The dialogs of the shared services, the books and the desk, so that the two backends never
+// drift apart on any of them.
+TEST(TemplateCheck, EveryModuleTemplate) {
+  for (const ModuleTemplates& m : EveryModule()) {
+    SCOPED_TRACE(m.module);
+    std::string module = m.module;
+    if (module != "mail" && module != "catalogue") EXPECT_FALSE(m.templates.empty());
+    for (const DialogTemplate& t : m.templates) CheckTemplate(t);
+  }
+}
+
+// A resource name stands for one dialog wherever it is declared. The one exception is
+// DLG_BEMERKUNG: the calendar and the card index each declare their own note dialog under it, with
+// a text limit of their own (999 and 1000 characters) and a layout of their own.
+bool DeclaredPerBook(const std::string& name) {
+  return name == "DLG_BEMERKUNG";
+}
+
+TEST(TemplateCheck, OneDialogPerResourceName) {
+  std::map<std::string, std::pair<const char*, const DialogTemplate*>> seen;
+  std::vector<ModuleTemplates> modules = EveryModule();
+  for (const ModuleTemplates& m : modules) {
+    for (const DialogTemplate& t : m.templates) {
+      SCOPED_TRACE(std::string(m.module) + " " + t.name);
+      EXPECT_FALSE(t.name.empty());
+      auto [it, added] = seen.try_emplace(t.name, m.module, &t);
+      if (added) continue;
+      if (DeclaredPerBook(t.name) && std::string(m.module) != it->second.first) continue;
+      EXPECT_TRUE(t == *it->second.second) << "also declared differently in " << it->second.first;
+    }
+  }
+}
+
+// The platform finds a control by its id: two addressed controls of one template under one id
+// would leave the second one unreachable.
+TEST(TemplateCheck, AddressedControlsHaveIdsOfTheirOwn) {
+  for (const ModuleTemplates& m : EveryModule()) {
+    for (const DialogTemplate& t : m.templates) {
+      std::set<int> ids;
+      for (const ControlTemplate& c : t.controls) {
+        if (c.id == -1) continue;
+        EXPECT_TRUE(ids.insert(c.id).second) << m.module << " " << t.name << ": id " << c.id;
+      }
+    }
   }
 }
 

@@ -1,0 +1,21 @@
+#include "calendar/calendar_template_list.h"
+
+#include "calendar/calendar_notes.h"
+#include "calendar/calendar_pages.h"
+#include "calendar/day_check.h"
+#include "calendar/holiday_dialog.h"
+
+namespace quend {
+
+std::vector<DialogTemplate> CalendarTemplates() {
+  std::vector<DialogTemplate> all;
+  for (int page = 0; page < kCalendarPages; ++page) all.push_back(CalendarPageTemplate(page));
+  all.push_back(DurationDialogTemplate());
+  all.push_back(OverlapDialogTemplate());
+  all.push_back(NoteDialogTemplate());
+  all.push_back(NoteAlarmDialogTemplate());
+  all.push_back(HolidayDialogTemplate());
+  return all;
+}
+
+}  // namespace quend

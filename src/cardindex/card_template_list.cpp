@@ -1,0 +1,11 @@
+#include "cardindex/card_template_list.h"
+
+#include "cardindex/card_notes.h"
+
+namespace quend {
+
+std::vector<DialogTemplate> CardIndexTemplates() {
+  return {CardNoteDialogTemplate()};
+}
+
+}  // namespace quend

@@ -1,0 +1,15 @@
+#include "desk/desk_template_list.h"
+
+#include "desk/desk_templates.h"
+#include "desk/general_settings.h"
+#include "desk/start_buttons.h"
+
+namespace quend {
+
+std::vector<DialogTemplate> DeskTemplates() {
+  return {DeskTemplate(DeskOutfit::kNormal), DeskTemplate(DeskOutfit::kMedium),
+          DeskTemplate(DeskOutfit::kSmall),  AboutTemplate(),
+          GeneralSettingsTemplate(),         StartButtonsTemplate()};
+}
+
+}  // namespace quend

@@ -1,0 +1,15 @@
+#include "shared/shared_template_list.h"
+
+#include "shared/input_correction.h"
+#include "shared/result_list.h"
+
+namespace quend {
+
+std::vector<DialogTemplate> SharedTemplates() {
+  std::vector<DialogTemplate> all = AllResultListTemplates();
+  all.push_back(DateCorrectionTemplate());
+  all.push_back(TimeCorrectionTemplate());
+  return all;
+}
+
+}  // namespace quend
