@@ -201,7 +201,9 @@ TEST(TemplateCheck, EveryModuleTemplate) {
   for (const ModuleTemplates& m : EveryModule()) {
     SCOPED_TRACE(m.module);
     std::string module = m.module;
-    if (module != "mail" && module != "catalogue") EXPECT_FALSE(m.templates.empty());
+    if (module != "mail" && module != "catalogue") {
+      EXPECT_FALSE(m.templates.empty());
+    }
     for (const DialogTemplate& t : m.templates) CheckTemplate(t);
   }
 }
