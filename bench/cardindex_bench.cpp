@@ -150,7 +150,8 @@ void BM_WriteCardChanged(benchmark::State& state) {
     book.cards->ReadCard(p, c);
     c.name = Word(rng, 3, 14);
     state.ResumeTiming();
-    if (book.cards->WriteCard(p, c).status != CardStatus::kFound) state.SkipWithError("write failed");
+    if (book.cards->WriteCard(p, c).status != CardStatus::kFound)
+      state.SkipWithError("write failed");
   }
 }
 BENCHMARK(BM_WriteCardChanged)->Unit(benchmark::kMillisecond);

@@ -33,15 +33,15 @@ DialogTemplate MakeNoteDialog(bool readOnly) {
   t.width = 238;
   t.height = 170;
   ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kNoteText, "", 10, 10, 218, 120,
-                                 readOnly ? (kDisabled | kReadOnly) : kTabStop);
+                                     readOnly ? (kDisabled | kReadOnly) : kTabStop);
   text.limit = static_cast<int>(kNoteLength);
   t.controls.push_back(text);
   if (readOnly) {
     t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteOk, "&OK", 94, 146, 50, 16,
-                                 kTabStop | kDefaultButton));
+                                     kTabStop | kDefaultButton));
   } else {
-    t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteSichern, "&Sichern", 60, 146, 50,
-                                 16, kTabStop | kDefaultButton));
+    t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteSichern, "&Sichern", 60, 146,
+                                     50, 16, kTabStop | kDefaultButton));
     t.controls.push_back(
         MakeControl(ControlKind::kPushButton, kNoteAbbruch, "&Abbruch", 128, 146, 50, 16));
   }
@@ -137,7 +137,8 @@ FileResult NoteFile::Store(uint16_t number, std::string_view text) {
 
 FileResult NoteFile::Delete(const std::vector<uint16_t>& numbers) {
   ReadNotes f;
-  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok()) return r.missing() ? FileResult{} : r;
+  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok())
+    return r.missing() ? FileResult{} : r;
   std::vector<uint32_t> positions;
   for (uint32_t n = 0; n < f.count; ++n) {
     uint16_t number = f.Number(n);
@@ -176,7 +177,8 @@ FileResult NoteFile::Compact() {
 
 FileResult NoteFile::Remove(const std::vector<uint16_t>& numbers) {
   ReadNotes f;
-  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok()) return r.missing() ? FileResult{} : r;
+  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok())
+    return r.missing() ? FileResult{} : r;
   // Compaction drops the free records; a removal drops only the given numbers.
   const bool compact = numbers.empty();
   auto gone = std::make_unique<std::bitset<0x10000>>();

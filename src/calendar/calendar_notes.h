@@ -57,8 +57,7 @@ class NoteFile {
   FileResult Remove(const std::vector<uint16_t>& numbers);
 
  private:
-  FileResult FreeRecords(const std::vector<uint8_t>& bytes,
-                         const std::vector<uint32_t>& positions);
+  FileResult FreeRecords(const std::vector<uint8_t>& bytes, const std::vector<uint32_t>& positions);
 
   RecordFile file_;
 };

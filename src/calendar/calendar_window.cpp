@@ -4,8 +4,8 @@
 #include "calendar/calendar_paint.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"
-#include "shared/file_messages.h"
 #include "shared/date_time.h"
+#include "shared/file_messages.h"
 
 namespace quend {
 

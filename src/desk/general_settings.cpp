@@ -4,8 +4,8 @@
 
 #include "desk/desk_application.h"
 #include "platform/ansi_text.h"
-#include "shared/file_messages.h"
 #include "shared/backup.h"
+#include "shared/file_messages.h"
 #include "shared/settings.h"
 
 namespace quend {

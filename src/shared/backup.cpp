@@ -10,8 +10,8 @@
 #include <climits>
 
 #include "platform/ansi_text.h"
-#include "shared/file_messages.h"
 #include "shared/date_time.h"
+#include "shared/file_messages.h"
 #include "shared/save_file.h"
 
 namespace quend {

@@ -40,8 +40,8 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
                "\rDie Eingaben wurden nicht gespeichert.";
       break;
     case FileTask::kShowDay:
-      m.text = "\r" + NotDone(result, "gelesen") +
-               "\rDie Termine dieses Tages werden nicht angezeigt.";
+      m.text =
+          "\r" + NotDone(result, "gelesen") + "\rDie Termine dieses Tages werden nicht angezeigt.";
       m.caption = "Terminkalender";
       break;
     case FileTask::kSaveCard:

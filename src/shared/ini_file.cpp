@@ -17,7 +17,8 @@ namespace {
 FileResult ReadBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileResult{} : FileResult::Failed(FileOp::kRead, path, errno);
+  if (fd < 0)
+    return errno == ENOENT ? FileResult{} : FileResult::Failed(FileOp::kRead, path, errno);
   char buf[8192];
   int err = 0;
   for (;;) {

@@ -69,8 +69,10 @@ TEST_F(CalendarDefragTest, OldDaysGoWithTheirNotesAndDeadRecordsGo) {
   ASSERT_TRUE(files.notes().Store(1, "eins"));
   ASSERT_TRUE(files.notes().Store(2, "bleibt"));
   ASSERT_TRUE(files.notes().Store(3, "drei"));
-  ASSERT_EQ(files.WriteDay(Day("02.01.95",
-                               {{"08:00", "a", "", 1}, {"09:00", "b", ""}, {"10:00", "c", "", 3}})).code(),
+  ASSERT_EQ(files
+                .WriteDay(Day("02.01.95",
+                              {{"08:00", "a", "", 1}, {"09:00", "b", ""}, {"10:00", "c", "", 3}}))
+                .code(),
             0);
   ASSERT_EQ(files.WriteDay(Day("03.01.95", {{"08:00", "k", "", 2}})).code(), 0);
   ASSERT_EQ(files.WriteDay(Day("04.01.95", {{"08:00", "frei", ""}})).code(), 0);

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "calendar/calendar_files.h"
+#include "calendar/day_failure.h"
 #include "calendar_fixture.h"
+#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/text_ops.h"
 #include "support/file_size_limit.h"
+#include "support/scripted_platform.h"
 
 namespace quend {
 namespace {
@@ -31,9 +34,10 @@ class CalendarFilesTest : public ::testing::Test, public test::CalendarDir {
 };
 
 TEST_F(CalendarFilesTest, DayRoundTripsAndItsTextIsUnreadableInTheFile) {
-  ASSERT_EQ(files.WriteDay(
-                Day("05.03.96", {{"09:00", "Steuerberater", "10:00", 0, 3}}, {"Hochzeitstag"})).code(),
-            kDayDone);
+  ASSERT_EQ(
+      files.WriteDay(Day("05.03.96", {{"09:00", "Steuerberater", "10:00", 0, 3}}, {"Hochzeitstag"}))
+          .code(),
+      kDayDone);
   EXPECT_EQ(dir.Read(kKalendFile).find("Steuerberater"), std::string::npos);
   EXPECT_EQ(dir.Read(kMoreFile).find("Hochzeitstag"), std::string::npos);
 
@@ -60,7 +64,8 @@ TEST_F(CalendarFilesTest, NewDayIsAppendedAndAnExistingOneWrittenInPlace) {
 TEST_F(CalendarFilesTest, EmptiedDayFreesItsRecordAndDeletesItsNotes) {
   Note(1, "eins");
   Note(2, "zwei");
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})).code(),
+            0);
   ASSERT_EQ(files.WriteDay(Day("05.03.96", {})).code(), 0);
   EXPECT_EQ(files.index().size(), 0u);
   EXPECT_EQ(static_cast<uint8_t>(dir.Read(kKalendFile)[0]), 0);  // free record
@@ -75,7 +80,8 @@ TEST_F(CalendarFilesTest, RemovedAppointmentTakesItsNoteButSharedNotesStay) {
   Note(2, "bleibt");
   Note(3, "anderer Tag");
   ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"07:00", "", "", 3}})).code(), 0);
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})).code(),
+            0);
   // Slot 1 removed; a slot without start time that still names note 3 of another day.
   ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"10:00", "b", "", 2}, {"", "", "", 3}})).code(), 0);
   EXPECT_EQ(files.notes().Load(1), "");
@@ -256,6 +262,31 @@ TEST_F(CalendarFilesTest, DamagedFilesNeitherCrashNorSpill) {
   ASSERT_EQ(files.WriteDay(Day("05.05.96", {{"09:00", "neu", ""}})).code(), 0);
   EXPECT_EQ(Read("01.01.96").record.appointments[0].startTime, "08:00");
   EXPECT_EQ(Entry("05.05.96").recordNumber, 3);
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+TEST(DayFailureTest, FullCalendarAndFailedFileHaveTheirMessages) {
+  test::ScriptedPlatform platform{"/", "/"};
+  ShowDayFailure(platform, DayResult{});
+  EXPECT_TRUE(platform.Messages().empty());
+  ShowDayFailure(platform, DayResult{{}, true});
+  ShowDayFailure(platform, DayResult{FileResult::Failed(FileOp::kWrite, "/p/morekal.dat", EFBIG)});
+  ASSERT_EQ(platform.Messages().size(), 2u);
+  EXPECT_EQ(
+      platform.Messages()[0].text.rfind("\rDer Kalender ist voll: er fasst höchstens 5000 Tage."
+                                        "\rDieser Tag wurde nicht gespeichert."_ansi,
+                                        0),
+      0u);
+  EXPECT_EQ(platform.Messages()[0].caption, "Terminkalender");
+  EXPECT_EQ(platform.Messages()[1].text,
+            "\rMOREKAL.DAT konnte nicht geschrieben werden.\rIst der Datenträger voll oder "
+            "schreibgeschützt?\rDie Eingaben wurden nicht gespeichert."_ansi);
+  EXPECT_EQ(platform.Messages()[1].caption, "Quendelhof - Fehler");
 }
 
 }  // namespace

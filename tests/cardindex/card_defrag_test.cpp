@@ -199,11 +199,12 @@ TEST_F(CardDefragTest, NotesAndBirthdayListFailOnTheirOwn) {
 
   EXPECT_TRUE(RunCardDefragmentation(app, cards_));
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"Adler", "Berg"}));
-  EXPECT_EQ(MessageTexts(),
-            (std::vector<std::string>{
-                "BEMERK.DAT konnte nicht verdichtet werden.\rDie Bemerkungen bleiben unverändert."_ansi,
-                "GEB.TMP konnte nicht geschrieben werden.\rDie Geburtstage werden nicht in den "
-                "Kalender übernommen."_ansi}));
+  EXPECT_EQ(
+      MessageTexts(),
+      (std::vector<std::string>{
+          "BEMERK.DAT konnte nicht verdichtet werden.\rDie Bemerkungen bleiben unverändert."_ansi,
+          "GEB.TMP konnte nicht geschrieben werden.\rDie Geburtstage werden nicht in den "
+          "Kalender übernommen."_ansi}));
   EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
 }
 

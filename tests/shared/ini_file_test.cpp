@@ -186,7 +186,7 @@ TEST_F(IniFileTest, DamagedOrBinaryFileIsReadAndKept) {
   EXPECT_EQ(ini.ReadString("Quend", "Sound", "", 10), "1");
 }
 
-TEST_F(IniFileTest, FailedReplacementReturnsFalseAndLeavesTheOldFile) {
+TEST_F(IniFileTest, FailedReplacementNamesTheFileAndLeavesTheOldOne) {
   // The folder was replaced by a file.
   dir.Write("ordner", "kein Ordner");
   IniFile inFile(dir.File("ordner/quend.ini"));

@@ -117,18 +117,20 @@ TEST(ReplaceFileTest, LinkStaysAndTheFileBehindItIsReplaced) {
 
 TEST(RemoveStaleTemporariesTest, DeletesOnlyTheTemporariesOfTheNamedFile) {
   TempDir dir;
-  for (const char* name : {".quend.ini.tmp-AbC123", ".quend.ini.tmp-000000", "quend.ini",
-                           ".quend.ini.tmp-12345", ".quend.ini.tmp-ABCDEFG", "quend.ini.tmp-ABCDEF",
-                           // another program's temporaries in the shared settings folder
-                           ".other.ini.tmp-ABCDEF", ".quend.ini2.tmp-ABCDEF", ".xquend.ini.tmp-ABCDEF"})
+  for (const char* name :
+       {".quend.ini.tmp-AbC123", ".quend.ini.tmp-000000", "quend.ini", ".quend.ini.tmp-12345",
+        ".quend.ini.tmp-ABCDEFG", "quend.ini.tmp-ABCDEF",
+        // another program's temporaries in the shared settings folder
+        ".other.ini.tmp-ABCDEF", ".quend.ini2.tmp-ABCDEF", ".xquend.ini.tmp-ABCDEF"})
     dir.Write(name, "x");
   std::filesystem::create_directory(dir.File(".quend.ini.tmp-FOLDER"));
 
   RemoveStaleTemporaries(dir.File("quend.ini"));
-  EXPECT_EQ(Entries(dir), (std::set<std::string>{"quend.ini", ".quend.ini.tmp-12345",
-                                                 ".quend.ini.tmp-ABCDEFG", "quend.ini.tmp-ABCDEF",
-                                                 ".other.ini.tmp-ABCDEF", ".quend.ini2.tmp-ABCDEF",
-                                                 ".xquend.ini.tmp-ABCDEF", ".quend.ini.tmp-FOLDER"}));
+  EXPECT_EQ(Entries(dir),
+            (std::set<std::string>{"quend.ini", ".quend.ini.tmp-12345", ".quend.ini.tmp-ABCDEFG",
+                                   "quend.ini.tmp-ABCDEF", ".other.ini.tmp-ABCDEF",
+                                   ".quend.ini2.tmp-ABCDEF", ".xquend.ini.tmp-ABCDEF",
+                                   ".quend.ini.tmp-FOLDER"}));
   RemoveStaleTemporaries(dir.File("fehlt/quend.ini"));  // a missing folder is no error
 }
 
