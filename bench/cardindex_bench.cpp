@@ -150,7 +150,8 @@ void BM_WriteCardChanged(benchmark::State& state) {
     book.cards->ReadCard(p, c);
     c.name = Word(rng, 3, 14);
     state.ResumeTiming();
-    if (book.cards->WriteCard(p, c) != CardStatus::kFound) state.SkipWithError("write failed");
+    if (book.cards->WriteCard(p, c).status != CardStatus::kFound)
+      state.SkipWithError("write failed");
   }
 }
 BENCHMARK(BM_WriteCardChanged)->Unit(benchmark::kMillisecond);
@@ -188,7 +189,7 @@ void BM_DefragmentCards(benchmark::State& state) {
     state.PauseTiming();
     book.Fill();
     state.ResumeTiming();
-    if (!book.cards->DefragmentCards()) state.SkipWithError("defragmentation failed");
+    if (!book.cards->DefragmentCards().done()) state.SkipWithError("defragmentation failed");
   }
   if (book.cards->EntryCount() != kIndexSlots - 50) state.SkipWithError("wrong entry count");
 }

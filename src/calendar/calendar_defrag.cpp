@@ -35,14 +35,19 @@ DefragPlan DefragDue(const IniFile& ini, const Clock& clock) {
 DefragResult Defragment(CalendarFiles& files, const DefragPlan& plan, IniFile* ini,
                         const Clock& clock) {
   DefragResult result;
-  bool ok = true;
+  // The pass goes on past a failure; the first one is the result.
+  auto failed = [&result](FileResult r) {
+    if (result.file.ok()) result.file = std::move(r);
+  };
   unlink(files.Path(kIndexFile).c_str());
 
   // The days: free records go, and with a reference date the days a year or more before it.
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
   RecordFile& days = files.dayFile();
-  const bool haveDays = days.ReadAll(bytes, count) == FileStatus::kOk;
+  FileResult readDays = days.ReadAll(bytes, count);
+  const bool haveDays = readDays.ok();
+  if (!readDays.missing()) failed(readDays);
   std::string keptDays;
   std::vector<uint16_t> keptNotes, droppedNotes;
   if (haveDays) {
@@ -74,21 +79,22 @@ DefragResult Defragment(CalendarFiles& files, const DefragPlan& plan, IniFile* i
     remove.push_back(n);
   }
   if (!remove.empty() && files.notes().file().Exists()) {
-    if (files.notes().Remove(remove))
+    FileResult removed = files.notes().Remove(remove);
+    if (removed.ok())
       result.notesRemoved = remove.size();
     else
-      ok = false;
+      failed(removed);
   }
 
   // Written after the notes: an interruption in between leaves days whose notes are gone, but
   // Kal-Defrag unchanged, so the next start drops them again.
   // Replaced even when nothing was dropped: a partial last record goes too.
-  if (haveDays && days.ReplaceAll(keptDays) != FileStatus::kOk) ok = false;
+  if (haveDays) failed(days.ReplaceAll(keptDays));
 
   // The extra lines survive only until the first pass after their day.
   RecordFile& more = files.moreFile();
   if (more.Exists()) {
-    if (more.ReadAll(bytes, count) == FileStatus::kOk) {
+    if (FileResult read = more.ReadAll(bytes, count); read.ok()) {
       std::string kept;
       kept.reserve(bytes.size());
       for (uint32_t n = 0; n < count; ++n) {
@@ -101,14 +107,13 @@ DefragResult Defragment(CalendarFiles& files, const DefragPlan& plan, IniFile* i
         else
           ++result.linesDropped;
       }
-      if (more.ReplaceAll(kept) != FileStatus::kOk) ok = false;
+      failed(more.ReplaceAll(kept));
     } else {
-      ok = false;
+      failed(read);
     }
   }
 
-  if (ok && ini) ok = ini->WriteString("Quend", kDefragKey, TodayText(clock).view());
-  result.done = ok;
+  if (result.done() && ini) failed(ini->WriteString("Quend", kDefragKey, TodayText(clock).view()));
   return result;
 }
 

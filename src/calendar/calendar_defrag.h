@@ -7,6 +7,7 @@
 #include "calendar/calendar_files.h"
 #include "platform/clock.h"
 #include "shared/counted_string.h"
+#include "shared/file_result.h"
 #include "shared/ini_file.h"
 
 namespace quend {
@@ -22,8 +23,10 @@ struct DefragPlan {
 DefragPlan DefragDue(const IniFile& ini, const Clock& clock);
 
 struct DefragResult {
-  bool done = false;  // every file was replaced (or had nothing to replace)
+  FileResult file;  // the first file that could not be read or replaced; the pass says nothing
   size_t daysDropped = 0, linesDropped = 0, notesRemoved = 0;
+  // Every file was replaced (or had nothing to replace).
+  bool done() const { return file.ok(); }
 };
 
 // The pass. kalindex.dat is deleted, so the index must be rebuilt afterwards. Kal-Defrag is

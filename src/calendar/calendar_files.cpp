@@ -7,15 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/ansi_text.h"
-#include "shared/text_ops.h"
-
 namespace quend {
 
 namespace {
 
-constexpr const char* kErrorCaption = "Quendelhof - Fehler";
-constexpr const char* kBookCaption = "Terminkalender";
 constexpr uint32_t kMaxRecordNumber = 0xFFFF;
 
 bool SameDate(const uint8_t* encoded, std::string_view date) {
@@ -52,28 +47,6 @@ void CalendarFiles::SetProgramDir(std::string programDir) {
   notes_ = NoteFile(Path(kNoteFile));
 }
 
-void CalendarFiles::Report(const std::string& text, const std::string& caption) const {
-  if (reporter_) reporter_(text, caption);
-}
-
-void CalendarFiles::ReportWriteFailure(std::string_view fileName) const {
-  std::string shown(fileName);
-  UpcaseText(shown);
-  Report("\r" + shown +
-             " konnte nicht geschrieben werden.\rIst der Datenträger voll oder "
-             "schreibgeschützt?\rDie Eingaben wurden nicht gespeichert."_ansi,
-         kErrorCaption);
-}
-
-void CalendarFiles::ReportFull() const {
-  Report(
-      "\rDer Kalender ist voll: er fasst höchstens 5000 Tage.\rDieser Tag wurde nicht "
-      "gespeichert.\r\rLöschen Sie die Termine nicht mehr benötigter Tage, um Platz zu "
-      "schaffen.\rTage, die älter als ein Jahr sind, entfernt die Defragmentierung\rbeim "
-      "Programmstart."_ansi,
-      kBookCaption);
-}
-
 void CalendarFiles::DayWritten() {
   // The window's month grid shows which days have entries; the alarm queue holds the day's
   // appointments. Both are rebuilt lazily by their owners.
@@ -81,9 +54,9 @@ void CalendarFiles::DayWritten() {
   if (alarmQueue_) alarmQueue_();
 }
 
-int CalendarFiles::ReadDay(DayBuffer& buffer) {
+DayResult CalendarFiles::ReadDay(DayBuffer& buffer) {
   uint32_t count = 0;
-  if (days_.Count(count) != FileStatus::kOk) return kDayFailed;
+  if (FileResult r = days_.Count(count); !r.ok()) return {r};
   IndexEntry entry;
   index_.Find(buffer.date(), entry);
   DayRecord record;
@@ -91,7 +64,7 @@ int CalendarFiles::ReadDay(DayBuffer& buffer) {
   // A record number from kalindex.dat is not trusted: the record must exist and be the day's.
   if (entry.recordNumber != 0 && entry.recordNumber <= count) {
     std::vector<uint8_t> bytes(DayRecord::kBytes);
-    if (days_.Read(entry.recordNumber, bytes.data()) != FileStatus::kOk) return kDayFailed;
+    if (FileResult r = days_.Read(entry.recordNumber, bytes.data()); !r.ok()) return {r};
     if (SameDate(bytes.data(), buffer.date().view())) {
       record = DayRecord::Decode(bytes.data());
       found = true;
@@ -104,33 +77,25 @@ int CalendarFiles::ReadDay(DayBuffer& buffer) {
     else
       buffer.slot(k).Clear();
   }
-  return ReadExtraLines(buffer);
+  ReadExtraLines(buffer);
+  return {};
 }
 
-int CalendarFiles::WriteDay(const DayBuffer& buffer) {
+DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
   const std::string_view date = buffer.record.date.view();
   uint32_t count = 0;
-  if (days_.Count(count) != FileStatus::kOk) {
-    ReportWriteFailure(kKalendFile);
-    return kDayFailed;
-  }
+  if (FileResult r = days_.Count(count); !r.ok()) return {r};
   IndexEntry entry;
   const bool known = index_.Find(date, entry) == 0;
   const bool hasAppointments = buffer.record.appointments[0].Filled();
   const bool hasLines = !buffer.lines[0].empty();
   // A day the index cannot take would be written and never found again.
-  if (!known && (hasAppointments || hasLines) && index_.Full()) {
-    ReportFull();
-    return kDayFailed;
-  }
+  if (!known && (hasAppointments || hasLines) && index_.Full()) return {{}, true};
 
   std::vector<uint8_t> stored(DayRecord::kBytes);
   bool storedValid = false;
   if (entry.recordNumber != 0 && entry.recordNumber <= count) {
-    if (days_.Read(entry.recordNumber, stored.data()) != FileStatus::kOk) {
-      ReportWriteFailure(kKalendFile);
-      return kDayFailed;
-    }
+    if (FileResult r = days_.Read(entry.recordNumber, stored.data()); !r.ok()) return {r};
     storedValid = SameDate(stored.data(), date);
   }
   // The notes the day gives up: those of the stored record and those handed to appointments that
@@ -144,7 +109,12 @@ int CalendarFiles::WriteDay(const DayBuffer& buffer) {
   for (const Appointment& a : buffer.record.appointments)
     if (a.noteNumber && (!hasAppointments || !a.Filled())) dropped.push_back(a.noteNumber);
 
-  int result = kDayDone;
+  // After the day record is written, a failed extra-line file still fails the day; the index
+  // follows what is on the disk.
+  DayResult result;
+  auto extraLines = [&result](FileResult r) {
+    if (result.file.ok()) result.file = std::move(r);
+  };
   std::vector<uint16_t> kept;
   if (hasAppointments) {
     DayRecord record;
@@ -166,45 +136,37 @@ int CalendarFiles::WriteDay(const DayBuffer& buffer) {
     std::vector<uint8_t> bytes(DayRecord::kBytes);
     record.Encode(bytes.data());
     uint32_t number = entry.recordNumber;
-    FileStatus s;
-    if (storedValid) {
+    FileResult s;
+    if (storedValid)
       s = days_.Write(number, bytes.data());
-    } else if (count + 1 > kMaxRecordNumber) {
-      ReportFull();
-      return kDayFailed;
-    } else {
+    else if (count + 1 > kMaxRecordNumber)
+      return {{}, true};
+    else
       s = days_.Append(bytes.data(), &number);
-    }
-    if (s != FileStatus::kOk) {
-      ReportWriteFailure(kKalendFile);
-      return kDayFailed;
-    }
+    if (!s.ok()) return {s};
     entry.recordNumber = static_cast<uint16_t>(number);
     if (hasLines) {
       entry.hasMore = 1;
-      if (WriteExtraLines(buffer) != kDayDone) result = kDayFailed;
+      extraLines(WriteExtraLines(buffer));
     } else {
       entry.hasMore = 0;
-      if (DeleteExtraLines(date) != kDayDone) result = kDayFailed;
+      extraLines(DeleteExtraLines(date));
     }
     index_.InsertOrUpdate(entry);
   } else {
     if (storedValid) {
       stored[0] = 0;  // a free record until the next defragmentation
-      if (days_.Write(entry.recordNumber, stored.data()) != FileStatus::kOk) {
-        ReportWriteFailure(kKalendFile);
-        return kDayFailed;
-      }
+      if (FileResult r = days_.Write(entry.recordNumber, stored.data()); !r.ok()) return {r};
     }
     if (hasLines) {
       entry.recordNumber = 0;
       entry.hasMore = 1;
       entry.noteNumbers.fill(0);
       index_.InsertOrUpdate(entry);
-      if (WriteExtraLines(buffer) != kDayDone) result = kDayFailed;
+      extraLines(WriteExtraLines(buffer));
     } else {
       index_.Remove(date);
-      if (DeleteExtraLines(date) != kDayDone) result = kDayFailed;
+      extraLines(DeleteExtraLines(date));
     }
   }
 
@@ -222,70 +184,55 @@ int CalendarFiles::WriteDay(const DayBuffer& buffer) {
     }
     if (!elsewhere) free.push_back(n);
   }
-  if (!free.empty() && !notes_.Delete(free)) ReportWriteFailure(kNoteFile);
+  // The day is stored: a note that cannot be freed now only takes room. Its records go when its
+  // number is given out again (a store or copy frees what it finds under the number).
+  if (!free.empty()) notes_.Delete(free);
 
   DayWritten();
   return result;
 }
 
-int CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
+FileResult CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
   for (auto& line : buffer.lines) line = ExtraLine();
   if (!more_.Exists()) {
     more_.Create();
-    return kDayDone;
+    return {};
   }
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  if (more_.ReadAll(bytes, count) != FileStatus::kOk) return kDayDone;
+  if (!more_.ReadAll(bytes, count).ok()) return {};
   if (uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view())) {
     MoreRecord r = MoreRecord::Decode(bytes.data() + (n - 1) * MoreRecord::kBytes);
     buffer.lines = r.lines;
   }
-  return kDayDone;
+  return {};
 }
 
-int CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
-  if (!more_.Exists() && more_.Create() != FileStatus::kOk) {
-    ReportWriteFailure(kMoreFile);
-    return kDayFailed;
-  }
+FileResult CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
+  if (!more_.Exists())
+    if (FileResult r = more_.Create(); !r.ok()) return r;
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  if (more_.ReadAll(bytes, count) != FileStatus::kOk) {
-    ReportWriteFailure(kMoreFile);
-    return kDayFailed;
-  }
+  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
   MoreRecord r;
   r.date = buffer.date();
   r.lines = buffer.lines;
   std::vector<uint8_t> record(MoreRecord::kBytes);
   r.Encode(record.data());
   uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view());
-  FileStatus s = n ? more_.Write(n, record.data()) : more_.Append(record.data());
-  if (s != FileStatus::kOk) {
-    ReportWriteFailure(kMoreFile);
-    return kDayFailed;
-  }
-  return kDayDone;
+  return n ? more_.Write(n, record.data()) : more_.Append(record.data());
 }
 
-int CalendarFiles::DeleteExtraLines(std::string_view date) {
-  if (!more_.Exists()) return kDayDone;
+FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
+  if (!more_.Exists()) return {};
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  if (more_.ReadAll(bytes, count) != FileStatus::kOk) {
-    ReportWriteFailure(kMoreFile);
-    return kDayFailed;
-  }
+  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
   uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
-  if (n == 0 || date.empty()) return kDayDone;
+  if (n == 0 || date.empty()) return {};
   uint8_t* record = bytes.data() + (n - 1) * MoreRecord::kBytes;
   DateText(kDeletedDate).Encode(record);
-  if (more_.Write(n, record) != FileStatus::kOk) {
-    ReportWriteFailure(kMoreFile);
-    return kDayFailed;
-  }
-  return kDayDone;
+  return more_.Write(n, record);
 }
 
 CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
@@ -297,12 +244,12 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   const bool indexThere = stat(indexFile_.path().c_str(), &st) == 0 && S_ISREG(st.st_mode);
   // A size that is no whole number of entries is no index we wrote: rebuild.
   if (indexThere && st.st_size % static_cast<off_t>(IndexEntry::kBytes) == 0 &&
-      indexFile_.ReadAll(bytes, count) == FileStatus::kOk) {
+      indexFile_.ReadAll(bytes, count).ok()) {
     for (uint32_t n = 0; n < count && !index_.Full(); ++n)
       index_.Place(IndexEntry::Decode(bytes.data() + n * IndexEntry::kBytes));
   } else {
     load.rebuilt = true;
-    if (days_.ReadAll(bytes, count) == FileStatus::kOk) {
+    if (days_.ReadAll(bytes, count).ok()) {
       for (uint32_t n = 0; n < count; ++n) {
         const uint8_t* rec = bytes.data() + n * DayRecord::kBytes;
         if (n >= CalendarIndex::kCapacity) {
@@ -319,7 +266,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
       }
     }
     if (!more_.Exists()) more_.Create();
-    if (more_.ReadAll(bytes, count) == FileStatus::kOk) {
+    if (more_.ReadAll(bytes, count).ok()) {
       std::vector<DateText> dates;
       dates.reserve(count);
       for (uint32_t n = 0; n < count; ++n)
@@ -332,11 +279,11 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   return load;
 }
 
-bool CalendarFiles::SaveIndex() {
+FileResult CalendarFiles::SaveIndex() {
   std::string bytes(index_.size() * IndexEntry::kBytes, '\0');
   for (size_t n = 0; n < index_.size(); ++n)
     index_.entries()[n].Encode(reinterpret_cast<uint8_t*>(bytes.data()) + n * IndexEntry::kBytes);
-  return indexFile_.ReplaceAll(bytes) == FileStatus::kOk;
+  return indexFile_.ReplaceAll(bytes);
 }
 
 }  // namespace quend

@@ -9,6 +9,7 @@
 #include "calendar/calendar_index.h"
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_records.h"
+#include "shared/file_result.h"
 #include "shared/record_file.h"
 
 namespace quend {
@@ -24,6 +25,15 @@ inline constexpr const char* kIndexFile = "kalindex.dat";
 constexpr int kDayDone = 0;
 constexpr int kDayFailed = -10;  // a file could not be opened or written, or the index is full
 
+// The result of a day operation: done, a file that failed, or a new day that found no room in
+// the index. The callers count it as 0 or -10.
+struct DayResult {
+  FileResult file;    // the first file that failed
+  bool full = false;  // the day is new and the index holds 5000 days: nothing was written
+  bool ok() const { return file.ok() && !full; }
+  int code() const { return ok() ? kDayDone : kDayFailed; }
+};
+
 class CalendarFiles {
  public:
   explicit CalendarFiles(std::string programDir = {});
@@ -37,13 +47,6 @@ class CalendarFiles {
   RecordFile& dayFile() { return days_; }
   RecordFile& moreFile() { return more_; }
 
-  // Failures that the user must know of (a day not written): text and caption of the message.
-  using Reporter = std::function<void(const std::string& text, const std::string& caption)>;
-  void SetReporter(Reporter reporter) { reporter_ = std::move(reporter); }
-  void Report(const std::string& text, const std::string& caption) const;
-  // "\rKALEND.DAT konnte nicht geschrieben werden. …" for a file of the calendar.
-  void ReportWriteFailure(std::string_view fileName) const;
-
   // What a written day changes beyond the files: the window's month grid and the alarm queue.
   void SetMonthGridStaleHook(std::function<void()> hook) { monthGridStale_ = std::move(hook); }
   void SetAlarmQueueHook(std::function<void()> hook) { alarmQueue_ = std::move(hook); }
@@ -52,17 +55,19 @@ class CalendarFiles {
   const DayBuffer* OpenDay() const { return openDay_; }
 
   // The day of buffer.date(): appointments from kalend.dat, extra lines from morekal.dat.
-  // -10 (buffer unchanged) when kalend.dat cannot be opened.
-  int ReadDay(DayBuffer& buffer);
+  // Failed (buffer unchanged) when kalend.dat cannot be read. Shows nothing.
+  DayResult ReadDay(DayBuffer& buffer);
   // Stores appointments and extra lines, updates the index, deletes the notes no slot keeps.
-  // -10 when kalend.dat cannot be written (reported; nothing changed) or when the day is new
-  // and the index is full (reported; nothing written).
-  int WriteDay(const DayBuffer& buffer);
-  // The eight lines of the first MoreRecord of the date, or eight empty lines.
-  int ReadExtraLines(DayBuffer& buffer);
-  int WriteExtraLines(const DayBuffer& buffer);
+  // Failed when kalend.dat cannot be written (nothing changed), when morekal.dat cannot be
+  // written (the appointments are stored), or when the day is new and the index is full
+  // (nothing written). Shows nothing: the caller reports the result.
+  DayResult WriteDay(const DayBuffer& buffer);
+  // The eight lines of the first MoreRecord of the date, or eight empty lines; a morekal.dat
+  // that cannot be read reads as empty.
+  FileResult ReadExtraLines(DayBuffer& buffer);
+  FileResult WriteExtraLines(const DayBuffer& buffer);
   // Marks the date's first MoreRecord deleted; writes nothing when there is none.
-  int DeleteExtraLines(std::string_view date);
+  FileResult DeleteExtraLines(std::string_view date);
 
   struct IndexLoad {
     bool rebuilt = false;
@@ -72,17 +77,15 @@ class CalendarFiles {
   // morekal.dat; sorted by date in both cases.
   IndexLoad LoadOrRebuildIndex();
   // Shutdown: the used positions to kalindex.dat.
-  bool SaveIndex();
+  FileResult SaveIndex();
 
  private:
   void DayWritten();
-  void ReportFull() const;
 
   std::string dir_;
   RecordFile days_, more_, indexFile_;
   NoteFile notes_;
   CalendarIndex index_;
-  Reporter reporter_;
   std::function<void()> monthGridStale_, alarmQueue_;
   const DayBuffer* openDay_ = nullptr;
 };

@@ -62,9 +62,6 @@ void CalendarLayer::ReadSettings(Application& app) {
 void CalendarLayer::StartFiles(Application& app) {
   Platform& platform = app.platform();
   files_.SetProgramDir(app.ProgramDir());
-  files_.SetReporter([&platform](const std::string& text, const std::string& caption) {
-    platform.MessageBox(text, caption, MbIcon::kStop);
-  });
   files_.SetMonthGridStaleHook([this] { MarkMonthGridStale(); });
   files_.SetAlarmQueueHook([this] { RebuildAlarmQueue(); });
   started_ = true;
@@ -85,7 +82,7 @@ void CalendarLayer::StartFiles(Application& app) {
     // More records than index positions: free records would push live days out of a rebuilt
     // index. Only the dead records go; the regular pass keeps its date.
     uint32_t count = 0;
-    if (files_.dayFile().Count(count) == FileStatus::kOk && count > CalendarIndex::kCapacity)
+    if (files_.dayFile().Count(count).ok() && count > CalendarIndex::kCapacity)
       Defragment(files_, DefragPlan{true, false, {}}, nullptr, clock);
   }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "calendar/calendar_files.h"
+#include "shared/file_messages.h"
 
 namespace quend {
 
@@ -32,15 +33,15 @@ DialogTemplate MakeNoteDialog(bool readOnly) {
   t.width = 238;
   t.height = 170;
   ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kNoteText, "", 10, 10, 218, 120,
-                                 readOnly ? (kDisabled | kReadOnly) : kTabStop);
+                                     readOnly ? (kDisabled | kReadOnly) : kTabStop);
   text.limit = static_cast<int>(kNoteLength);
   t.controls.push_back(text);
   if (readOnly) {
     t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteOk, "&OK", 94, 146, 50, 16,
-                                 kTabStop | kDefaultButton));
+                                     kTabStop | kDefaultButton));
   } else {
-    t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteSichern, "&Sichern", 60, 146, 50,
-                                 16, kTabStop | kDefaultButton));
+    t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteSichern, "&Sichern", 60, 146,
+                                     50, 16, kTabStop | kDefaultButton));
     t.controls.push_back(
         MakeControl(ControlKind::kPushButton, kNoteAbbruch, "&Abbruch", 128, 146, 50, 16));
   }
@@ -85,29 +86,31 @@ NoteRecord NoteRecord::Decode(const uint8_t* in) {
 std::string NoteFile::Load(uint16_t number) {
   std::string text;
   ReadNotes f;
-  if (number == 0 || file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return text;
+  if (number == 0 || !file_.ReadAll(f.bytes, f.count).ok()) return text;
   for (uint32_t n = 0; n < f.count; ++n)
     if (f.Number(n) == number) text += f.Record(n).chunk.view();
   return text;
 }
 
-bool NoteFile::FreeRecords(const std::vector<uint8_t>& bytes,
-                           const std::vector<uint32_t>& positions) {
-  bool ok = true;
+FileResult NoteFile::FreeRecords(const std::vector<uint8_t>& bytes,
+                                 const std::vector<uint32_t>& positions) {
+  FileResult result;
   uint8_t record[NoteRecord::kBytes];
   for (uint32_t n : positions) {
     std::memcpy(record, bytes.data() + n * NoteRecord::kBytes, NoteRecord::kBytes);
     Put16(record, 0);  // the chunk stays, free
-    if (file_.Write(n + 1, record) != FileStatus::kOk) ok = false;
+    FileResult r = file_.Write(n + 1, record);
+    if (result.ok()) result = std::move(r);
   }
-  return ok;
+  return result;
 }
 
-bool NoteFile::Store(uint16_t number, std::string_view text) {
-  if (number == 0) return false;
-  if (!file_.Exists() && file_.Create() != FileStatus::kOk) return false;
+FileResult NoteFile::Store(uint16_t number, std::string_view text) {
+  if (number == 0) return FileResult::Failed(FileOp::kWrite, file_.path(), EINVAL);
+  if (!file_.Exists())
+    if (FileResult r = file_.Create(); !r.ok()) return r;
   ReadNotes f;
-  if (file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return false;
+  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok()) return r;
   std::vector<uint32_t> old;
   for (uint32_t n = 0; n < f.count; ++n)
     if (f.Number(n) == number) old.push_back(n);
@@ -119,21 +122,22 @@ bool NoteFile::Store(uint16_t number, std::string_view text) {
     r.chunk = text.substr(at, NoteRecord::kChunk);
     r.Encode(record);
     uint32_t written = 0;
-    if (file_.Append(record, &written) != FileStatus::kOk) {
+    if (FileResult r = file_.Append(record, &written); !r.ok()) {
       // The old text stays whole; what came of the new one is freed again.
       std::vector<uint8_t> now;
       uint32_t count = 0;
-      if (file_.ReadAll(now, count) == FileStatus::kOk) FreeRecords(now, added);
-      return false;
+      if (file_.ReadAll(now, count).ok()) FreeRecords(now, added);
+      return r;
     }
     added.push_back(written - 1);
   }
   return FreeRecords(f.bytes, old);
 }
 
-bool NoteFile::Delete(const std::vector<uint16_t>& numbers) {
+FileResult NoteFile::Delete(const std::vector<uint16_t>& numbers) {
   ReadNotes f;
-  if (file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return !file_.Exists();
+  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok())
+    return r.missing() ? FileResult{} : r;
   std::vector<uint32_t> positions;
   for (uint32_t n = 0; n < f.count; ++n) {
     uint16_t number = f.Number(n);
@@ -142,10 +146,11 @@ bool NoteFile::Delete(const std::vector<uint16_t>& numbers) {
   return FreeRecords(f.bytes, positions);
 }
 
-bool NoteFile::Copy(uint16_t from, uint16_t to, size_t* copied) {
+FileResult NoteFile::Copy(uint16_t from, uint16_t to, size_t* copied) {
   if (copied) *copied = 0;
+  if (to == 0 || to == from) return FileResult::Failed(FileOp::kWrite, file_.path(), EINVAL);
   ReadNotes f;
-  if (to == 0 || to == from || file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return false;
+  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok()) return r;
   std::vector<uint32_t> stale;
   std::vector<NoteRecord> chunks;
   for (uint32_t n = 0; n < f.count; ++n) {
@@ -154,24 +159,25 @@ bool NoteFile::Copy(uint16_t from, uint16_t to, size_t* copied) {
     if (from != 0 && number == from && chunks.size() < kCopyChunks) chunks.push_back(f.Record(n));
   }
   // Records left behind under the new number would join the copy.
-  if (!FreeRecords(f.bytes, stale)) return false;
+  if (FileResult r = FreeRecords(f.bytes, stale); !r.ok()) return r;
   uint8_t record[NoteRecord::kBytes];
-  for (NoteRecord& r : chunks) {
-    r.number = to;
-    r.Encode(record);
-    if (file_.Append(record) != FileStatus::kOk) return false;
+  for (NoteRecord& chunk : chunks) {
+    chunk.number = to;
+    chunk.Encode(record);
+    if (FileResult r = file_.Append(record); !r.ok()) return r;
     if (copied) ++*copied;
   }
-  return true;
+  return {};
 }
 
-bool NoteFile::Compact() {
+FileResult NoteFile::Compact() {
   return Remove({});
 }
 
-bool NoteFile::Remove(const std::vector<uint16_t>& numbers) {
+FileResult NoteFile::Remove(const std::vector<uint16_t>& numbers) {
   ReadNotes f;
-  if (file_.ReadAll(f.bytes, f.count) != FileStatus::kOk) return !file_.Exists();
+  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok())
+    return r.missing() ? FileResult{} : r;
   // Compaction drops the free records; a removal drops only the given numbers.
   const bool compact = numbers.empty();
   auto gone = std::make_unique<std::bitset<0x10000>>();
@@ -185,8 +191,8 @@ bool NoteFile::Remove(const std::vector<uint16_t>& numbers) {
       kept.append(reinterpret_cast<const char*>(f.bytes.data()) + n * NoteRecord::kBytes,
                   NoteRecord::kBytes);
   }
-  if (kept.size() == f.bytes.size()) return true;  // nothing to drop: the file stays
-  return file_.ReplaceAll(kept) == FileStatus::kOk;
+  if (kept.size() == f.bytes.size()) return {};  // nothing to drop: the file stays
+  return file_.ReplaceAll(kept);
 }
 
 uint16_t ChooseNoteNumber(const CalendarIndex& index, const DayBuffer* openDay,
@@ -223,6 +229,10 @@ const DialogTemplate& NoteAlarmDialogTemplate() {
 void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* owner,
                  uint16_t& number, const NoteNumbers& handedOut) {
   NoteFile& notes = files.notes();
+  // A note not written keeps the appointment as it was: its input is not saved.
+  auto report = [&platform](const FileResult& r) {
+    ShowFileFailure(platform, FileTask::kSaveDay, r);
+  };
   switch (code) {
     case kNoteEdit:
     case kNoteShowOnly: {
@@ -243,32 +253,34 @@ void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* own
         return;
       }
       if (text.size() > kNoteLength) text.resize(kNoteLength);
-      if (number == 0) {  // every number is taken
+      if (number == 0) {  // every number is taken: no room for another note
         number = old;
-        files.ReportWriteFailure(kNoteFile);
+        report(FileResult::Failed(FileOp::kWrite, notes.file().path(), ENOSPC));
         return;
       }
       if (!text.empty()) {
-        if (!notes.Store(number, text)) {
+        if (FileResult r = notes.Store(number, text); !r.ok()) {
           number = old;
-          files.ReportWriteFailure(kNoteFile);
+          report(r);
         }
       } else {
-        if (!notes.Delete(number)) files.ReportWriteFailure(kNoteFile);
+        report(notes.Delete(number));
         number = 0;
       }
       return;
     }
     case kNoteDelete:
-      if (number != 0 && !notes.Delete(number)) files.ReportWriteFailure(kNoteFile);
+      if (number != 0) report(notes.Delete(number));
       return;
     case kNoteCopy: {
       const uint16_t from = number;
       if (from == 0) return;  // nothing to copy: the copy has no note either
       number = ChooseNoteNumber(files.index(), files.OpenDay(), &handedOut);
       size_t copied = 0;
-      if (!notes.file().Exists() || !notes.Copy(from, number, &copied)) {
-        if (notes.file().Exists()) files.ReportWriteFailure(kNoteFile);
+      FileResult r = notes.Copy(from, number, &copied);
+      if (!r.ok()) {
+        // Without kalbem.dat there is no note to copy: no failure.
+        if (!r.missing()) report(r);
         number = 0;
         return;
       }

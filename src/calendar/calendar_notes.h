@@ -44,20 +44,20 @@ class NoteFile {
   std::string Load(uint16_t number);
   // The text as the note's only chunks, appended at the end; the old chunks of the number are
   // freed only once the new ones are on the disk, so a failure never loses the old text.
-  bool Store(uint16_t number, std::string_view text);
+  FileResult Store(uint16_t number, std::string_view text);
   // Frees every record of the numbers (0 is no note); nothing happens without the file.
-  bool Delete(const std::vector<uint16_t>& numbers);
-  bool Delete(uint16_t number) { return Delete(std::vector<uint16_t>{number}); }
+  FileResult Delete(const std::vector<uint16_t>& numbers);
+  FileResult Delete(uint16_t number) { return Delete(std::vector<uint16_t>{number}); }
   // The first 25 chunks of from, appended under to, after the stale records of to were freed.
-  // False when the file is missing or could not be written; copied tells how many chunks.
-  bool Copy(uint16_t from, uint16_t to, size_t* copied = nullptr);
+  // Failed when the file is missing or could not be written; copied tells how many chunks.
+  FileResult Copy(uint16_t from, uint16_t to, size_t* copied = nullptr);
   // Drops the free records (one safe replacement; nothing when there are none).
-  bool Compact();
+  FileResult Compact();
   // Drops every record of the numbers in one replacement (free records stay for Compact).
-  bool Remove(const std::vector<uint16_t>& numbers);
+  FileResult Remove(const std::vector<uint16_t>& numbers);
 
  private:
-  bool FreeRecords(const std::vector<uint8_t>& bytes, const std::vector<uint32_t>& positions);
+  FileResult FreeRecords(const std::vector<uint8_t>& bytes, const std::vector<uint32_t>& positions);
 
   RecordFile file_;
 };

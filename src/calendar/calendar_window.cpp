@@ -3,7 +3,9 @@
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_paint.h"
 #include "calendar/day_check.h"
+#include "calendar/day_failure.h"
 #include "shared/date_time.h"
+#include "shared/file_messages.h"
 
 namespace quend {
 
@@ -122,11 +124,8 @@ void CalendarWindow::LoadDay(std::string_view date) {
   next.SetDate(date);
   next.shownMonth = day_.shownMonth;
   next.shownYear = day_.shownYear;
-  if (files_.ReadDay(next) != kDayDone) {
-    platform_.MessageBox(
-        "\rKALEND.DAT konnte nicht gelesen werden.\rDie Termine dieses Tages werden nicht "
-        "angezeigt.",
-        "Terminkalender", MbIcon::kStop);
+  if (DayResult read = files_.ReadDay(next); !read.ok()) {
+    ShowFileFailure(platform_, FileTask::kShowDay, read.file);
     DayBuffer empty;
     empty.SetDate(date);
     empty.shownMonth = next.shownMonth;
@@ -213,8 +212,9 @@ int CalendarWindow::SaveDay() {
   TransferFields(kPageMehr);
   typed_ = {};
   // A day that could not be written stays on the screen as typed, and counts as changed until
-  // a later save succeeds; the files layer has told the user.
-  if (files_.WriteDay(day_) != kDayDone) {
+  // a later save succeeds.
+  if (DayResult written = files_.WriteDay(day_); !written.ok()) {
+    ShowDayFailure(platform_, written);
     unsaved_ = true;
     return -1;
   }

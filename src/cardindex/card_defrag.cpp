@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "cardindex/card_file.h"
-#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/record_file.h"
 #include "shared/save_file.h"
@@ -13,10 +12,6 @@
 namespace quend {
 
 namespace {
-
-constexpr const char* kErrorCaption = "Quendelhof - Fehler";
-constexpr const char* kDiskHint = "Ist der Datenträger voll oder schreibgeschützt?"_ansi;
-constexpr const char* kNotDone = "Die Kartei wurde nicht defragmentiert.";
 
 // TT.MM.JJ of a date that exists.
 bool IsDateText(std::string_view t) {
@@ -48,23 +43,21 @@ bool CardFile::DefragmentDue() const {
   return DayDistance(last, TodayText(app_.platform().clock())) < -29;
 }
 
-bool CardFile::DefragmentCards() {
+CardDefragResult CardFile::DefragmentCards() {
   Platform& p = app_.platform();
   p.SetCursor(CursorShape::kClock);
-  bool done = Defragment();
+  CardDefragResult result = Defragment();
   p.SetCursor(CursorShape::kArrow);
-  return done;
+  return result;
 }
 
-bool CardFile::Defragment() {
+CardDefragResult CardFile::Defragment() {
+  CardDefragResult result;
   RecordFile file(cardPath_, kCardRecordSize);
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  if (file.ReadAll(bytes, count) != FileStatus::kOk) {
-    app_.platform().MessageBox(std::string("KARTEI.DAT konnte nicht gelesen werden.\r") + kNotDone,
-                               kErrorCaption, MbIcon::kStop);
-    return false;
-  }
+  result.cards = file.ReadAll(bytes, count);
+  if (!result.cards.ok()) return result;
 
   std::string cards, births;
   cards.reserve(bytes.size());
@@ -102,31 +95,19 @@ bool CardFile::Defragment() {
   bool unchanged = cards.size() == bytes.size() &&
                    std::equal(cards.begin(), cards.end(), bytes.begin(),
                               [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
-  if (!unchanged && file.ReplaceAll(cards) != FileStatus::kOk) {
-    app_.platform().MessageBox(
-        std::string("KARTEI.DAT konnte nicht geschrieben werden.\r") + kNotDone + "\r" + kDiskHint,
-        kErrorCaption, MbIcon::kStop);
-    return false;
+  if (!unchanged) {
+    result.cards = file.ReplaceAll(cards);
+    if (!result.cards.ok()) return result;
   }
   // From here on the new file stands; what follows cannot undo it.
   keepNotes[0] = false;
-  if (!notes_.CompactNotes(&keepNotes)) {
-    app_.platform().MessageBox(
-        "BEMERK.DAT konnte nicht verdichtet werden.\rDie Bemerkungen bleiben unverändert."_ansi,
-        kErrorCaption, MbIcon::kStop);
-  }
-  bool listWritten = ReplaceFile(BirthdayPath(), births);
-  if (!listWritten) {
-    app_.platform().MessageBox(
-        "GEB.TMP konnte nicht geschrieben werden.\rDie Geburtstage werden nicht in den "
-        "Kalender übernommen."_ansi,
-        kErrorCaption, MbIcon::kStop);
-  }
+  result.notes = notes_.CompactNotes(&keepNotes);
+  result.birthdays = ReplaceFile(BirthdayPath(), births);
   notes_.Reset();
   BuildIndex(1);
   app_.ini().WriteString("Quend", "Kartei-Defrag", TodayText(app_.platform().clock()).view());
-  if (listWritten) PostBirthdayRequest();
-  return true;
+  if (result.birthdays.ok()) PostBirthdayRequest();
+  return result;
 }
 
 void CardFile::PostBirthdayRequest() {

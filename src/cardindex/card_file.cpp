@@ -5,19 +5,12 @@
 
 #include <vector>
 
-#include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/record_file.h"
 
 namespace quend {
 
 namespace {
-
-constexpr const char* kErrorCaption = "Quendelhof - Fehler";
-constexpr const char* kFullText = "Maximale Anzahl von Einträgen erreicht."_ansi;
-constexpr const char* kFullQuestion = "Nach Defragmentieren der Datei nocheinmal versuchen ?";
-constexpr const char* kFullCaption = "5000 Einträge erreicht"_ansi;
-constexpr const char* kDiskHint = "Ist der Datenträger voll oder schreibgeschützt?"_ansi;
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -39,15 +32,7 @@ uint32_t CardFile::CardCount() const {
   return count;
 }
 
-void CardFile::ShowError(const std::string& text) {
-  app_.platform().MessageBox(text, kErrorCaption, MbIcon::kStop);
-}
-
-void CardFile::ShowWriteError(const std::string& shownName) {
-  ShowError(shownName + " konnte nicht geschrieben werden.\r" + kDiskHint);
-}
-
-void CardFile::OpenCardFile() {
+bool CardFile::OpenCardFile() {
   Recovery cards =
       RestoreDataFile(app_, "kartei.dat", "kartei.bak", RecoveryMessages("KARTEI.DAT"));
   // A restored or new file does not fit the saved index.
@@ -63,9 +48,9 @@ void CardFile::OpenCardFile() {
   // Until the next orderly end the index lives in memory only: a crash makes the next start
   // rebuild it.
   unlink(indexPath_.c_str());
-  if (cards != Recovery::kFailed && DefragmentDue()) DefragmentCards();
   notes_.Reset();
   notes_.noteNumber = notes_.shownNoteNumber = 0;
+  return cards != Recovery::kFailed;
 }
 
 void CardFile::CloseCardFile() {
@@ -81,8 +66,7 @@ bool CardFile::LoadIndexFile(uint32_t cardCount) {
   if (st.st_size > static_cast<off_t>(kIndexSlots * kCardIndexEntrySize)) return false;
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  if (RecordFile(indexPath_, kCardIndexEntrySize).ReadAll(bytes, count) != FileStatus::kOk)
-    return false;
+  if (!RecordFile(indexPath_, kCardIndexEntrySize).ReadAll(bytes, count).ok()) return false;
   // The index is trusted on the time stamp alone; it must at least name every card of the
   // file once, or a defragmentation walking it would drop the cards it misses.
   uint32_t expected = std::min<uint32_t>(cardCount, kIndexSlots);
@@ -104,14 +88,14 @@ CardStatus CardFile::BuildIndex(int position) {
   index_.FreeIndex();
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t cardCount = 0;
-  bool counted = file.Count(cardCount) == FileStatus::kOk;
+  bool counted = file.Count(cardCount).ok();
   if (position == 0 && counted && LoadIndexFile(cardCount))
     return index_.EntryCount() == 0 ? CardStatus::kNoEntry : CardStatus::kFound;
   if (!counted) return CardStatus::kNoEntry;
   if (cardCount == 0) return CardStatus::kEmptyFile;
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  if (file.ReadAll(bytes, count) != FileStatus::kOk) return CardStatus::kNoEntry;
+  if (!file.ReadAll(bytes, count).ok()) return CardStatus::kNoEntry;
   // Only the first 5000 records of a foreign file find a slot.
   uint32_t taken = std::min<uint32_t>(count, kIndexSlots);
   std::vector<CardIndexEntry> entries;
@@ -124,7 +108,7 @@ CardStatus CardFile::BuildIndex(int position) {
   return CardStatus::kFound;
 }
 
-bool CardFile::SaveIndex() {
+FileResult CardFile::SaveIndex() {
   std::string bytes(static_cast<size_t>(index_.EntryCount()) * kCardIndexEntrySize, '\0');
   uint8_t* out = reinterpret_cast<uint8_t*>(bytes.data());
   for (const auto& e : index_.entries()) {
@@ -132,15 +116,14 @@ bool CardFile::SaveIndex() {
     out += kCardIndexEntrySize;
   }
   // A failure costs only a rebuild at the next start: no index.dat is left behind.
-  return RecordFile(indexPath_, kCardIndexEntrySize).ReplaceAll(bytes) == FileStatus::kOk;
+  return RecordFile(indexPath_, kCardIndexEntrySize).ReplaceAll(bytes);
 }
 
 CardStatus CardFile::ReadCard(int position, CardRecord& card) {
   uint16_t n = 0;
   if (index_.LookupPosition(position, n) != CardStatus::kFound) return CardStatus::kNoEntry;
   uint8_t raw[kCardRecordSize];
-  if (RecordFile(cardPath_, kCardRecordSize).Read(n, raw) != FileStatus::kOk)
-    return CardStatus::kNoEntry;
+  if (!RecordFile(cardPath_, kCardRecordSize).Read(n, raw).ok()) return CardStatus::kNoEntry;
   card = DecodeCard(raw);
   NormaliseBirthDate(card);
   return card.inUse == kCardDeleted ? CardStatus::kDeleted : CardStatus::kFound;
@@ -170,76 +153,53 @@ void CardFile::NoteStored(const CardRecord& card) {
   notes_.noteNumber = notes_.shownNoteNumber = card.noteNumber;
 }
 
-CardStatus CardFile::WriteCard(int position, CardRecord& card) {
+CardResult CardFile::WriteCard(int position, CardRecord& card) {
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
-  if (file.Count(count) != FileStatus::kOk) {
-    ShowWriteError("KARTEI.DAT");
-    return CardStatus::kWriteError;
-  }
-  if (position < 0 || static_cast<uint32_t>(position) > count) return CardStatus::kNoEntry;
+  if (FileResult r = file.Count(count); !r.ok()) return {CardStatus::kWriteError, r};
+  if (position < 0 || static_cast<uint32_t>(position) > count) return {CardStatus::kNoEntry, {}};
   NormaliseBirthDate(card);
   if (position == 0) return AppendCard(card);
 
   uint16_t n = 0;
   if (index_.LookupPosition(position, n) != CardStatus::kFound || n < 1 || n > count)
-    return CardStatus::kNoEntry;
+    return {CardStatus::kNoEntry, {}};
   uint16_t before = card.noteNumber;
-  if (notes_.WriteNote(card, index_) != CardStatus::kFound) {
-    ShowWriteError("BEMERK.DAT");
-    return CardStatus::kWriteError;
-  }
+  if (FileResult r = notes_.WriteNote(card, index_); !r.ok()) return {CardStatus::kWriteError, r};
   uint8_t raw[kCardRecordSize];
   EncodeCard(card, raw);
-  if (file.Write(n, raw) != FileStatus::kOk) {
+  if (FileResult r = file.Write(n, raw); !r.ok()) {
     UndoNote(card, before);
-    ShowWriteError("KARTEI.DAT");
-    return CardStatus::kWriteError;
+    return {CardStatus::kWriteError, r};
   }
   // The index changes only for a card that is on the disk.
   index_.UpdateEntry(position, card);
   NoteStored(card);
-  return CardStatus::kFound;
+  return {};
 }
 
-CardStatus CardFile::AppendCard(CardRecord& card) {
-  Platform& p = app_.platform();
-  if (index_.Full()) {
-    p.MessageBox(kFullText, "", MbIcon::kStop);
-    if (p.MessageBox(kFullQuestion, kFullCaption, MbIcon::kQuestion, MbButtons::kYesNo) != kIdYes)
-      return CardStatus::kIndexFull;
-    // The defragmentation forgets the working note; the new card's note must survive it.
-    CardNotes pending = notes_;
-    DefragmentCards();
-    notes_ = pending;
-    if (index_.Full()) {
-      p.MessageBox(kFullText, "", MbIcon::kStop);
-      return CardStatus::kIndexFull;
-    }
-  }
+CardResult CardFile::AppendCard(CardRecord& card) {
+  if (index_.Full()) return {CardStatus::kIndexFull, {}};
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
+  if (FileResult r = file.Count(count); !r.ok()) return {CardStatus::kWriteError, r};
   // Record numbers are 16 bits wide.
-  if (file.Count(count) != FileStatus::kOk || count >= UINT16_MAX) {
-    ShowWriteError("KARTEI.DAT");
-    return CardStatus::kWriteError;
-  }
+  if (count >= UINT16_MAX)
+    return {CardStatus::kWriteError, FileResult::Failed(FileOp::kWrite, cardPath_, EFBIG)};
   uint16_t before = card.noteNumber;
-  if (notes_.WriteNote(card, index_) != CardStatus::kFound) {
-    ShowWriteError("BEMERK.DAT");
-    return CardStatus::kWriteError;
-  }
+  if (FileResult r = notes_.WriteNote(card, index_); !r.ok()) return {CardStatus::kWriteError, r};
   uint8_t raw[kCardRecordSize];
   EncodeCard(card, raw);
   uint32_t number = 0;
-  if (file.Append(raw, &number) != FileStatus::kOk || number > UINT16_MAX) {
+  FileResult r = file.Append(raw, &number);
+  if (r.ok() && number > UINT16_MAX) r = FileResult::Failed(FileOp::kWrite, cardPath_, EFBIG);
+  if (!r.ok()) {
     UndoNote(card, before);
-    ShowWriteError("KARTEI.DAT");
-    return CardStatus::kWriteError;
+    return {CardStatus::kWriteError, r};
   }
   index_.AddEntry(static_cast<uint16_t>(number), card);
   NoteStored(card);
-  return CardStatus::kFound;
+  return {};
 }
 
 CardStatus CardFile::BlankCard(CardRecord& card, const ExchangeRecord* pending) {
@@ -264,28 +224,24 @@ CardStatus CardFile::BlankCard(CardRecord& card, const ExchangeRecord* pending) 
   return CardStatus::kFound;
 }
 
-CardStatus CardFile::DeleteCard(int position) {
-  if (position == 0) return CardStatus::kFound;
+CardResult CardFile::DeleteCard(int position) {
+  if (position == 0) return {};
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
-  if (file.Count(count) != FileStatus::kOk || position < 0 ||
-      static_cast<uint32_t>(position) > count)
-    return CardStatus::kNoEntry;
+  if (!file.Count(count).ok() || position < 0 || static_cast<uint32_t>(position) > count)
+    return {CardStatus::kNoEntry, {}};
   uint16_t n = 0;
-  if (index_.LookupPosition(position, n) != CardStatus::kFound) return CardStatus::kNoEntry;
+  if (index_.LookupPosition(position, n) != CardStatus::kFound) return {CardStatus::kNoEntry, {}};
   uint8_t raw[kCardRecordSize];
-  if (file.Read(n, raw) != FileStatus::kOk) return CardStatus::kNoEntry;
+  if (!file.Read(n, raw).ok()) return {CardStatus::kNoEntry, {}};
   raw[kCardInUseOffset] = kCardDeleted;  // the texts go back as read, still scrambled
-  if (file.Write(n, raw) != FileStatus::kOk) {
-    ShowWriteError("KARTEI.DAT");
-    return CardStatus::kWriteError;
-  }
+  if (FileResult r = file.Write(n, raw); !r.ok()) return {CardStatus::kWriteError, r};
   // The card first, its note second: a card that stays never loses its note. A note that
   // could not be freed keeps its number taken and goes with the next defragmentation, which
   // keeps only the notes of the cards it keeps.
   notes_.FreeNote(ReadCardU16(raw + kCardNoteOffset));
   index_.MarkEntryDeleted(position);
-  return CardStatus::kFound;
+  return {};
 }
 
 }  // namespace quend

@@ -9,8 +9,24 @@
 #include "cardindex/card_notes.h"
 #include "cardindex/card_record.h"
 #include "shared/application.h"
+#include "shared/file_result.h"
 
 namespace quend {
+
+// A card operation that writes: its status, and with kWriteError the file that failed.
+struct CardResult {
+  CardStatus status = CardStatus::kFound;
+  FileResult file;
+};
+
+// The defragmentation: kartei.dat first (on failure nothing changed), then the notes and the
+// birthday list, each of which may fail on its own without undoing the new card file.
+struct CardDefragResult {
+  FileResult cards;      // kartei.dat not read or not replaced: files and index as they were
+  FileResult notes;      // bemerk.dat not compacted: the notes stay as they were
+  FileResult birthdays;  // geb.tmp not written: the calendar gets no birthday list
+  bool done() const { return cards.ok(); }
+};
 
 // The line of geb.tmp for a card with a birth date: date, blank, "Vorname Name" or the Name.
 std::string BirthdayLine(const CardRecord& card);
@@ -32,29 +48,29 @@ class CardFile {
   // Whole records in kartei.dat; 0 when it cannot be read.
   uint32_t CardCount() const;
 
-  // Start-up: recovery of kartei.dat (and of bemerk.dat) from the copies, the index, and the
-  // defragmentation when it is due.
-  void OpenCardFile();
+  // Start-up: recovery of kartei.dat (and of bemerk.dat) from the copies, and the index. True
+  // when kartei.dat is there, so that the defragmentation may run when it is due.
+  bool OpenCardFile();
   // Program end: index.dat written, the index freed.
   void CloseCardFile();
 
   // position 0: index.dat when it matches kartei.dat, else rebuilt; any other: rebuilt.
   CardStatus BuildIndex(int position);
-  bool SaveIndex();
+  FileResult SaveIndex();
 
   CardStatus ReadCard(int position, CardRecord& card);
   CardStatus ReadCardSummary(int position, CardRecord& card) const;
   // position 0 appends a new card. The card is left plain, with its note number as stored.
-  // Failures are shown (naming the file) and give kWriteError; NoEntry means nothing was
-  // written because the position holds no card.
-  CardStatus WriteCard(int position, CardRecord& card);
+  // A failed write gives kWriteError and the file; NoEntry means nothing was written because
+  // the position holds no card; IndexFull that a new card found every slot used (nothing
+  // written). Shows nothing.
+  CardResult WriteCard(int position, CardRecord& card);
   // A new card; with pending (a request of another book) its address comes from the record.
   CardStatus BlankCard(CardRecord& card, const ExchangeRecord* pending = nullptr);
-  CardStatus DeleteCard(int position);
+  CardResult DeleteCard(int position);
 
-  // True when kartei.dat was replaced; on failure the files and the index are as they were
-  // and the user has been told.
-  bool DefragmentCards();
+  // With the clock cursor. Shows nothing.
+  CardDefragResult DefragmentCards();
   // Kartei-Defrag missing, not a date, or 30 days or more ago.
   bool DefragmentDue() const;
   // Request 13 waits while the exchange record holds another request; the handler offers
@@ -63,14 +79,12 @@ class CardFile {
   bool BirthdayRequestWaiting() const { return birthdayRequestWaiting_; }
 
  private:
-  void ShowError(const std::string& text);
-  void ShowWriteError(const std::string& shownName);
   bool LoadIndexFile(uint32_t cardCount);
-  CardStatus AppendCard(CardRecord& card);
+  CardResult AppendCard(CardRecord& card);
   // After a failed card write: the note appended for it is taken back.
   void UndoNote(CardRecord& card, uint16_t before);
   void NoteStored(const CardRecord& card);
-  bool Defragment();
+  CardDefragResult Defragment();
   void PostBirthdayRequest();
 
   Application& app_;

@@ -1,11 +1,62 @@
 #include "cardindex/card_index_layer.h"
 
+#include "platform/ansi_text.h"
+#include "shared/file_messages.h"
+
 namespace quend {
+
+namespace {
+
+constexpr const char* kFullText = "Maximale Anzahl von Einträgen erreicht."_ansi;
+constexpr const char* kFullQuestion = "Nach Defragmentieren der Datei nocheinmal versuchen ?";
+constexpr const char* kFullCaption = "5000 Einträge erreicht"_ansi;
+
+}  // namespace
+
+void StartCardFile(Application& app, CardFile& cards) {
+  if (cards.OpenCardFile() && cards.DefragmentDue()) RunCardDefragmentation(app, cards);
+}
+
+CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card) {
+  Platform& p = app.platform();
+  CardResult r = cards.WriteCard(position, card);
+  if (r.status == CardStatus::kIndexFull) {
+    p.MessageBox(kFullText, "", MbIcon::kStop);
+    if (p.MessageBox(kFullQuestion, kFullCaption, MbIcon::kQuestion, MbButtons::kYesNo) != kIdYes)
+      return CardStatus::kIndexFull;
+    // The defragmentation forgets the working note; the new card's note must survive it.
+    CardNotes pending = cards.notes();
+    RunCardDefragmentation(app, cards);
+    cards.notes() = pending;
+    r = cards.WriteCard(position, card);
+    if (r.status == CardStatus::kIndexFull) {
+      p.MessageBox(kFullText, "", MbIcon::kStop);
+      return CardStatus::kIndexFull;
+    }
+  }
+  ShowFileFailure(p, FileTask::kSaveCard, r.file);
+  return r.status;
+}
+
+CardStatus RemoveCard(Application& app, CardFile& cards, int position) {
+  CardResult r = cards.DeleteCard(position);
+  ShowFileFailure(app.platform(), FileTask::kSaveCard, r.file);
+  return r.status;
+}
+
+bool RunCardDefragmentation(Application& app, CardFile& cards) {
+  CardDefragResult r = cards.DefragmentCards();
+  Platform& p = app.platform();
+  ShowFileFailure(p, FileTask::kDefragmentCards, r.cards);
+  ShowFileFailure(p, FileTask::kCompactCardNotes, r.notes);
+  ShowFileFailure(p, FileTask::kBirthdayList, r.birthdays);
+  return r.done();
+}
 
 void CardIndexLayer::Start(Application& app) {
   // geb.tmp goes to the working directory, which the desk has made the program directory.
   cards_ = std::make_unique<CardFile>(app);
-  cards_->OpenCardFile();
+  StartCardFile(app, *cards_);
 }
 
 void CardIndexLayer::End(Application&) {
@@ -14,9 +65,9 @@ void CardIndexLayer::End(Application&) {
   cards_.reset();
 }
 
-void CardIndexLayer::Command(uint16_t code, int16_t& result, Application&) {
+void CardIndexLayer::Command(uint16_t code, int16_t& result, Application& app) {
   if (code == kCloseRequest) result = 0;
-  if (code == kCardDefragment && cards_) cards_->DefragmentCards();
+  if (code == kCardDefragment && cards_) RunCardDefragmentation(app, *cards_);
 }
 
 void CardIndexLayer::HandleExchange(ExchangeRecord& record, Application&) {

@@ -30,4 +30,13 @@ class CardIndexLayer {
   std::unique_ptr<CardFile> cards_;
 };
 
+// The card operations as the user meets them: the file operation, then its failure shown, and
+// for a full index the question whether to defragment and try again.
+// Start-up: the files opened and the defragmentation run when it is due.
+void StartCardFile(Application& app, CardFile& cards);
+CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card);
+CardStatus RemoveCard(Application& app, CardFile& cards, int position);
+// True when kartei.dat was replaced.
+bool RunCardDefragmentation(Application& app, CardFile& cards);
+
 }  // namespace quend

@@ -67,7 +67,7 @@ CardStatus CardNotes::ReadNote(uint16_t number) {
   RecordFile file(path_, kNoteChunkSize);
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  if (file.ReadAll(bytes, count) != FileStatus::kOk) return CardStatus::kNoEntry;
+  if (!file.ReadAll(bytes, count).ok()) return CardStatus::kNoEntry;
   bool found = false;
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t* at = bytes.data() + k * kNoteChunkSize;
@@ -80,23 +80,24 @@ CardStatus CardNotes::ReadNote(uint16_t number) {
   return found ? CardStatus::kFound : CardStatus::kNoEntry;
 }
 
-CardStatus CardNotes::WriteNote(CardRecord& card, const CardIndex& index) {
-  if (state != NoteState::kEdited) return CardStatus::kFound;
-  if (shownNoteNumber != 0 && shownNoteNumber != kNoteNumberPending) {
-    if (!FreeNote(shownNoteNumber)) return CardStatus::kWriteError;
-  }
+FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index) {
+  if (state != NoteState::kEdited) return {};
+  if (shownNoteNumber != 0 && shownNoteNumber != kNoteNumberPending)
+    if (FileResult r = FreeNote(shownNoteNumber); !r.ok()) return r;
   if (noteText.empty()) {
     card.noteNumber = 0;
-    return CardStatus::kFound;
+    return {};
   }
   uint16_t before = card.noteNumber;
   // A card with a note but without a number (the dialog gives 65000) gets one now.
   if (card.noteNumber == kNoteNumberPending || card.noteNumber == 0)
     card.noteNumber = AllocateNoteNumber(index);
   RecordFile file(path_, kNoteChunkSize);
-  if (!file.Exists() && file.Create() != FileStatus::kOk) {
-    card.noteNumber = before;
-    return CardStatus::kWriteError;
+  if (!file.Exists()) {
+    if (FileResult r = file.Create(); !r.ok()) {
+      card.noteNumber = before;
+      return r;
+    }
   }
   std::string_view text = noteText;
   if (text.size() > kNoteTextMax) text = text.substr(0, kNoteTextMax);
@@ -106,40 +107,36 @@ CardStatus CardNotes::WriteNote(CardRecord& card, const CardIndex& index) {
     chunk.number = card.noteNumber;
     chunk.text = text.substr(at, kNoteChunkChars);
     EncodeChunk(chunk, raw);
-    if (file.Append(raw) != FileStatus::kOk) {
+    if (FileResult r = file.Append(raw); !r.ok()) {
       // Take back what was appended; the number stays free for the next try.
       FreeNote(card.noteNumber);
       card.noteNumber = before;
-      return CardStatus::kWriteError;
+      return r;
     }
   }
-  return CardStatus::kFound;
+  return {};
 }
 
-bool CardNotes::FreeNote(uint16_t number) {
-  if (number == 0) return true;
+FileResult CardNotes::FreeNote(uint16_t number) {
+  if (number == 0) return {};
   RecordFile file(path_, kNoteChunkSize);
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  FileStatus s = file.ReadAll(bytes, count);
-  if (s == FileStatus::kMissing) return true;
-  if (s != FileStatus::kOk) return false;
+  if (FileResult r = file.ReadAll(bytes, count); !r.ok()) return r.missing() ? FileResult{} : r;
   for (uint32_t k = 0; k < count; ++k) {
     uint8_t* at = bytes.data() + k * kNoteChunkSize;
     if (ReadCardU16(at) != number) continue;
     WriteCardU16(at, 0);  // the text stays until the compaction
-    if (file.Write(k + 1, at) != FileStatus::kOk) return false;
+    if (FileResult r = file.Write(k + 1, at); !r.ok()) return r;
   }
-  return true;
+  return {};
 }
 
-bool CardNotes::CompactNotes(const std::vector<bool>* keep) {
+FileResult CardNotes::CompactNotes(const std::vector<bool>* keep) {
   RecordFile file(path_, kNoteChunkSize);
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
-  FileStatus s = file.ReadAll(bytes, count);
-  if (s == FileStatus::kMissing) return true;
-  if (s != FileStatus::kOk) return false;
+  if (FileResult r = file.ReadAll(bytes, count); !r.ok()) return r.missing() ? FileResult{} : r;
   std::string kept;
   kept.reserve(bytes.size());
   for (uint32_t k = 0; k < count; ++k) {
@@ -149,8 +146,8 @@ bool CardNotes::CompactNotes(const std::vector<bool>* keep) {
     if (keep && (number >= keep->size() || !(*keep)[number])) continue;
     kept.append(reinterpret_cast<const char*>(at), kNoteChunkSize);
   }
-  if (kept.size() == bytes.size()) return true;
-  return file.ReplaceAll(kept) == FileStatus::kOk;
+  if (kept.size() == bytes.size()) return {};
+  return file.ReplaceAll(kept);
 }
 
 namespace {

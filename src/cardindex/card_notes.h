@@ -8,6 +8,7 @@
 #include "cardindex/card_index.h"
 #include "cardindex/card_record.h"
 #include "shared/application.h"
+#include "shared/file_result.h"
 
 namespace quend {
 
@@ -50,13 +51,13 @@ class CardNotes {
   CardStatus ReadNote(uint16_t number);
   // Stores an edited note for a card about to be written; its note number may change. On a
   // failed write nothing of the new note stays behind and the card keeps its number.
-  CardStatus WriteNote(CardRecord& card, const CardIndex& index);
-  // Marks every chunk of the number free; true also when the file is missing.
-  bool FreeNote(uint16_t number);
+  FileResult WriteNote(CardRecord& card, const CardIndex& index);
+  // Marks every chunk of the number free; ok also when the file is missing.
+  FileResult FreeNote(uint16_t number);
   // Removes the free chunks, and with keep also the chunks of numbers keep does not mark
   // (notes no card refers to). The file is replaced only by a complete copy and only when
-  // something is removed; true when the file is missing.
-  bool CompactNotes(const std::vector<bool>* keep = nullptr);
+  // something is removed; ok when the file is missing.
+  FileResult CompactNotes(const std::vector<bool>* keep = nullptr);
 
  private:
   std::string path_;

@@ -71,8 +71,7 @@ bool DeskApplication::Construct() {
   SetFirstInstance(true);
   // Only now, with the lock held, can a leftover of an interrupted replacement be told from a
   // running one.
-  RemoveStaleTemporaries(ProgramDir());
-  RemoveStaleTemporaries(platform().SettingsDir());
+  for (const std::string& file : ProgramFiles(*this)) RemoveStaleTemporaries(file);
   DeskOutfit outfit = OutfitFromText(ini().ReadString("Quend-Position", "Outfit", "Normal", 6));
   window_ = std::make_unique<DeskWindow>(*this, outfit);
   SetMainWindow(window_.get());

@@ -4,8 +4,8 @@
 
 #include "desk/desk_application.h"
 #include "platform/ansi_text.h"
-#include "platform/codepage.h"
 #include "shared/backup.h"
+#include "shared/file_messages.h"
 #include "shared/settings.h"
 
 namespace quend {
@@ -122,11 +122,7 @@ bool StoreSettings(Application& app, const GeneralSettings& settings) {
   IniFile& ini = app.ini();
   ini.BeginBatch();
   SaveSettings(ini, settings);
-  if (ini.EndBatch()) return true;
-  app.platform().MessageBox(
-      "Die Einstellungen konnten nicht gespeichert werden:\r" + Utf8ToCp1252(ini.path()),
-      "Quendelhof - Fehler", MbIcon::kStop);
-  return false;
+  return !ShowFileFailure(app.platform(), FileTask::kSaveSettings, ini.EndBatch());
 }
 
 void RunGeneralSettingsDialog(DeskApplication& app) {

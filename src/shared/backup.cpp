@@ -11,52 +11,49 @@
 
 #include "platform/ansi_text.h"
 #include "shared/date_time.h"
+#include "shared/file_messages.h"
 #include "shared/save_file.h"
-#include "shared/text_ops.h"
 
 namespace quend {
 
 namespace {
 
 constexpr const char* kSafetyCaption = "Quendelhof - Sicherheit";
-constexpr const char* kMissingCaption = "Datei fehlt";
-constexpr const char* kDiskHint = "Ist der Datenträger voll oder schreibgeschützt?"_ansi;
 constexpr int kTimedPeriod = 15;  // minutes, modes 3 and 4
 constexpr size_t kBlock = 64 * 1024;
 
-enum class ReadResult { kRead, kMissing, kFailed };
-
 // The whole file. Only a file that is not there counts as missing: one that exists but cannot
 // be read is a failure, so that it is neither skipped in silence nor replaced.
-ReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
+FileResult ReadWholeFile(const std::string& path, std::string& bytes) {
+  auto failed = [&](int err) { return FileResult::Failed(FileOp::kRead, path, err); };
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
+  if (fd < 0) return failed(errno == ENOTDIR ? ENOENT : errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
+    int err = errno;
     close(fd);
-    return ReadResult::kFailed;
+    return failed(err);
   }
   if (!S_ISREG(st.st_mode)) {  // a folder of that name holds no data
     close(fd);
-    return ReadResult::kMissing;
+    return failed(ENOENT);
   }
   bytes.clear();
   bytes.reserve(static_cast<size_t>(st.st_size));
   char block[kBlock];
-  bool ok = true;
+  int err = 0;
   for (;;) {
     ssize_t n = read(fd, block, sizeof block);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      err = errno;
       break;
     }
     if (n == 0) break;
     bytes.append(block, static_cast<size_t>(n));
   }
   close(fd);
-  return ok ? ReadResult::kRead : ReadResult::kFailed;
+  return err == 0 ? FileResult{} : failed(err);
 }
 
 bool Exists(const std::string& path) {
@@ -64,34 +61,10 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-std::string ShownCopyName(std::string name) {
-  UpcaseText(name);
-  return name;
-}
-
-// "A", "A und B", "A, B und C".
-std::string NameList(const std::vector<std::string>& names) {
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? " und " : ", ";
-    list += ShownCopyName(names[i]);
-  }
-  return list;
-}
-
 void ReportFailedCopies(Application& app, const std::vector<std::string>& failed,
                         bool oldCopyKept) {
-  std::string text;
-  if (failed.size() == 1) {
-    text = "\rDie Sicherheitskopie " + NameList(failed) + " konnte nicht angelegt werden.\r" +
-           kDiskHint;
-    if (oldCopyKept) text += "\rDie bisherige Kopie bleibt erhalten.";
-  } else {
-    text = "\rDie Sicherheitskopien " + NameList(failed) + " konnten nicht angelegt werden.\r" +
-           kDiskHint;
-    if (oldCopyKept) text += "\rDie bisherigen Kopien bleiben erhalten.";
-  }
-  app.platform().MessageBox(text, kSafetyCaption, MbIcon::kStop);
+  FileMessage m = CopyFailureMessage(failed, oldCopyKept);
+  app.platform().MessageBox(m.text, m.caption, m.icon);
 }
 
 struct RunResult {
@@ -103,7 +76,8 @@ RunResult CopyAll(Application& app) {
   RunResult r;
   app.platform().SetCursor(CursorShape::kClock);
   for (const BackupPair& p : BackupFileList(app.ini())) {
-    if (CopyDataFile(app, p.dataName, p.copyName) != CopyResult::kFailed) continue;
+    FileResult copied = CopyDataFile(app, p.dataName, p.copyName);
+    if (copied.ok() || copied.missing()) continue;
     r.failed.push_back(p.copyName);
     if (Exists(app.ProgramDir() + p.copyName)) r.oldCopyKept = true;
   }
@@ -151,18 +125,25 @@ std::vector<BackupPair> BackupFileList(const IniFile& ini) {
   };
 }
 
-CopyResult CopyDataFile(Application& app, const std::string& source, const std::string& target) {
-  if (source.empty()) return CopyResult::kNoSource;
-  std::string bytes;
-  switch (ReadWholeFile(app.ProgramDir() + source, bytes)) {
-    case ReadResult::kMissing:
-      return CopyResult::kNoSource;
-    case ReadResult::kFailed:
-      return CopyResult::kFailed;
-    case ReadResult::kRead:
-      break;
+std::vector<std::string> ProgramFiles(const Application& app) {
+  std::vector<std::string> files;
+  for (const BackupPair& p : BackupFileList(app.ini())) {
+    if (!p.dataName.empty()) files.push_back(app.ProgramDir() + p.dataName);
+    files.push_back(app.ProgramDir() + p.copyName);
   }
-  return ReplaceFile(app.ProgramDir() + target, bytes) ? CopyResult::kCopied : CopyResult::kFailed;
+  // geb.tmp goes to the working directory, which the desk makes the program directory.
+  for (const char* name : {"index.dat", "kalindex.dat", "geb.tmp"})
+    files.push_back(app.ProgramDir() + name);
+  files.push_back(app.ini().path());
+  return files;
+}
+
+FileResult CopyDataFile(Application& app, const std::string& source, const std::string& target) {
+  const std::string from = app.ProgramDir() + source;
+  if (source.empty()) return FileResult::Failed(FileOp::kRead, from, ENOENT);
+  std::string bytes;
+  if (FileResult read = ReadWholeFile(from, bytes); !read.ok()) return read;
+  return ReplaceFile(app.ProgramDir() + target, bytes);
 }
 
 std::vector<std::string> BackupAll(Application& app) {
@@ -226,15 +207,6 @@ void TimedBackupStep(Application& app, BackupSchedule& schedule) {
   schedule.questionOpen = false;
 }
 
-RecoveryTexts RecoveryMessages(std::string_view shownName) {
-  std::string name(shownName);
-  return {
-      name + " nicht gefunden\rSicherheitskopie wird genutzt.",
-      name + " und Sicherheitskopie nicht gefunden\rNeue Datei wird erstellt.",
-      name + " konnte nicht angelegt werden.\r" + kDiskHint,
-  };
-}
-
 Recovery RestoreDataFile(Application& app, const std::string& dataName,
                          const std::string& backupName, const RecoveryTexts& texts) {
   Platform& p = app.platform();
@@ -244,19 +216,19 @@ Recovery RestoreDataFile(Application& app, const std::string& dataName,
   if (Exists(dataPath)) return Recovery::kPresent;
 
   std::string bytes;
-  ReadResult backup = ReadWholeFile(app.ProgramDir() + backupName, bytes);
+  FileResult backup = ReadWholeFile(app.ProgramDir() + backupName, bytes);
   Recovery done = Recovery::kRestored;
-  if (backup == ReadResult::kMissing) {
-    if (!texts.creating.empty()) p.MessageBox(texts.creating, kMissingCaption, MbIcon::kStop);
+  if (backup.missing()) {
+    if (!texts.creating.empty()) p.MessageBox(texts.creating, kRecoveryCaption, MbIcon::kStop);
     bytes.clear();
     done = Recovery::kCreated;
   } else {
-    if (!texts.restoring.empty()) p.MessageBox(texts.restoring, kMissingCaption, MbIcon::kStop);
+    if (!texts.restoring.empty()) p.MessageBox(texts.restoring, kRecoveryCaption, MbIcon::kStop);
   }
   // An unreadable copy is left as it is and the data file stays missing, so that the next
   // backup does not replace the copy with an empty file.
-  if (backup == ReadResult::kFailed || !ReplaceFile(dataPath, bytes)) {
-    if (!texts.failed.empty()) p.MessageBox(texts.failed, kMissingCaption, MbIcon::kStop);
+  if ((!backup.ok() && !backup.missing()) || !ReplaceFile(dataPath, bytes).ok()) {
+    if (!texts.failed.empty()) p.MessageBox(texts.failed, kRecoveryCaption, MbIcon::kStop);
     return Recovery::kFailed;
   }
   return done;

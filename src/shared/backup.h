@@ -7,6 +7,8 @@
 
 #include "shared/application.h"
 #include "shared/counted_string.h"
+#include "shared/file_messages.h"
+#include "shared/file_result.h"
 #include "shared/ini_file.h"
 
 namespace quend {
@@ -29,15 +31,14 @@ struct BackupPair {
 };
 // The copied files, in the order they are copied; the two mail books as the settings name them.
 std::vector<BackupPair> BackupFileList(const IniFile& ini);
+// Every file the program replaces, with its path: the data files and their copies, the index
+// files, the birthday list and quend.ini. Only their temporary files are the program's own.
+std::vector<std::string> ProgramFiles(const Application& app);
 
-enum class CopyResult {
-  kCopied,
-  kNoSource,  // the source does not exist: nothing was copied
-  kFailed,    // the target could not be written: it is as it was
-};
 // Copies ProgramDir + source over ProgramDir + target. The target is replaced only when the
-// whole copy is on the disk; the source is never changed. Shows nothing.
-CopyResult CopyDataFile(Application& app, const std::string& source, const std::string& target);
+// whole copy is on the disk; the source is never changed. Shows nothing. A source that does
+// not exist gives a result that is missing(): nothing was copied.
+FileResult CopyDataFile(Application& app, const std::string& source, const std::string& target);
 
 // Copies every file of the list, with the clock cursor, and reports once the copies that could
 // not be made. Returns the ".bak" names of those copies (empty when all were made).
@@ -51,25 +52,15 @@ void StartBackupSchedule(Application& app, BackupSchedule& schedule);
 // One timer tick's backup step.
 void TimedBackupStep(Application& app, BackupSchedule& schedule);
 
-// The texts of the recovery messages; an empty text shows no message.
-struct RecoveryTexts {
-  std::string restoring;  // the copy is used
-  std::string creating;   // neither file exists: a new, empty file
-  std::string failed;     // the file could not be written
-};
-// The standard texts, from the file name as the book shows it (with a leading "\r" where the
-// book's message has one): "KALEND.DAT nicht gefunden\rSicherheitskopie wird genutzt." and
-// "KALEND.DAT und Sicherheitskopie nicht gefunden\rNeue Datei wird erstellt.".
-RecoveryTexts RecoveryMessages(std::string_view shownName);
-
 enum class Recovery {
   kPresent,   // the data file exists; nothing was done
   kRestored,  // the data file is a copy of its ".bak" now
   kCreated,   // neither existed: the data file was created empty
   kFailed,    // the data file is still missing (the copy stays untouched); reported
 };
-// Run by each book at start-up for each of its data files. After kRestored and kCreated the
-// book's index no longer fits its data file and must be rebuilt.
+// Run by each book at start-up for each of its data files, with the texts of RecoveryMessages
+// (file_messages.h). After kRestored and kCreated the book's index no longer fits its data file
+// and must be rebuilt.
 Recovery RestoreDataFile(Application& app, const std::string& dataName,
                          const std::string& backupName, const RecoveryTexts& texts);
 

@@ -14,33 +14,35 @@ namespace {
 
 // Reads the whole file. A missing file is an empty one; any other failure is reported, so that
 // a write never replaces a file it could not read.
-bool ReadBytes(const std::string& path, std::string& bytes) {
+FileResult ReadBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
+  if (fd < 0)
+    return errno == ENOENT ? FileResult{} : FileResult::Failed(FileOp::kRead, path, errno);
   char buf[8192];
-  bool ok = true;
+  int err = 0;
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      err = errno;
       break;
     }
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
   }
   close(fd);
-  if (!ok) bytes.clear();
-  return ok;
+  if (err == 0) return {};
+  bytes.clear();
+  return FileResult::Failed(FileOp::kRead, path, err);
 }
 
 // Every line keeps its own line end ("\r\n", "\n", or none for an unterminated last line), so
 // that the lines put together again give the file byte for byte.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+FileResult ReadLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   std::string bytes;
-  if (!ReadBytes(path, bytes)) return false;
+  if (FileResult r = ReadBytes(path, bytes); !r.ok()) return r;
   size_t start = 0;
   while (start < bytes.size()) {
     size_t nl = bytes.find('\n', start);
@@ -48,7 +50,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     lines.emplace_back(bytes, start, end - start);
     start = end;
   }
-  return true;
+  return {};
 }
 
 char Fold(char c) {
@@ -207,7 +209,7 @@ std::vector<std::string> IniFile::LoadLines() const {
   return lines;
 }
 
-bool IniFile::StoreLines(const std::vector<std::string>& lines) {
+FileResult IniFile::StoreLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& l : lines) bytes += l;
   return ReplaceFile(path_, bytes);
@@ -237,34 +239,35 @@ uint16_t IniFile::ReadInt(std::string_view section, std::string_view key, uint16
   return negative ? static_cast<uint16_t>(-number) : number;
 }
 
-bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (!Writable(section, key, value)) return false;
+FileResult IniFile::WriteString(std::string_view section, std::string_view key,
+                                std::string_view value) {
+  if (!Writable(section, key, value)) return FileResult::Failed(FileOp::kWrite, path_, EINVAL);
   if (batchDepth_ > 0) {
-    if (batchReadFailed_) return false;
+    if (!batchRead_.ok()) return batchRead_;
     if (Apply(batchLines_, section, key, value)) batchDirty_ = true;
-    return true;
+    return {};
   }
   std::vector<std::string> lines;
-  if (!ReadLines(path_, lines)) return false;
-  if (!Apply(lines, section, key, value)) return true;
+  if (FileResult r = ReadLines(path_, lines); !r.ok()) return r;
+  if (!Apply(lines, section, key, value)) return {};
   return StoreLines(lines);
 }
 
 void IniFile::BeginBatch() {
   if (batchDepth_++ > 0) return;
   batchDirty_ = false;
-  batchReadFailed_ = !ReadLines(path_, batchLines_);
+  batchRead_ = ReadLines(path_, batchLines_);
 }
 
-bool IniFile::EndBatch() {
-  if (batchDepth_ == 0) return true;
-  if (--batchDepth_ > 0) return true;
-  bool ok = !batchReadFailed_;
-  if (ok && batchDirty_) ok = StoreLines(batchLines_);
+FileResult IniFile::EndBatch() {
+  if (batchDepth_ == 0) return {};
+  if (--batchDepth_ > 0) return {};
+  FileResult result = batchRead_;
+  if (result.ok() && batchDirty_) result = StoreLines(batchLines_);
   batchDirty_ = false;
-  batchReadFailed_ = false;
+  batchRead_ = {};
   batchLines_.clear();
-  return ok;
+  return result;
 }
 
 }  // namespace quend

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/file_result.h"
+
 namespace quend {
 
 class IniFile {
@@ -24,13 +26,14 @@ class IniFile {
   // (so "-5" reads as 65531); the default when the key is missing; 0 without digits.
   uint16_t ReadInt(std::string_view section, std::string_view key, uint16_t def) const;
   // Creates file, section and key as needed. A value equal to the stored one writes nothing.
-  // False when the file could not be replaced; it is then as it was.
-  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // When the file could not be read or replaced it is as it was; a name or value that would
+  // change the file's structure is refused (EINVAL).
+  FileResult WriteString(std::string_view section, std::string_view key, std::string_view value);
 
   // While a batch is open, writes collect in memory and the file is replaced once, when the
   // outermost batch ends. Reads see the collected writes.
   void BeginBatch();
-  bool EndBatch();
+  FileResult EndBatch();
   class Batch {
    public:
     explicit Batch(IniFile& ini) : ini_(ini) { ini_.BeginBatch(); }
@@ -44,12 +47,12 @@ class IniFile {
 
  private:
   std::vector<std::string> LoadLines() const;
-  bool StoreLines(const std::vector<std::string>& lines);
+  FileResult StoreLines(const std::vector<std::string>& lines);
 
   std::string path_;
   int batchDepth_ = 0;
   bool batchDirty_ = false;
-  bool batchReadFailed_ = false;  // the file existed but could not be read when the batch began
+  FileResult batchRead_;  // the file existed but could not be read when the batch began
   std::vector<std::string> batchLines_;
 };
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "shared/save_file.h"
 
@@ -63,9 +62,8 @@ bool WriteAt(int fd, const uint8_t* data, size_t size, off_t offset) {
 RecordFile::RecordFile(std::string path, size_t recordSize)
     : path_(std::move(path)), size_(recordSize) {}
 
-FileStatus RecordFile::Fail(int err) {
-  error_ = std::strerror(err);
-  return err == ENOENT ? FileStatus::kMissing : FileStatus::kError;
+FileResult RecordFile::Fail(FileOp op, int err) const {
+  return FileResult::Failed(op, path_, err);
 }
 
 bool RecordFile::Exists() const {
@@ -73,85 +71,82 @@ bool RecordFile::Exists() const {
   return stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-FileStatus RecordFile::Create() {
+FileResult RecordFile::Create() {
   Fd fd(open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return Fail(errno);
-  if (fsync(fd.get()) != 0) return Fail(errno);
-  if (!fd.Close()) return Fail(errno);
-  return FileStatus::kOk;
+  if (fd.get() < 0) return Fail(FileOp::kCreate, errno);
+  if (fsync(fd.get()) != 0) return Fail(FileOp::kCreate, errno);
+  if (!fd.Close()) return Fail(FileOp::kCreate, errno);
+  return FileResult{};
 }
 
-FileStatus RecordFile::Count(uint32_t& count) {
+FileResult RecordFile::Count(uint32_t& count) {
   count = 0;
   struct stat st;
-  if (stat(path_.c_str(), &st) != 0) return Fail(errno);
-  if (!S_ISREG(st.st_mode)) return Fail(EISDIR);
+  if (stat(path_.c_str(), &st) != 0) return Fail(FileOp::kRead, errno);
+  if (!S_ISREG(st.st_mode)) return Fail(FileOp::kRead, EISDIR);
   uint64_t n = static_cast<uint64_t>(st.st_size) / size_;
   count = n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
-  return FileStatus::kOk;
+  return FileResult{};
 }
 
-FileStatus RecordFile::Read(uint32_t n, uint8_t* out) {
+FileResult RecordFile::Read(uint32_t n, uint8_t* out) {
   Fd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return Fail(errno);
+  if (fd.get() < 0) return Fail(FileOp::kRead, errno);
   struct stat st;
-  if (fstat(fd.get(), &st) != 0) return Fail(errno);
+  if (fstat(fd.get(), &st) != 0) return Fail(FileOp::kRead, errno);
+  if (!S_ISREG(st.st_mode)) return Fail(FileOp::kRead, EISDIR);  // a folder holds no records
   uint64_t count = static_cast<uint64_t>(st.st_size) / size_;
-  if (n < 1 || n > count) return Fail(ERANGE);
+  if (n < 1 || n > count) return Fail(FileOp::kRead, ERANGE);
   if (!ReadAt(fd.get(), out, size_, static_cast<off_t>((n - 1) * static_cast<uint64_t>(size_))))
-    return Fail(errno ? errno : EIO);
-  return FileStatus::kOk;
+    return Fail(FileOp::kRead, errno ? errno : EIO);
+  return FileResult{};
 }
 
-FileStatus RecordFile::ReadAll(std::vector<uint8_t>& out, uint32_t& count) {
+FileResult RecordFile::ReadAll(std::vector<uint8_t>& out, uint32_t& count) {
   out.clear();
   count = 0;
   Fd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return Fail(errno);
+  if (fd.get() < 0) return Fail(FileOp::kRead, errno);
   struct stat st;
-  if (fstat(fd.get(), &st) != 0) return Fail(errno);
+  if (fstat(fd.get(), &st) != 0) return Fail(FileOp::kRead, errno);
+  if (!S_ISREG(st.st_mode)) return Fail(FileOp::kRead, EISDIR);  // a folder holds no records
   uint64_t n = static_cast<uint64_t>(st.st_size) / size_;
   out.resize(n * size_);
   if (!out.empty() && !ReadAt(fd.get(), out.data(), out.size(), 0)) {
     // The file shrank while we read it: keep what came whole.
     out.clear();
-    return Fail(errno ? errno : EIO);
+    return Fail(FileOp::kRead, errno ? errno : EIO);
   }
   count = static_cast<uint32_t>(n);
-  return FileStatus::kOk;
+  return FileResult{};
 }
 
-FileStatus RecordFile::Write(uint32_t n, const uint8_t* record) {
+FileResult RecordFile::Write(uint32_t n, const uint8_t* record) {
   Fd fd(open(path_.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) return Fail(errno);
+  if (fd.get() < 0) return Fail(FileOp::kWrite, errno);
   struct stat st;
-  if (fstat(fd.get(), &st) != 0) return Fail(errno);
+  if (fstat(fd.get(), &st) != 0) return Fail(FileOp::kWrite, errno);
+  if (!S_ISREG(st.st_mode)) return Fail(FileOp::kWrite, EISDIR);  // a folder holds no records
   uint64_t count = static_cast<uint64_t>(st.st_size) / size_;
-  if (n < 1 || n > count + 1) return Fail(ERANGE);
+  if (n < 1 || n > count + 1) return Fail(FileOp::kWrite, ERANGE);
   if (!WriteAt(fd.get(), record, size_, static_cast<off_t>((n - 1) * static_cast<uint64_t>(size_))))
-    return Fail(errno);
-  if (fdatasync(fd.get()) != 0) return Fail(errno);
-  if (!fd.Close()) return Fail(errno);
-  return FileStatus::kOk;
+    return Fail(FileOp::kWrite, errno);
+  if (fdatasync(fd.get()) != 0) return Fail(FileOp::kWrite, errno);
+  if (!fd.Close()) return Fail(FileOp::kWrite, errno);
+  return FileResult{};
 }
 
-FileStatus RecordFile::Append(const uint8_t* record, uint32_t* number) {
+FileResult RecordFile::Append(const uint8_t* record, uint32_t* number) {
   uint32_t count = 0;
-  FileStatus s = Count(count);
-  if (s != FileStatus::kOk) return s;
-  if (count == UINT32_MAX) return Fail(EFBIG);
-  s = Write(count + 1, record);
-  if (s == FileStatus::kOk && number) *number = count + 1;
+  if (FileResult s = Count(count); !s.ok()) return s;
+  if (count == UINT32_MAX) return Fail(FileOp::kWrite, EFBIG);
+  FileResult s = Write(count + 1, record);
+  if (s.ok() && number) *number = count + 1;
   return s;
 }
 
-FileStatus RecordFile::ReplaceAll(std::string_view records) {
-  std::string err;
-  if (!ReplaceFile(path_, records, &err)) {
-    error_ = err;
-    return FileStatus::kError;
-  }
-  return FileStatus::kOk;
+FileResult RecordFile::ReplaceAll(std::string_view records) {
+  return ReplaceFile(path_, records);
 }
 
 }  // namespace quend

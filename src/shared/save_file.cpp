@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace quend {
 
 namespace {
@@ -15,10 +17,7 @@ namespace {
 constexpr char kTempMarker[] = ".tmp-";
 constexpr size_t kTempMarkerSize = sizeof(kTempMarker) - 1;
 constexpr size_t kTempRandomSize = 6;  // the XXXXXX of mkstemp
-
-void SetError(std::string* error, int err) {
-  if (error) *error = strerror(err);
-}
+constexpr int kMaxLinks = 40;          // as the kernel follows them
 
 // Folder part with its trailing "/" ("" for a bare name) and the name itself.
 void SplitPath(const std::string& path, std::string& dir, std::string& name) {
@@ -32,17 +31,56 @@ void SplitPath(const std::string& path, std::string& dir, std::string& name) {
   }
 }
 
-bool IsTempName(const char* name) {
-  size_t len = strlen(name);
-  if (len < 1 + kTempMarkerSize + kTempRandomSize || name[0] != '.') return false;
-  const char* marker = name + len - kTempRandomSize - kTempMarkerSize;
-  if (memcmp(marker, kTempMarker, kTempMarkerSize) != 0) return false;
-  for (const char* p = marker + kTempMarkerSize; *p; ++p) {
-    char c = *p;
+// "." + name + ".tmp-" + six letters or digits: a temporary file of a replacement of name.
+bool IsTempNameOf(std::string_view entry, std::string_view name) {
+  if (entry.size() != 1 + name.size() + kTempMarkerSize + kTempRandomSize) return false;
+  if (entry[0] != '.' || entry.substr(1, name.size()) != name) return false;
+  entry.remove_prefix(1 + name.size());
+  if (entry.substr(0, kTempMarkerSize) != kTempMarker) return false;
+  for (char c : entry.substr(kTempMarkerSize)) {
     bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     if (!alnum) return false;
   }
   return true;
+}
+
+// The file that path names in the end: path itself, or the file its chain of symbolic links
+// ends in. A link whose target does not exist names the file to create. 0 or an errno.
+int ResolveLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = readlink(target.c_str(), buf.data(), buf.size());
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) >= buf.size()) return ENAMETOOLONG;  // changed meanwhile
+    std::string link(buf.data(), static_cast<size_t>(n));
+    if (link.empty()) return ENOENT;
+    if (link[0] != '/') {
+      std::string dir, name;
+      SplitPath(target, dir, name);
+      link = dir + link;
+    }
+    target = link;
+  }
+  return ELOOP;
+}
+
+void RemoveTemporariesOf(const std::string& path) {
+  std::string dir, name;
+  SplitPath(path, dir, name);
+  if (name.empty()) return;
+  std::string base = dir.empty() ? "./" : dir;
+  DIR* d = opendir(base.c_str());
+  if (!d) return;
+  while (struct dirent* e = readdir(d)) {
+    if (!IsTempNameOf(e->d_name, name)) continue;
+    std::string full = base + e->d_name;
+    struct stat st;
+    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(full.c_str());
+  }
+  closedir(d);
 }
 
 // A folder's entries reach the disk only when the folder itself is flushed. File systems that
@@ -108,50 +146,37 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+FileResult ReplaceFile(const std::string& path, std::string_view bytes) {
+  auto failed = [&](int err) { return FileResult::Failed(FileOp::kReplace, path, err); };
+  // Renaming over a link would put a plain file in its place and leave its target old.
+  std::string target;
+  if (int err = ResolveLinks(path, target)) return failed(err);
   std::string dir, name;
-  SplitPath(path, dir, name);
-  if (name.empty()) {
-    SetError(error, EISDIR);
-    return false;
-  }
+  SplitPath(target, dir, name);
+  if (name.empty()) return failed(EISDIR);
 
   // The new file keeps the permissions of the one it replaces.
   mode_t mode = 0644;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
   std::string tmplPath = dir + "." + name + kTempMarker + std::string(kTempRandomSize, 'X');
   int err = 0;
-  Step step = WriteAndRename(path, tmplPath, mode, bytes, err);
+  Step step = WriteAndRename(target, tmplPath, mode, bytes, err);
   // After a failed flush the written pages may be gone without notice: write anew from memory.
-  if (step == Step::kSyncFailed) step = WriteAndRename(path, tmplPath, mode, bytes, err);
-  if (step != Step::kDone) {
-    SetError(error, err);
-    return false;
-  }
+  if (step == Step::kSyncFailed) step = WriteAndRename(target, tmplPath, mode, bytes, err);
+  if (step != Step::kDone) return failed(err);
   // The rename is done; the old content is gone. A folder that cannot be flushed is still
   // reported, because the new name may not survive a crash.
   err = SyncDir(dir);
-  if (err != 0) {
-    SetError(error, err);
-    return false;
-  }
-  return true;
+  if (err != 0) return failed(err);
+  return {};
 }
 
-void RemoveStaleTemporaries(const std::string& dir) {
-  std::string base = dir.empty() ? "./" : dir;
-  if (base.back() != '/') base += '/';
-  DIR* d = opendir(base.c_str());
-  if (!d) return;
-  while (struct dirent* e = readdir(d)) {
-    if (!IsTempName(e->d_name)) continue;
-    std::string full = base + e->d_name;
-    struct stat st;
-    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(full.c_str());
-  }
-  closedir(d);
+void RemoveStaleTemporaries(const std::string& path) {
+  RemoveTemporariesOf(path);
+  std::string target;
+  if (ResolveLinks(path, target) == 0 && target != path) RemoveTemporariesOf(target);
 }
 
 }  // namespace quend

@@ -158,18 +158,20 @@ std::string ReadIniList(const IniFile& ini, const std::string& section, const st
   return text;
 }
 
-bool WriteIniList(IniFile& ini, const std::string& section, const std::string& prefix,
-                  const std::vector<std::string>& list) {
+FileResult WriteIniList(IniFile& ini, const std::string& section, const std::string& prefix,
+                        const std::vector<std::string>& list) {
   ini.BeginBatch();
-  bool ok = true;
-  for (size_t i = 0; i < list.size() && ok; ++i) {
+  FileResult result;
+  for (size_t i = 0; i < list.size() && result.ok(); ++i) {
     std::string stored;
-    ok = Convert("CP850", "WINDOWS-1252", std::string_view(list[i]).substr(0, kListItemMax),
-                 stored) &&
-         ini.WriteString(section, prefix + std::to_string(i + 1), stored);
+    if (!Convert("CP850", "WINDOWS-1252", std::string_view(list[i]).substr(0, kListItemMax),
+                 stored))
+      result = FileResult::Failed(FileOp::kWrite, ini.path(), EILSEQ);
+    else
+      result = ini.WriteString(section, prefix + std::to_string(i + 1), stored);
   }
-  bool stored = ini.EndBatch();
-  return ok && stored;
+  FileResult stored = ini.EndBatch();
+  return result.ok() ? stored : result;
 }
 
 int32_t DosStamp(std::time_t time) {

@@ -38,8 +38,8 @@ void StoreProgramDir(IniFile& ini, const std::string& programDir);
 // Pick lists ([Anrede] An1, An2, ...), stored in the DOS code page CP850.
 std::string ReadIniList(const IniFile& ini, const std::string& section, const std::string& prefix,
                         int n);  // "default" when the key is missing
-bool WriteIniList(IniFile& ini, const std::string& section, const std::string& prefix,
-                  const std::vector<std::string>& list);
+FileResult WriteIniList(IniFile& ini, const std::string& section, const std::string& prefix,
+                        const std::vector<std::string>& list);
 
 // The DOS packed form of a local time: date in the high 16 bits, time in the low 16 bits.
 int32_t DosStamp(std::time_t time);

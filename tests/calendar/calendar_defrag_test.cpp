@@ -69,21 +69,23 @@ TEST_F(CalendarDefragTest, OldDaysGoWithTheirNotesAndDeadRecordsGo) {
   ASSERT_TRUE(files.notes().Store(1, "eins"));
   ASSERT_TRUE(files.notes().Store(2, "bleibt"));
   ASSERT_TRUE(files.notes().Store(3, "drei"));
-  ASSERT_EQ(files.WriteDay(Day("02.01.95",
-                               {{"08:00", "a", "", 1}, {"09:00", "b", ""}, {"10:00", "c", "", 3}})),
+  ASSERT_EQ(files
+                .WriteDay(Day("02.01.95",
+                              {{"08:00", "a", "", 1}, {"09:00", "b", ""}, {"10:00", "c", "", 3}}))
+                .code(),
             0);
-  ASSERT_EQ(files.WriteDay(Day("03.01.95", {{"08:00", "k", "", 2}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("04.01.95", {{"08:00", "frei", ""}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("04.01.95", {})), 0);  // a free record now
-  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {"alt"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("01.01.96", {}, {"heute"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("05.01.96", {}, {"weg"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("05.01.96", {})), 0);  // 88.88.88
+  ASSERT_EQ(files.WriteDay(Day("03.01.95", {{"08:00", "k", "", 2}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("04.01.95", {{"08:00", "frei", ""}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("04.01.95", {})).code(), 0);  // a free record now
+  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {"alt"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {}, {"heute"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.01.96", {}, {"weg"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.01.96", {})).code(), 0);  // 88.88.88
   Today(1996, 4, 2);
 
   // R = 02.01.96: 02.01.95 is 365 days back and goes, 03.01.95 (364) stays.
   DefragResult r = Run("02.01.96");
-  EXPECT_TRUE(r.done);
+  EXPECT_TRUE(r.done());
   EXPECT_EQ(Dates(), (std::vector<std::string>{"03.01.95"}));
   EXPECT_EQ(files.notes().Load(1), "");
   EXPECT_EQ(files.notes().Load(3), "");
@@ -94,10 +96,10 @@ TEST_F(CalendarDefragTest, OldDaysGoWithTheirNotesAndDeadRecordsGo) {
   // Extra lines before R go: 31.12.95 with R = 01.01.96, and the deleted record.
   EXPECT_EQ(dir.Read(kMoreFile).size(), 0u);
   files.LoadOrRebuildIndex();
-  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {"alt"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("01.01.96", {}, {"heute"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {})), 0);
-  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {"alt"})), 0);  // appended after 88.88.88
+  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {"alt"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {}, {"heute"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {"alt"})).code(), 0);  // appended after 88.88.88
   Run("01.01.96");
   DayBuffer b = Read("01.01.96");
   EXPECT_EQ(b.lines[0], "heute");
@@ -106,19 +108,19 @@ TEST_F(CalendarDefragTest, OldDaysGoWithTheirNotesAndDeadRecordsGo) {
 }
 
 TEST_F(CalendarDefragTest, WithoutReferenceOnlyDeadRecordsGo) {
-  ASSERT_EQ(files.WriteDay(Day("02.01.80", {{"08:00", "uralt", ""}}, {"Zeile"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("03.01.80", {{"08:00", "frei", ""}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("03.01.80", {})), 0);
+  ASSERT_EQ(files.WriteDay(Day("02.01.80", {{"08:00", "uralt", ""}}, {"Zeile"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("03.01.80", {{"08:00", "frei", ""}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("03.01.80", {})).code(), 0);
   Today(1996, 1, 1);
   DefragResult r = Defragment(files, DefragPlan{true, false, {}}, &ini, platform.clock());
-  EXPECT_TRUE(r.done);
+  EXPECT_TRUE(r.done());
   EXPECT_EQ(Dates(), (std::vector<std::string>{"02.01.80"}));
   EXPECT_EQ(dir.Read(kMoreFile).size(), MoreRecord::kBytes);
   EXPECT_EQ(ini.ReadString("Quend", "Kal-Defrag", "", 8), "01.01.96");
 }
 
 TEST_F(CalendarDefragTest, StartRestoresFromTheCopiesAndEndSavesTheIndex) {
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "aus der Kopie", ""}}, {"Zeile"})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "aus der Kopie", ""}}, {"Zeile"})).code(), 0);
   for (const char* n : {kKalendFile, kMoreFile}) {
     std::string bak = std::string(n).substr(0, std::string(n).size() - 3) + "bak";
     dir.Write(bak, dir.Read(n));
@@ -139,7 +141,7 @@ TEST_F(CalendarDefragTest, StartRestoresFromTheCopiesAndEndSavesTheIndex) {
   EXPECT_TRUE(told);
   DayBuffer b;
   b.SetDate("05.03.96");
-  ASSERT_EQ(calendar.files().ReadDay(b), 0);
+  ASSERT_EQ(calendar.files().ReadDay(b).code(), 0);
   EXPECT_EQ(b.record.appointments[0].text, "aus der Kopie");
   EXPECT_EQ(b.lines[0], "Zeile");  // morekal.dat came back from its copy too
 

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "calendar/calendar_files.h"
+#include "calendar/day_failure.h"
 #include "calendar_fixture.h"
+#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/text_ops.h"
 #include "support/file_size_limit.h"
+#include "support/scripted_platform.h"
 
 namespace quend {
 namespace {
@@ -31,9 +34,10 @@ class CalendarFilesTest : public ::testing::Test, public test::CalendarDir {
 };
 
 TEST_F(CalendarFilesTest, DayRoundTripsAndItsTextIsUnreadableInTheFile) {
-  ASSERT_EQ(files.WriteDay(
-                Day("05.03.96", {{"09:00", "Steuerberater", "10:00", 0, 3}}, {"Hochzeitstag"})),
-            kDayDone);
+  ASSERT_EQ(
+      files.WriteDay(Day("05.03.96", {{"09:00", "Steuerberater", "10:00", 0, 3}}, {"Hochzeitstag"}))
+          .code(),
+      kDayDone);
   EXPECT_EQ(dir.Read(kKalendFile).find("Steuerberater"), std::string::npos);
   EXPECT_EQ(dir.Read(kMoreFile).find("Hochzeitstag"), std::string::npos);
 
@@ -49,10 +53,10 @@ TEST_F(CalendarFilesTest, DayRoundTripsAndItsTextIsUnreadableInTheFile) {
 
 TEST_F(CalendarFilesTest, NewDayIsAppendedAndAnExistingOneWrittenInPlace) {
   for (int d = 1; d <= 10; ++d)
-    ASSERT_EQ(files.WriteDay(Day(MakeDateText(d, 1, 1996).str(), {{"08:00", "x", ""}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("11.01.96", {{"08:00", "neu", ""}})), 0);
+    ASSERT_EQ(files.WriteDay(Day(MakeDateText(d, 1, 1996).str(), {{"08:00", "x", ""}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("11.01.96", {{"08:00", "neu", ""}})).code(), 0);
   EXPECT_EQ(Entry("11.01.96").recordNumber, 11);
-  ASSERT_EQ(files.WriteDay(Day("03.01.96", {{"09:00", "anders", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("03.01.96", {{"09:00", "anders", ""}})).code(), 0);
   EXPECT_EQ(Records(kKalendFile, DayRecord::kBytes), 11u);
   EXPECT_EQ(Read("03.01.96").record.appointments[0].text, "anders");
 }
@@ -60,8 +64,9 @@ TEST_F(CalendarFilesTest, NewDayIsAppendedAndAnExistingOneWrittenInPlace) {
 TEST_F(CalendarFilesTest, EmptiedDayFreesItsRecordAndDeletesItsNotes) {
   Note(1, "eins");
   Note(2, "zwei");
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})).code(),
+            0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {})).code(), 0);
   EXPECT_EQ(files.index().size(), 0u);
   EXPECT_EQ(static_cast<uint8_t>(dir.Read(kKalendFile)[0]), 0);  // free record
   EXPECT_EQ(files.notes().Load(1), "");
@@ -74,10 +79,11 @@ TEST_F(CalendarFilesTest, RemovedAppointmentTakesItsNoteButSharedNotesStay) {
   Note(1, "weg");
   Note(2, "bleibt");
   Note(3, "anderer Tag");
-  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"07:00", "", "", 3}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"07:00", "", "", 3}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", "", 1}, {"10:00", "b", "", 2}})).code(),
+            0);
   // Slot 1 removed; a slot without start time that still names note 3 of another day.
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"10:00", "b", "", 2}, {"", "", "", 3}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"10:00", "b", "", 2}, {"", "", "", 3}})).code(), 0);
   EXPECT_EQ(files.notes().Load(1), "");
   EXPECT_EQ(files.notes().Load(2), "bleibt");
   EXPECT_EQ(files.notes().Load(3), "anderer Tag");
@@ -85,23 +91,23 @@ TEST_F(CalendarFilesTest, RemovedAppointmentTakesItsNoteButSharedNotesStay) {
 }
 
 TEST_F(CalendarFilesTest, DayWithOnlyExtraLinesHasNoRecord) {
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", ""}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {}, {"nur Zeilen"})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {{"09:00", "a", ""}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {}, {"nur Zeilen"})).code(), 0);
   IndexEntry e = Entry("05.03.96");
   EXPECT_EQ(files.index().Find("05.03.96", e), 0);
   EXPECT_EQ(e.recordNumber, 0);
   EXPECT_EQ(e.hasMore, 1);
   EXPECT_EQ(Read("05.03.96").lines[0], "nur Zeilen");
   // Then the lines go too: entry and MoreRecord are gone.
-  ASSERT_EQ(files.WriteDay(Day("05.03.96", {})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.03.96", {})).code(), 0);
   EXPECT_EQ(files.index().Find("05.03.96", e), -1);
   EXPECT_EQ(dir.Read(kMoreFile).substr(1, 8), std::string(kDeletedDate));
 }
 
 TEST_F(CalendarFilesTest, DeletingLinesThatNeverExistedWritesNothing) {
-  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "x", ""}}, {"a"})), 0);
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "x", ""}}, {"a"})).code(), 0);
   const std::string before = dir.Read(kMoreFile);
-  EXPECT_EQ(files.DeleteExtraLines("02.01.96"), 0);
+  EXPECT_EQ(files.DeleteExtraLines("02.01.96").ok(), true);
   EXPECT_EQ(dir.Read(kMoreFile), before);
 }
 
@@ -109,54 +115,61 @@ TEST_F(CalendarFilesTest, MissingDayFileFailsWithoutTouchingTheBuffer) {
   dir.Write(kKalendFile, "");
   std::remove(dir.File(kKalendFile).c_str());
   DayBuffer b = Day("01.01.96", {{"08:00", "bleibt", ""}});
-  EXPECT_EQ(files.ReadDay(b), kDayFailed);
+  DayResult read = files.ReadDay(b);
+  EXPECT_EQ(read.code(), kDayFailed);
+  EXPECT_TRUE(read.file.missing());
+  EXPECT_EQ(read.file.file, dir.File(kKalendFile));
   EXPECT_EQ(b.record.appointments[0].text, "bleibt");
-  EXPECT_EQ(files.WriteDay(b), kDayFailed);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("KALEND.DAT konnte nicht geschrieben werden"), std::string::npos);
+  DayResult written = files.WriteDay(b);
+  EXPECT_EQ(written.code(), kDayFailed);
+  EXPECT_EQ(written.file.file, dir.File(kKalendFile));
+  EXPECT_FALSE(written.full);
 }
 
 TEST_F(CalendarFilesTest, FullDiskLeavesTheFileAndTheIndexAsTheyWere) {
-  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "x", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "x", ""}})).code(), 0);
   const std::string before = dir.Read(kKalendFile);
   {
     test::FileSizeLimit limit(before.size() + 100);
-    EXPECT_EQ(files.WriteDay(Day("02.01.96", {{"08:00", "y", ""}})), kDayFailed);
+    DayResult r = files.WriteDay(Day("02.01.96", {{"08:00", "y", ""}}));
+    EXPECT_EQ(r.code(), kDayFailed);
+    EXPECT_EQ(r.file.op, FileOp::kWrite);
+    EXPECT_EQ(r.file.err, EFBIG);
   }
   EXPECT_EQ(dir.Read(kKalendFile).size() / DayRecord::kBytes, 1u);
   IndexEntry e;
   EXPECT_EQ(files.index().Find("02.01.96", e), -1);
-  EXPECT_EQ(messages.size(), 1u);
   // The partial record is overwritten by the next append.
-  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"08:00", "y", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"08:00", "y", ""}})).code(), 0);
   EXPECT_EQ(Entry("02.01.96").recordNumber, 2);
   EXPECT_EQ(Read("02.01.96").record.appointments[0].text, "y");
 }
 
-TEST_F(CalendarFilesTest, FullIndexRefusesANewDayAndSaysSo) {
+TEST_F(CalendarFilesTest, FullIndexRefusesANewDay) {
   for (size_t n = 0; n < CalendarIndex::kCapacity; ++n) {
     IndexEntry e;
     e.date = MakeDateText(1 + n % 28, 1 + (n / 28) % 12, 1990 + static_cast<int>(n / 336));
     e.hasMore = 1;
     ASSERT_TRUE(files.index().Place(e));
   }
-  EXPECT_EQ(files.WriteDay(Day("31.12.30", {{"08:00", "zu viel", ""}})), kDayFailed);
+  DayResult r = files.WriteDay(Day("31.12.30", {{"08:00", "zu viel", ""}}));
+  EXPECT_EQ(r.code(), kDayFailed);
+  EXPECT_TRUE(r.full);
+  EXPECT_TRUE(r.file.ok());
   EXPECT_EQ(dir.Read(kKalendFile), "");
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("Der Kalender ist voll"), std::string::npos);
   // A day already in the index can still be written, and emptying a day makes room.
-  EXPECT_EQ(files.WriteDay(Day("01.01.90", {{"08:00", "geht", ""}})), kDayDone);
-  EXPECT_EQ(files.WriteDay(Day("01.01.90", {})), kDayDone);
-  EXPECT_EQ(files.WriteDay(Day("31.12.30", {{"08:00", "jetzt", ""}})), kDayDone);
+  EXPECT_EQ(files.WriteDay(Day("01.01.90", {{"08:00", "geht", ""}})).code(), kDayDone);
+  EXPECT_EQ(files.WriteDay(Day("01.01.90", {})).code(), kDayDone);
+  EXPECT_EQ(files.WriteDay(Day("31.12.30", {{"08:00", "jetzt", ""}})).code(), kDayDone);
 }
 
 TEST_F(CalendarFilesTest, RebuildSortsAcrossYearsAndSkipsDeletedLines) {
-  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "a", ""}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("15.06.95", {{"08:00", "b", ""}})), 0);
-  ASSERT_EQ(files.WriteDay(Day("31.12.95", {{"08:00", "c", ""}}, {"Silvester"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("20.02.96", {}, {"weg"})), 0);
-  ASSERT_EQ(files.WriteDay(Day("20.02.96", {})), 0);  // its MoreRecord is 88.88.88 now
-  ASSERT_EQ(files.WriteDay(Day("10.10.99", {}, {"nur Zeile"})), 0);
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "a", ""}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("15.06.95", {{"08:00", "b", ""}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("31.12.95", {{"08:00", "c", ""}}, {"Silvester"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("20.02.96", {}, {"weg"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("20.02.96", {})).code(), 0);  // its MoreRecord is 88.88.88 now
+  ASSERT_EQ(files.WriteDay(Day("10.10.99", {}, {"nur Zeile"})).code(), 0);
 
   CalendarFiles::IndexLoad load = files.LoadOrRebuildIndex();
   EXPECT_TRUE(load.rebuilt);
@@ -237,7 +250,7 @@ TEST_F(CalendarFilesTest, DamagedFilesNeitherCrashNorSpill) {
   EXPECT_EQ(damaged.date.size(), 8u);
   DayBuffer d;
   d.SetDate(damaged.date.view());
-  EXPECT_EQ(files.ReadDay(d), 0);
+  EXPECT_EQ(files.ReadDay(d).code(), 0);
   EXPECT_EQ(d.record.appointments[0].text.size(), 40u);
 
   // An index whose record number points at another day is not trusted: the day is appended.
@@ -246,9 +259,34 @@ TEST_F(CalendarFilesTest, DamagedFilesNeitherCrashNorSpill) {
   wrong.recordNumber = 1;
   files.index().InsertOrUpdate(wrong);
   EXPECT_FALSE(Read("05.05.96").record.appointments[0].Filled());
-  ASSERT_EQ(files.WriteDay(Day("05.05.96", {{"09:00", "neu", ""}})), 0);
+  ASSERT_EQ(files.WriteDay(Day("05.05.96", {{"09:00", "neu", ""}})).code(), 0);
   EXPECT_EQ(Read("01.01.96").record.appointments[0].startTime, "08:00");
   EXPECT_EQ(Entry("05.05.96").recordNumber, 3);
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+TEST(DayFailureTest, FullCalendarAndFailedFileHaveTheirMessages) {
+  test::ScriptedPlatform platform{"/", "/"};
+  ShowDayFailure(platform, DayResult{});
+  EXPECT_TRUE(platform.Messages().empty());
+  ShowDayFailure(platform, DayResult{{}, true});
+  ShowDayFailure(platform, DayResult{FileResult::Failed(FileOp::kWrite, "/p/morekal.dat", EFBIG)});
+  ASSERT_EQ(platform.Messages().size(), 2u);
+  EXPECT_EQ(
+      platform.Messages()[0].text.rfind("\rDer Kalender ist voll: er fasst höchstens 5000 Tage."
+                                        "\rDieser Tag wurde nicht gespeichert."_ansi,
+                                        0),
+      0u);
+  EXPECT_EQ(platform.Messages()[0].caption, "Terminkalender");
+  EXPECT_EQ(platform.Messages()[1].text,
+            "\rMOREKAL.DAT konnte nicht geschrieben werden.\rIst der Datenträger voll oder "
+            "schreibgeschützt?\rDie Eingaben wurden nicht gespeichert."_ansi);
+  EXPECT_EQ(platform.Messages()[1].caption, "Quendelhof - Fehler");
 }
 
 }  // namespace

@@ -33,10 +33,6 @@ inline DayBuffer Day(const std::string& date, const std::vector<Slot>& appointme
 
 class CalendarDir {
  public:
-  CalendarDir() {
-    files.SetReporter(
-        [this](const std::string& text, const std::string&) { messages.push_back(text); });
-  }
   uint32_t Records(const char* name, size_t size) {
     return static_cast<uint32_t>(dir.Read(name).size() / size);
   }
@@ -49,7 +45,6 @@ class CalendarDir {
 
   TempDir dir;
   CalendarFiles files{dir.path()};
-  std::vector<std::string> messages;
 };
 
 }  // namespace quend::test

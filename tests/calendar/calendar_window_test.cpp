@@ -47,7 +47,7 @@ class CalendarWindowTest : public ::testing::Test {
   // A day in the files before the calendar starts.
   void Prepare(const DayBuffer& day) {
     CalendarFiles files(dir.path());
-    ASSERT_EQ(files.WriteDay(day), kDayDone);
+    ASSERT_EQ(files.WriteDay(day).code(), kDayDone);
     ASSERT_TRUE(files.SaveIndex());
   }
   void Start() {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "card_fixture.h"
+#include "cardindex/card_index_layer.h"
 #include "platform/ansi_text.h"
 #include "shared/record_file.h"
 #include "support/file_size_limit.h"
@@ -62,7 +64,7 @@ class CardDefragTest : public CardFixture {
 
 TEST_F(CardDefragTest, TenCardsThreeDeleted) {
   TenWithThreeDeleted();
-  ASSERT_TRUE(cards_.DefragmentCards());
+  ASSERT_TRUE(cards_.DefragmentCards().done());
   const std::vector<std::string> order = {"Adler", "Berg", "Dachs", "Elch", "Gans", "Hase", "Kurz"};
   EXPECT_EQ(FileNames(), order);
   EXPECT_EQ(cards_.EntryCount(), 7);
@@ -88,7 +90,7 @@ TEST_F(CardDefragTest, BirthdayList) {
   StoreCards({MakeCard("Berg", "Anna", "", "24.12.1960"), MakeCard("Fink", "", "", "03.01.61"),
               MakeCard("Ohne"), gone, MakeCard("", "Eva", "Firma", "05.05.55"),
               MakeCard("", "", "Amt", "06.06.66")});
-  ASSERT_TRUE(cards_.DefragmentCards());
+  ASSERT_TRUE(cards_.DefragmentCards().done());
   EXPECT_EQ(dir.Read("geb.tmp"),
             "06.06.66 \r\n"  // Amt: no Name
             "24.12.60 Anna Berg\r\n"
@@ -98,7 +100,7 @@ TEST_F(CardDefragTest, BirthdayList) {
 
 TEST_F(CardDefragTest, NothingToDoStillWritesTheList) {
   dir.Write("kartei.dat", "");
-  ASSERT_TRUE(cards_.DefragmentCards());
+  ASSERT_TRUE(cards_.DefragmentCards().done());
   EXPECT_EQ(dir.Read("geb.tmp"), "");
   EXPECT_EQ(dir.Read("kartei.dat"), "");
   EXPECT_EQ(app.exchange().request, 13);
@@ -121,11 +123,11 @@ TEST_F(CardDefragTest, DueAfter30Days) {
 TEST_F(CardDefragTest, StartDefragmentsWhenDue) {
   dir.Write("kartei.dat", CardBytes({MakeCard("Berg"), MakeCard("Adler")}));
   ini.WriteString("Quend", "Kartei-Defrag", "11.04.96");  // 29 days
-  cards_.OpenCardFile();
+  StartCardFile(app, cards_);
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"Berg", "Adler"}));
   cards_.CloseCardFile();
   ini.WriteString("Quend", "Kartei-Defrag", "10.04.96");  // 30 days
-  cards_.OpenCardFile();
+  StartCardFile(app, cards_);
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"Adler", "Berg"}));
   EXPECT_EQ(app.exchange().request, 13);
 }
@@ -137,7 +139,7 @@ TEST_F(CardDefragTest, BusyExchangeRecordMakesTheListWait) {
   r.sender = kExchangeCardIndex;
   r.request = 9;
   r.name = "Berg";
-  ASSERT_TRUE(cards_.DefragmentCards());
+  ASSERT_TRUE(cards_.DefragmentCards().done());
   EXPECT_EQ(r.request, 9);  // the address stays for the mail log
   EXPECT_TRUE(cards_.BirthdayRequestWaiting());
   cards_.OfferBirthdayRequest(r);
@@ -156,7 +158,7 @@ TEST_F(CardDefragTest, FailedWriteLeavesEverythingAsItWas) {
   std::vector<CardIndexEntry> entries = cards_.index().entries();
   {
     FileSizeLimit full(3 * kCardRecordSize);
-    EXPECT_FALSE(cards_.DefragmentCards());
+    EXPECT_FALSE(RunCardDefragmentation(app, cards_));
   }
   EXPECT_EQ(dir.Read("kartei.dat"), cardsBefore);
   EXPECT_EQ(dir.Read("bemerk.dat"), notesBefore);
@@ -170,6 +172,42 @@ TEST_F(CardDefragTest, FailedWriteLeavesEverythingAsItWas) {
   EXPECT_FALSE(dir.Exists("geb.tmp"));
 }
 
+TEST_F(CardDefragTest, UnreadableCardFileChangesNothing) {
+  TenWithThreeDeleted();
+  std::vector<CardIndexEntry> entries = cards_.index().entries();
+  // A folder in place of the file cannot be read, whatever the permissions.
+  std::filesystem::remove(dir.File("kartei.dat"));
+  std::filesystem::create_directory(dir.File("kartei.dat"));
+  EXPECT_FALSE(RunCardDefragmentation(app, cards_));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("kartei.dat")));
+  EXPECT_EQ(cards_.index().entries(), entries);
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"KARTEI.DAT konnte nicht gelesen werden.\r"
+                                                      "Die Kartei wurde nicht defragmentiert."}));
+}
+
+TEST_F(CardDefragTest, NotesAndBirthdayListFailOnTheirOwn) {
+  // The new card file stands; notes that cannot be compacted and a list that cannot be
+  // written are told, and no request goes to the calendar.
+  StoreCards({MakeCard("Berg", "", "", "01.02.03"), MakeCard("Adler")});
+  std::filesystem::create_directory(dir.File("bemerk.dat"));
+  std::filesystem::create_directory(dir.File("geb.tmp"));
+  CardDefragResult r = cards_.DefragmentCards();
+  EXPECT_TRUE(r.done());
+  EXPECT_EQ(r.notes.file, dir.File("bemerk.dat"));
+  EXPECT_EQ(r.birthdays.file, dir.File("geb.tmp"));
+  EXPECT_TRUE(platform.Messages().empty()) << "the file layer shows nothing";
+
+  EXPECT_TRUE(RunCardDefragmentation(app, cards_));
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Adler", "Berg"}));
+  EXPECT_EQ(
+      MessageTexts(),
+      (std::vector<std::string>{
+          "BEMERK.DAT konnte nicht verdichtet werden.\rDie Bemerkungen bleiben unverändert."_ansi,
+          "GEB.TMP konnte nicht geschrieben werden.\rDie Geburtstage werden nicht in den "
+          "Kalender übernommen."_ansi}));
+  EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
+}
+
 TEST_F(CardDefragTest, CardsWithoutASlotAreKept) {
   // A foreign file of 5002 cards: the last two find no slot but must not be lost.
   std::vector<CardRecord> v(5000, MakeCard("Berg"));
@@ -178,7 +216,7 @@ TEST_F(CardDefragTest, CardsWithoutASlotAreKept) {
   gone.inUse = 0;
   v.push_back(gone);
   StoreCards(v);
-  ASSERT_TRUE(cards_.DefragmentCards());
+  ASSERT_TRUE(cards_.DefragmentCards().done());
   EXPECT_EQ(cards_.CardCount(), 5001u);
   EXPECT_EQ(FileNames().back(), "Adler");
   EXPECT_EQ(dir.Read("geb.tmp"), "01.01.01 Adler\r\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "card_fixture.h"
+#include "cardindex/card_index_layer.h"
 #include "platform/ansi_text.h"
 #include "support/file_size_limit.h"
 
@@ -30,7 +31,7 @@ std::vector<CardRecord> TenCards() {
 TEST_F(CardFileTest, NewCardIsAppendedAndSorted) {
   StoreCards(TenCards());
   CardRecord c = MakeCard("Berger", "", "", "24.12.1960");
-  ASSERT_EQ(cards_.WriteCard(0, c), CardStatus::kFound);
+  ASSERT_EQ(cards_.WriteCard(0, c).status, CardStatus::kFound);
   EXPECT_EQ(c.geb, "24.12.60");
   EXPECT_EQ(cards_.CardCount(), 11u);
   EXPECT_EQ(cards_.EntryCount(), 11);
@@ -47,7 +48,7 @@ TEST_F(CardFileTest, ChangedCardMovesToItsPlace) {
   CardRecord c;
   ASSERT_EQ(cards_.ReadCard(1, c), CardStatus::kFound);  // Adler
   c.name = "Zander";
-  ASSERT_EQ(cards_.WriteCard(1, c), CardStatus::kFound);
+  ASSERT_EQ(cards_.WriteCard(1, c).status, CardStatus::kFound);
   EXPECT_EQ(cards_.CardCount(), 10u);
   EXPECT_EQ(Names().front(), "Berg");
   EXPECT_EQ(Names().back(), "Zander");
@@ -63,15 +64,15 @@ TEST_F(CardFileTest, PositionsWithoutACard) {
   CardRecord c = MakeCard("X");
   for (int p : {0, 11, 5001}) EXPECT_EQ(cards_.ReadCard(p, c), CardStatus::kNoEntry) << p;
   EXPECT_EQ(cards_.ReadCardSummary(11, c), CardStatus::kNoEntry);
-  EXPECT_EQ(cards_.WriteCard(11, c), CardStatus::kNoEntry);
+  EXPECT_EQ(cards_.WriteCard(11, c).status, CardStatus::kNoEntry);
   EXPECT_EQ(cards_.CardCount(), 10u);
-  EXPECT_EQ(cards_.DeleteCard(0), CardStatus::kFound);
-  EXPECT_EQ(cards_.DeleteCard(11), CardStatus::kNoEntry);
+  EXPECT_EQ(cards_.DeleteCard(0).status, CardStatus::kFound);
+  EXPECT_EQ(cards_.DeleteCard(11).status, CardStatus::kNoEntry);
 }
 
 TEST_F(CardFileTest, DeletedCardKeepsItsSlot) {
   StoreCards(TenCards());
-  ASSERT_EQ(cards_.DeleteCard(3), CardStatus::kFound);  // Chor
+  ASSERT_EQ(cards_.DeleteCard(3).status, CardStatus::kFound);  // Chor
   EXPECT_EQ(cards_.EntryCount(), 10);
   CardRecord c;
   EXPECT_EQ(cards_.ReadCard(3, c), CardStatus::kDeleted);
@@ -124,16 +125,22 @@ TEST_F(CardFileTest, FailedWriteLeavesFileAndIndexAsTheyWere) {
   CardRecord c = MakeCard("Neu");
   {
     FileSizeLimit full(before.size() + 100);  // part of a record still fits
-    EXPECT_EQ(cards_.WriteCard(0, c), CardStatus::kWriteError);
+    CardResult r = cards_.WriteCard(0, c);
+    EXPECT_EQ(r.status, CardStatus::kWriteError);
+    EXPECT_EQ(r.file.file, cards_.CardPath());
+    EXPECT_EQ(r.file.err, EFBIG);
+    EXPECT_TRUE(platform.Messages().empty()) << "the file layer shows nothing";
+    EXPECT_EQ(SaveCard(app, cards_, 0, c), CardStatus::kWriteError);
   }
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
             "KARTEI.DAT konnte nicht geschrieben werden.\rIst der Datenträger voll oder "
             "schreibgeschützt?"_ansi);
+  EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
   EXPECT_EQ(cards_.index().entries(), entries);
   EXPECT_EQ(cards_.CardCount(), 10u);
   // The torn tail is no card, and the next append takes its place.
-  ASSERT_EQ(cards_.WriteCard(0, c), CardStatus::kFound);
+  ASSERT_EQ(cards_.WriteCard(0, c).status, CardStatus::kFound);
   EXPECT_EQ(cards_.CardCount(), 11u);
   EXPECT_EQ(dir.Read("kartei.dat").size(), 11 * kCardRecordSize);
 }
@@ -255,7 +262,7 @@ TEST_F(CardFileTest, StartRestoresTheNotesFromTheirCopy) {
 
 TEST_F(CardFileTest, ShutdownAndStartKeepTheIndex) {
   StoreCards(TenCards());
-  ASSERT_EQ(cards_.DeleteCard(2), CardStatus::kFound);
+  ASSERT_EQ(cards_.DeleteCard(2).status, CardStatus::kFound);
   std::vector<CardIndexEntry> entries = cards_.index().entries();
   cards_.CloseCardFile();
   EXPECT_EQ(cards_.EntryCount(), 0);
@@ -287,7 +294,9 @@ TEST_F(FullIndexTest, NoStoresNothing) {
   platform.Answer(kIdOk);
   platform.Answer(kIdNo);
   CardRecord c = MakeCard("Neu");
-  EXPECT_EQ(cards_.WriteCard(0, c), CardStatus::kIndexFull);
+  EXPECT_EQ(cards_.WriteCard(0, c).status, CardStatus::kIndexFull);
+  EXPECT_TRUE(platform.Messages().empty()) << "the file layer asks nothing";
+  EXPECT_EQ(SaveCard(app, cards_, 0, c), CardStatus::kIndexFull);
   EXPECT_EQ(MessageTexts(), kFullMessages);
   EXPECT_EQ(platform.Messages()[0].caption, "");
   EXPECT_EQ(platform.Messages()[1].caption, "5000 Einträge erreicht"_ansi);
@@ -306,7 +315,7 @@ TEST_F(FullIndexTest, YesDefragmentsAndStoresTheCardWithItsNote) {
   c.noteNumber = kNoteNumberPending;
   cards_.notes().noteText = "Wichtig";
   cards_.notes().state = NoteState::kEdited;
-  ASSERT_EQ(cards_.WriteCard(0, c), CardStatus::kFound);
+  ASSERT_EQ(SaveCard(app, cards_, 0, c), CardStatus::kFound);
   EXPECT_EQ(MessageTexts(), kFullMessages);
   EXPECT_EQ(cards_.CardCount(), 4999u);
   EXPECT_EQ(cards_.EntryCount(), 4999);
@@ -325,7 +334,7 @@ TEST_F(FullIndexTest, StillFullAfterTheDefragmentation) {
   platform.Answer(kIdOk);
   platform.Answer(kIdYes);
   CardRecord c = MakeCard("Neu");
-  EXPECT_EQ(cards_.WriteCard(0, c), CardStatus::kIndexFull);
+  EXPECT_EQ(SaveCard(app, cards_, 0, c), CardStatus::kIndexFull);
   std::vector<std::string> expected = kFullMessages;
   expected.push_back(kFullMessages[0]);
   EXPECT_EQ(MessageTexts(), expected);

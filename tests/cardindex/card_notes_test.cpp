@@ -44,7 +44,7 @@ class CardNotesTest : public CardFixture {
     });
     closedBy = RunCardNoteDialog(platform, nullptr, n);
     card.noteNumber = n.noteNumber;
-    return cards_.WriteCard(position, card);
+    return cards_.WriteCard(position, card).status;
   }
   int closedBy = 0;
   CardRecord Stored(int position) {
@@ -128,7 +128,7 @@ TEST_F(CardNotesTest, BrokenLinkOpensAnEmptyNoteAndIsDropped) {
   EXPECT_EQ(shown, "");
   EXPECT_EQ(n.noteNumber, 0);
   c.noteNumber = n.noteNumber;
-  ASSERT_EQ(cards_.WriteCard(1, c), CardStatus::kFound);
+  ASSERT_EQ(cards_.WriteCard(1, c).status, CardStatus::kFound);
   EXPECT_EQ(Stored(1).noteNumber, 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(CardNotesTest, DeletingACardFreesItsNote) {
   StoreCards({MakeCard("Berg")});
   CardRecord c = Stored(1);
   ASSERT_EQ(SaveWithNote(1, c, "weg damit"), CardStatus::kFound);
-  ASSERT_EQ(cards_.DeleteCard(1), CardStatus::kFound);
+  ASSERT_EQ(cards_.DeleteCard(1).status, CardStatus::kFound);
   EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 9}}));
 }
 

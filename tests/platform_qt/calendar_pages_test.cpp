@@ -59,7 +59,7 @@ TEST(CalendarPagesQtTest, ThreePagesWithFieldsButtonsPaintingAndClicks) {
   DayBuffer tenth;
   tenth.SetDate("10.01.96");
   tenth.lines[0] = "Hochzeitstag";
-  ASSERT_EQ(files.WriteDay(tenth), kDayDone);
+  ASSERT_EQ(files.WriteDay(tenth).code(), kDayDone);
   HolidayBinding holidays;  // no library: no holidays
   CalendarWindow window(TestPlatform(), files, holidays);
   window.OpenAtDate("15.01.96");

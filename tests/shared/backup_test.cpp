@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "shared/save_file.h"
 #include "support/file_size_limit.h"
 #include "support/printers.h"
 #include "support/scripted_platform.h"
@@ -100,6 +101,37 @@ TEST_F(BackupTest, FileListFollowsTheTableWithTheMailBooksFromTheSettings) {
   expected[5].dataName = "poe1997.dat";
   expected[6].dataName = "poa1997.datX";
   EXPECT_EQ(names(BackupFileList(ini)), names(expected));
+}
+
+TEST_F(BackupTest, StartCleanUpRemovesOnlyTheTemporariesOfTheProgramsFiles) {
+  // The settings folder is shared with other programs (~/.config); here it is the program
+  // directory too.
+  const std::vector<std::string> own = {
+      ".quend.ini.tmp-AAAAAA",   ".kartei.dat.tmp-BBBBBB", ".kartei.bak.tmp-CCCCCC",
+      ".poe1995.dat.tmp-DDDDDD", ".index.dat.tmp-EEEEEE",  ".kalindex.dat.tmp-FFFFFF",
+      ".geb.tmp.tmp-GGGGGG",     ".posta.bak.tmp-HHHHHH",  ".bibo.dat.tmp-IIIIII"};
+  const std::set<std::string> foreign = {".other.conf.tmp-AAAAAA", ".kartei.tmp-BBBBBB",
+                                         ".quend.txt.tmp-CCCCCC", "mimeapps.list", "kartei.dat"};
+  for (const auto& name : own) dir.Write(name, "x");
+  for (const auto& name : foreign) dir.Write(name, "x");
+  for (const std::string& file : ProgramFiles(app)) RemoveStaleTemporaries(file);
+  EXPECT_EQ(Entries(), foreign);
+}
+
+TEST_F(BackupTest, CopyResultTellsAMissingSourceFromAFailedCopy) {
+  EXPECT_TRUE(CopyDataFile(app, "kalend.dat", "kalend.bak").missing());
+  EXPECT_TRUE(CopyDataFile(app, "", "kalend.bak").missing());
+  dir.Write("kalend.dat", std::string(300, 'k'));
+  FileResult r;
+  {
+    FileSizeLimit full(100);
+    r = CopyDataFile(app, "kalend.dat", "kalend.bak");
+  }
+  EXPECT_EQ(r.op, FileOp::kReplace);
+  EXPECT_EQ(r.file, dir.File("kalend.bak"));
+  EXPECT_FALSE(r.missing());
+  EXPECT_TRUE(CopyDataFile(app, "kalend.dat", "kalend.bak"));
+  EXPECT_EQ(dir.Read("kalend.bak"), dir.Read("kalend.dat"));
 }
 
 TEST_F(BackupTest, BackupAllCopiesEveryDataFileButNoIndexWithTheClockCursor) {

@@ -186,7 +186,7 @@ TEST_F(IniFileTest, DamagedOrBinaryFileIsReadAndKept) {
   EXPECT_EQ(ini.ReadString("Quend", "Sound", "", 10), "1");
 }
 
-TEST_F(IniFileTest, FailedReplacementReturnsFalseAndLeavesTheOldFile) {
+TEST_F(IniFileTest, FailedReplacementNamesTheFileAndLeavesTheOldOne) {
   // The folder was replaced by a file.
   dir.Write("ordner", "kein Ordner");
   IniFile inFile(dir.File("ordner/quend.ini"));
@@ -208,10 +208,12 @@ TEST_F(IniFileTest, FailedReplacementReturnsFalseAndLeavesTheOldFile) {
   rlimit limit = saved;
   limit.rlim_cur = 100;
   setrlimit(RLIMIT_FSIZE, &limit);
-  bool ok = ini.WriteString("Quend", "Kopien", "4");
+  FileResult written = ini.WriteString("Quend", "Kopien", "4");
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, handler);
-  EXPECT_FALSE(ok);
+  EXPECT_EQ(written.op, FileOp::kReplace);
+  EXPECT_EQ(written.err, EFBIG);
+  EXPECT_EQ(written.file, ini.path());
   EXPECT_EQ(dir.Read("quend.ini"), old);
   EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 3);
 }
@@ -220,11 +222,23 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
   // A folder in place of the file cannot be read, whatever the permissions.
   std::filesystem::create_directory(dir.File("quend.ini"));
   EXPECT_EQ(ini.ReadString("Quend", "Kopien", "d", 5), "d");
-  EXPECT_FALSE(ini.WriteString("Quend", "Kopien", "3"));
+  EXPECT_EQ(ini.WriteString("Quend", "Kopien", "3").op, FileOp::kRead);
   ini.BeginBatch();
   EXPECT_FALSE(ini.WriteString("Quend", "Kopien", "3"));
-  EXPECT_FALSE(ini.EndBatch());
+  EXPECT_EQ(ini.EndBatch().op, FileOp::kRead);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("quend.ini")));
+}
+
+TEST_F(IniFileTest, LinkedFileIsWrittenBehindTheLink) {
+  // Settings kept elsewhere (a dotfiles folder) and linked into the settings folder.
+  std::filesystem::create_directory(dir.File("dotfiles"));
+  dir.Write("dotfiles/quend.ini", "[Quend]\nKopien=3\n");
+  std::filesystem::remove(dir.File("quend.ini"));
+  std::filesystem::create_symlink("dotfiles/quend.ini", dir.File("quend.ini"));
+  ASSERT_TRUE(ini.WriteString("Quend", "Kopien", "5"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("quend.ini")));
+  EXPECT_EQ(dir.Read("dotfiles/quend.ini"), "[Quend]\nKopien=5\n");
+  EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 5);
 }
 
 }  // namespace

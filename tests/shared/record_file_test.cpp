@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/temp_dir.h"
 
 namespace quend {
@@ -15,24 +17,26 @@ TEST(RecordFileTest, CountsReadsWritesAndAppendsWholeRecords) {
   test::TempDir dir;
   RecordFile f(dir.File("a.dat"), 4);
   uint32_t count = 7;
-  EXPECT_EQ(f.Count(count), FileStatus::kMissing);
-  EXPECT_EQ(f.Create(), FileStatus::kOk);
-  EXPECT_EQ(f.Count(count), FileStatus::kOk);
+  EXPECT_TRUE(f.Count(count).missing());
+  EXPECT_TRUE(f.Create().ok());
+  EXPECT_TRUE(f.Count(count).ok());
   EXPECT_EQ(count, 0u);
 
   uint32_t n = 0;
-  ASSERT_EQ(f.Append(Rec('a').data(), &n), FileStatus::kOk);
+  ASSERT_TRUE(f.Append(Rec('a').data(), &n).ok());
   EXPECT_EQ(n, 1u);
-  ASSERT_EQ(f.Write(2, Rec('b').data()), FileStatus::kOk);  // count + 1 appends
-  ASSERT_EQ(f.Write(1, Rec('c').data()), FileStatus::kOk);
+  ASSERT_TRUE(f.Write(2, Rec('b').data()).ok());  // count + 1 appends
+  ASSERT_TRUE(f.Write(1, Rec('c').data()).ok());
   EXPECT_EQ(dir.Read("a.dat"), "ccccbbbb");
-  EXPECT_EQ(f.Write(4, Rec('x').data()), FileStatus::kError);  // no holes
+  FileResult hole = f.Write(4, Rec('x').data());  // no holes
+  EXPECT_EQ(hole.op, FileOp::kWrite);
+  EXPECT_EQ(hole.err, ERANGE);
 
   std::vector<uint8_t> out(4);
-  EXPECT_EQ(f.Read(2, out.data()), FileStatus::kOk);
+  EXPECT_TRUE(f.Read(2, out.data()).ok());
   EXPECT_EQ(out, Rec('b'));
-  EXPECT_EQ(f.Read(0, out.data()), FileStatus::kError);
-  EXPECT_EQ(f.Read(3, out.data()), FileStatus::kError);
+  EXPECT_EQ(f.Read(0, out.data()).err, ERANGE);
+  EXPECT_EQ(f.Read(3, out.data()).err, ERANGE);
 }
 
 TEST(RecordFileTest, PartialTailIsNeverCountedAndIsOverwrittenByAppend) {
@@ -40,28 +44,34 @@ TEST(RecordFileTest, PartialTailIsNeverCountedAndIsOverwrittenByAppend) {
   dir.Write("a.dat", "aaaabbbbcc");  // a truncated third record
   RecordFile f(dir.File("a.dat"), 4);
   uint32_t count = 0;
-  ASSERT_EQ(f.Count(count), FileStatus::kOk);
+  ASSERT_TRUE(f.Count(count).ok());
   EXPECT_EQ(count, 2u);
   std::vector<uint8_t> all;
-  ASSERT_EQ(f.ReadAll(all, count), FileStatus::kOk);
+  ASSERT_TRUE(f.ReadAll(all, count).ok());
   EXPECT_EQ(all.size(), 8u);
   std::vector<uint8_t> out(4);
-  EXPECT_EQ(f.Read(3, out.data()), FileStatus::kError);
+  EXPECT_EQ(f.Read(3, out.data()).err, ERANGE);
   uint32_t n = 0;
-  ASSERT_EQ(f.Append(Rec('d').data(), &n), FileStatus::kOk);
+  ASSERT_TRUE(f.Append(Rec('d').data(), &n).ok());
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(dir.Read("a.dat"), "aaaabbbbdddd");
 }
 
-TEST(RecordFileTest, ReplaceAllAndErrorsNameTheReason) {
+TEST(RecordFileTest, ReplaceAllAndFailuresNameOperationFileAndReason) {
   test::TempDir dir;
   RecordFile f(dir.File("a.dat"), 4);
-  ASSERT_EQ(f.ReplaceAll("11112222"), FileStatus::kOk);
+  ASSERT_TRUE(f.ReplaceAll("11112222").ok());
   EXPECT_EQ(dir.Read("a.dat"), "11112222");
-  RecordFile lost(dir.File("no/such/folder.dat"), 4);
-  EXPECT_EQ(lost.ReplaceAll("1111"), FileStatus::kError);
-  EXPECT_FALSE(lost.lastError().empty());
-  EXPECT_EQ(lost.Write(1, Rec('a').data()), FileStatus::kMissing);
+  const std::string path = dir.File("no/such/folder.dat");
+  RecordFile lost(path, 4);
+  FileResult replaced = lost.ReplaceAll("1111");
+  EXPECT_EQ(replaced.op, FileOp::kReplace);
+  EXPECT_EQ(replaced.file, path);
+  EXPECT_EQ(replaced.err, ENOENT);
+  FileResult written = lost.Write(1, Rec('a').data());
+  EXPECT_EQ(written.op, FileOp::kWrite);
+  EXPECT_FALSE(written.missing()) << "only a read finds a file missing";
+  EXPECT_EQ(lost.Create().op, FileOp::kCreate);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// The message of a day that could not be written: the calendar is full, or a file failed.
+#include "calendar/calendar_files.h"
+#include "platform/platform.h"
+
+namespace quend {
+
+// Shows why the day was not stored; nothing for a result that is ok.
+void ShowDayFailure(Platform& platform, const DayResult& result);
+
+}  // namespace quend
