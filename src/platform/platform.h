@@ -33,9 +33,9 @@ class Platform {
   virtual int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
                          MbButtons buttons = MbButtons::kOk, int defaultButton = 0) = 0;
   virtual void Beep() = 0;
-  // Plays a wave file without waiting; a new sound ends the one still playing. When the file
-  // cannot be played (missing, not a wave file, no sound device) the standard beep sounds
-  // instead. A platform without sound always beeps.
+  // Plays a wave file (a path as ProgramDir gives it) without waiting; a new sound ends the one
+  // still playing. When the file cannot be played (missing, not a wave file, no sound device)
+  // the standard beep sounds instead. A platform without sound always beeps.
   virtual void PlaySound(const std::string& waveFile) {
     (void)waveFile;
     Beep();
