@@ -360,6 +360,28 @@ def cursor_svg():
     return svg_doc(32, 32, defs, body)
 
 
+def drag_cursor_svg(copy):
+    """The cursor of a drag: the arrow over a sheet; copying adds a small plus box."""
+    defs = grad("sheet", "#ffffff", "#e4eaf1")
+    sheet = ('<path d="M12.5 11.5 H21 L25.5 16 V28.5 H12.5 Z" fill="url(#sheet)" '
+             f'stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>'
+             f'<path d="M21 11.5 V16 H25.5" fill="none" stroke="{INK}" stroke-width="1" '
+             'stroke-linejoin="round"/>')
+    for y in (19, 21.5, 24):
+        sheet += (f'<line x1="15" y1="{y}" x2="23" y2="{y}" stroke="#9ea9b6" '
+                  'stroke-width="1" stroke-linecap="round"/>')
+    plus = ""
+    if copy:
+        plus = (f'<rect x="20.5" y="20.5" width="10" height="10" rx="1.5" fill="{FOCUS}" '
+                'stroke="#ffffff" stroke-width="1"/>'
+                '<path d="M25.5 22.5 V28.5 M22.5 25.5 H28.5" stroke="#ffffff" '
+                'stroke-width="1.8" stroke-linecap="round"/>')
+    # the tip of the arrow is the hot spot at (1, 1)
+    arrow = ('<path d="M1 1 V17.5 L5 13.8 L7.8 20.2 L10.6 19 L7.9 12.8 H13 Z" fill="#ffffff" '
+             f'stroke="{INK}" stroke-width="1.2" stroke-linejoin="round"/>')
+    return svg_doc(32, 32, defs, sheet + plus + arrow)
+
+
 # ---------------------------------------------------------------- splash
 
 
@@ -529,6 +551,10 @@ def main():
     cur = os.path.join(RES, "cursors", "CUR_CLOCK")
     write(cur + ".svg", cursor_svg())
     render(cur + ".svg", cur + ".png")
+    for name, copy in (("CUR_DDCOPY", True), ("CUR_DDMOVE", False)):
+        cur = os.path.join(RES, "cursors", name)
+        write(cur + ".svg", drag_cursor_svg(copy))
+        render(cur + ".svg", cur + ".png")
 
     help_dir = os.path.join(RES, "help")
     for outfit in ("normal", "medium", "small"):

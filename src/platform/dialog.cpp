@@ -309,6 +309,15 @@ void Dialog::Show(bool on) {
   peer_->Show(on);
 }
 
+void Dialog::SetCapture() {
+  QUEND_PEER_OR();
+  if (open_) peer_->SetCapture(true);
+}
+void Dialog::ReleaseCapture() {
+  QUEND_PEER_OR();
+  peer_->SetCapture(false);
+}
+
 #undef QUEND_PEER_OR
 
 int RunModal(Dialog& dialog) {

@@ -119,6 +119,10 @@ class DialogPeer {
   virtual void Invalidate(const Rect& area) { (void)area; }
   // A modeless window shown or hidden; it keeps its place and its controls.
   virtual void Show(bool on) { (void)on; }
+  // The mouse capture: while it holds it, the window receives every mouse move and button
+  // release, also outside its client, in client coordinates. Releasing lets go only of the
+  // window's own capture; an ending window lets go of it too.
+  virtual void SetCapture(bool on) { (void)on; }
 };
 
 class Dialog {
@@ -196,6 +200,9 @@ class Dialog {
   // Modeless windows: shown or hidden without closing.
   void Show(bool on);
   bool IsShown() const { return open_ && shown_; }
+  // Painted windows: every mouse move and release goes to this window until ReleaseCapture.
+  void SetCapture();
+  void ReleaseCapture();
 
   // The transfer buffer: when set before the window opens, its values go into the controls
   // right after they are created. ReadTransfer copies the controls back, in control order.

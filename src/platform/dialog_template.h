@@ -103,6 +103,13 @@ struct DialogTemplate {
   bool pixels = false;       // size and control geometry in pixels instead of dialog units
   bool painted = false;      // the book paints the client area (Dialog::OnPaint) under the controls
   bool startHidden = false;  // a modeless window that is created without being shown
+  // A frameless window above its parent, without a taskbar entry, that never takes the focus,
+  // the activation or the mouse: the mouse goes on to the window below. The book paints it
+  // (with painted set) and places it with Move.
+  bool popup = false;
+  // Popups: a picture of the program's resources whose transparent pixels are left out of
+  // the window, so that only its shape shows. Empty: the whole rectangle.
+  std::string shape;
 
   const ControlTemplate* Find(int id) const {
     for (const auto& c : controls)

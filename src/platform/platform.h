@@ -17,7 +17,9 @@ namespace quend {
 enum class MbIcon { kNone, kStop, kQuestion, kInformation, kExclamation };
 enum class MbButtons { kOk, kYesNo, kYesNoCancel };
 
-enum class CursorShape { kArrow, kClock };  // kClock is the resource cursor "CUR_CLOCK"
+// kClock, kDragCopy and kDragMove are the resource cursors "CUR_CLOCK", "CUR_DDCOPY" and
+// "CUR_DDMOVE".
+enum class CursorShape { kArrow, kClock, kDragCopy, kDragMove };
 
 enum class HelpCommand { kIndex, kQuit };
 
@@ -31,6 +33,15 @@ class Platform {
   virtual int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
                          MbButtons buttons = MbButtons::kOk, int defaultButton = 0) = 0;
   virtual void Beep() = 0;
+  // Plays a wave file (a path as ProgramDir gives it) without waiting; a new sound ends the one
+  // still playing. When the file cannot be played (missing, not a wave file, no sound device)
+  // the standard beep sounds instead. A platform without sound always beeps.
+  virtual void PlaySound(const std::string& waveFile) {
+    (void)waveFile;
+    Beep();
+  }
+  // Puts a Windows-1252 text on the clipboard; "\r\n" ends a line.
+  virtual void SetClipboardText(std::string_view text) { (void)text; }
 
   virtual std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) = 0;
 

@@ -1,20 +1,32 @@
-// Message boxes, help window, splash picture, cursors and the instance lock of the Qt backend.
+// Message boxes, help window, splash picture, cursors, clipboard, sound, mouse capture, popup
+// windows and the instance lock of the Qt backend.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBitmap>
+#include <QClipboard>
+#include <QCursor>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QWindow>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "platform/ansi_text.h"
+#include "platform/dialog.h"
 #include "platform/qt/qt_help_window.h"
+#include "platform/qt/qt_inspect.h"
 #include "platform/system_services.h"
+#include "platform/wave_file.h"
 #include "qt_test_env.h"
 #include "support/temp_dir.h"
 
@@ -229,6 +241,222 @@ TEST(Cursor, ArrowUndoesEveryClock) {
   EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
   TestPlatform().SetCursor(CursorShape::kArrow);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Cursor, DragCursorsAreOurPicturesWithTheTipAsHotSpot) {
+  struct Case {
+    CursorShape shape;
+    QPoint hotSpot;
+  } cases[] = {{CursorShape::kDragCopy, {1, 1}},
+               {CursorShape::kDragMove, {1, 1}},
+               {CursorShape::kClock, {16, 16}}};
+  QImage copy, move;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.shape));
+    TestPlatform().SetCursor(c.shape);
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->shape(), Qt::BitmapCursor) << "the resource picture, not a stand-in";
+    EXPECT_EQ(cursor->hotSpot(), c.hotSpot);
+    if (c.shape == CursorShape::kDragCopy) copy = cursor->pixmap().toImage();
+    if (c.shape == CursorShape::kDragMove) move = cursor->pixmap().toImage();
+  }
+  EXPECT_NE(copy, move) << "copying shows its plus box";
+  // One cursor at a time: the drag sets its cursor on every move.
+  QGuiApplication::restoreOverrideCursor();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  TestPlatform().SetCursor(CursorShape::kArrow);
+}
+
+TEST(Clipboard, TextArrivesInUnicodeWithLinuxLineEnds) {
+  TestPlatform().SetClipboardText("\r\nHerrn \r\nDr. Hans Müller\r\n12345 Musterstadt\r\n"_ansi);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QStringLiteral("\nHerrn \nDr. Hans M\u00FCller\n12345 Musterstadt\n"));
+  TestPlatform().SetClipboardText("");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound
+
+TEST(Sound, ShippedAlarmsAreShortSoftMonoChimes) {
+  for (const char* name : {"alarm.wav", "alarm2.wav"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(test::ProgramDirForTests() + name, std::ios::binary);
+    ASSERT_TRUE(in) << "the build puts the sound into the program directory";
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto sound = DecodeWave(bytes);
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(sound->sample, WaveSound::Sample::kSigned16);
+    EXPECT_EQ(sound->channels, 1);
+    const double seconds = static_cast<double>(sound->Frames()) / sound->rate;
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LE(seconds, 1.5);
+    int peak = 0, last = 0;
+    for (size_t i = 0; i + 1 < sound->data.size(); i += 2) {
+      int v = static_cast<int16_t>(static_cast<uint8_t>(sound->data[i]) |
+                                   static_cast<uint8_t>(sound->data[i + 1]) << 8);
+      peak = std::max(peak, std::abs(v));
+      last = v;
+    }
+    EXPECT_GT(peak, 8000) << "heard";
+    EXPECT_LT(peak, 24000) << "not shrill";
+    EXPECT_LT(std::abs(last), 64) << "fades out without a click";
+  }
+}
+
+TEST(Sound, UnplayableFilesBeepAtOnce) {
+  test::TempDir dir;
+  dir.Write("kaputt.wav", "RIFF....WAVEfmt kein Klang");
+  for (const std::string& file : {dir.File("fehlt.wav"), dir.File("kaputt.wav"), dir.path()}) {
+    SCOPED_TRACE(file);
+    const int before = TestPlatform().BeepsGiven();
+    TestPlatform().PlaySound(file);
+    EXPECT_EQ(TestPlatform().BeepsGiven(), before + 1);
+    EXPECT_FALSE(TestPlatform().SoundPlaying());
+  }
+}
+
+TEST(Sound, PlayingReturnsBeforeTheSoundEnds) {
+  const std::string alarm = test::ProgramDirForTests() + "alarm.wav";
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(alarm)));
+  const int before = TestPlatform().BeepsGiven();
+  TestPlatform().PlaySound(alarm);
+  // Without a sound device (a headless machine) the beep stands in; otherwise the call came
+  // back while the chime still plays.
+  const bool beeped = TestPlatform().BeepsGiven() == before + 1;
+  EXPECT_NE(beeped, TestPlatform().SoundPlaying());
+  // A second sound ends the first rather than piling up.
+  TestPlatform().PlaySound(alarm);
+  Pump();
+  TestPlatform().PlaySound(test::ProgramDirForTests() + "fehlt.wav");
+  EXPECT_FALSE(TestPlatform().SoundPlaying());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows: the mouse capture and popups
+
+DialogTemplate PaintedWindow(const char* name, int width, int height) {
+  DialogTemplate t;
+  t.name = name;
+  t.caption = name;
+  t.pixels = true;
+  t.painted = true;
+  t.width = width;
+  t.height = height;
+  return t;
+}
+
+void WaitActive(QWidget* w) {
+  w->activateWindow();
+  for (int i = 0; i < 50 && QApplication::activeWindow() != w; ++i) Pump();
+}
+
+void SendMouse(QWidget* window, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  // Sent to the window as the window system delivers it, so that Qt picks the receiver.
+  QWindow* handle = window->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  QMouseEvent e(type, local, handle->mapToGlobal(local), button, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &e);
+}
+
+TEST(MouseCapture, ReleaseOutsideTheClientReachesTheCapturingWindow) {
+  Dialog page(TestPlatform(), PaintedWindow("PAGE", 200, 100));
+  Dialog other(TestPlatform(), PaintedWindow("OTHER", 120, 80));
+  std::vector<std::pair<MouseAction, MouseEvent>> seen;
+  for (MouseAction a : {MouseAction::kDown, MouseAction::kUp, MouseAction::kMove})
+    page.OnMouse(a, [&seen, a](const MouseEvent& e) { seen.emplace_back(a, e); });
+  ASSERT_TRUE(page.Create());
+  ASSERT_TRUE(other.Create());
+  QWidget* pageWindow = inspect::WindowOf(page);
+  QWidget* otherWindow = inspect::WindowOf(other);
+  pageWindow->move(100, 100);
+  otherWindow->move(500, 300);
+  Pump();
+
+  // Without the capture a move over another window is that window's.
+  SendMouse(otherWindow, QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::NoButton);
+  EXPECT_TRUE(seen.empty());
+
+  page.SetCapture();
+  SendMouse(otherWindow, QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(otherWindow, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(seen.size(), 2u);
+  const QPoint expected =
+      pageWindow->findChild<QWidget*>(QStringLiteral("client"))
+          ->mapFromGlobal(otherWindow->windowHandle()->mapToGlobal(QPoint(10, 10)));
+  EXPECT_GT(expected.x(), 200) << "outside the client";
+  EXPECT_EQ(seen[0].first, MouseAction::kMove);
+  EXPECT_EQ(seen[0].second.mods, kModLeftButton);
+  EXPECT_EQ(seen[1].first, MouseAction::kUp);
+  EXPECT_EQ(seen[1].second.button, MouseButton::kLeft);
+  EXPECT_EQ(QPoint(seen[1].second.x, seen[1].second.y), expected);
+
+  page.ReleaseCapture();
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  page.SetCapture();
+  page.Destroy();
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "an ending window lets go of the capture";
+  other.Destroy();
+  Pump();
+}
+
+TEST(Popup, FramelessAboveItsParentAndNeverTakesTheFocus) {
+  DialogTemplate pageTemplate = PaintedWindow("PAGE", 300, 200);
+  pageTemplate.controls.push_back(MakeControl(ControlKind::kEdit, 101, "", 10, 10, 80, 12));
+  Dialog page(TestPlatform(), pageTemplate);
+  ASSERT_TRUE(page.Create());
+  QWidget* pageWindow = inspect::WindowOf(page);
+  WaitActive(pageWindow);
+  ASSERT_EQ(QApplication::activeWindow(), pageWindow);
+  page.Focus(101);
+  QWidget* focused = QApplication::focusWidget();
+
+  DialogTemplate bubbleTemplate = PaintedWindow("BUBBLE", 178, 24);
+  bubbleTemplate.popup = true;
+  bubbleTemplate.startHidden = true;
+  bubbleTemplate.shape = "1200";
+  Dialog bubble(TestPlatform(), bubbleTemplate, &page);
+  int paints = 0;
+  bubble.OnPaint([&paints](Canvas&, const Rect&) { ++paints; });
+  ASSERT_TRUE(bubble.Create());
+  QWidget* w = inspect::WindowOf(bubble);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  bubble.Move(420, 310);
+  bubble.Show(true);
+  Pump();
+
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->pos(), QPoint(420, 310));
+  EXPECT_EQ(w->size(), QSize(178, 24));
+  EXPECT_EQ(w->parentWidget(), pageWindow);
+  const Qt::WindowFlags flags = w->windowFlags();
+  EXPECT_EQ(w->windowType(), Qt::ToolTip) << "no taskbar entry, above the other windows";
+  EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTransparentForInput));
+  EXPECT_EQ(QApplication::activeWindow(), pageWindow);
+  EXPECT_EQ(QApplication::focusWidget(), focused);
+  EXPECT_GT(paints, 0) << "the book paints it";
+
+  // The shape: transparent pixels of the picture are not part of the window.
+  QImage shape(QStringLiteral(":/bitmaps/1200.png"));
+  ASSERT_TRUE(shape.hasAlphaChannel());
+  const QRegion mask = w->mask();
+  EXPECT_FALSE(mask.isEmpty());
+  for (QPoint at : {QPoint(0, 0), QPoint(shape.width() / 2, 12), QPoint(1, 23)})
+    EXPECT_EQ(mask.contains(at), qAlpha(shape.pixel(at)) >= 128) << at.x() << "," << at.y();
+
+  bubble.Show(false);
+  EXPECT_FALSE(w->isVisible());
+  bubble.Show(true);
+  EXPECT_EQ(QApplication::activeWindow(), pageWindow);
+  bubble.Destroy();
+  page.Destroy();
+  Pump();
 }
 
 TEST(InstanceLock, SecondHolderIsRefused) {

@@ -17,7 +17,8 @@ void ScriptedClock::Set(int year, int month, int day, int hour, int minute, int 
   tm.tm_sec = second;
   time_t t = timegm(&tm);
   gmtime_r(&t, &tm);
-  now_ = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday};
+  now_ = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+          tm.tm_min,         tm.tm_sec,     tm.tm_wday};
 }
 
 void ScriptedClock::AdvanceSeconds(long seconds) {
@@ -183,6 +184,7 @@ class ScriptedPeer : public DialogPeer {
     if (const MenuTemplate* m = dialog.Menu()) CollectMenu(m->popups, menu_);
   }
   ~ScriptedPeer() override {
+    LetGo();
     if (shown_) platform_.PeerClosed(this);
   }
 
@@ -194,6 +196,7 @@ class ScriptedPeer : public DialogPeer {
 
   int RunModal() override {
     dialog_.DispatchSetup();
+    TakeActivation();
     ++platform_.modalDepth;
     platform_.RunScript(dialog_);
     --platform_.modalDepth;
@@ -205,6 +208,7 @@ class ScriptedPeer : public DialogPeer {
     dialog_.DispatchSetup();
     shown_ = true;
     platform_.PeerOpened(this);
+    if (!dialog_.Template().startHidden) TakeActivation();
     return true;
   }
   void End(int result) override {
@@ -212,6 +216,7 @@ class ScriptedPeer : public DialogPeer {
     ended_ = true;
     result_ = result;
     timers_.clear();
+    LetGo();
     if (shown_) {
       shown_ = false;
       platform_.PeerClosed(this);
@@ -263,7 +268,7 @@ class ScriptedPeer : public DialogPeer {
   }
   Rect NormalPlacement() const override { return placement_; }
   void SetTopmost(bool on) override { topmost_ = on; }
-  void Activate() override {}
+  void Activate() override { TakeActivation(); }
   void SetMenuChecked(int id, bool on) override { menu_[id] = on; }
   bool MenuChecked(int id) const override {
     auto it = menu_.find(id);
@@ -288,17 +293,37 @@ class ScriptedPeer : public DialogPeer {
   }
   void KillTimer(int id) override { timers_.erase(id); }
   void Invalidate(const Rect& area) override { platform_.invalidated.emplace_back(&dialog_, area); }
-  void Show(bool) override {}
+  void Show(bool on) override {
+    if (on) TakeActivation();
+  }
+  void SetCapture(bool on) override {
+    if (on && !ended_) {
+      platform_.capture = &dialog_;
+    } else if (platform_.capture == &dialog_) {
+      platform_.capture = nullptr;
+    }
+  }
 
   int focus() const { return focus_; }
   bool topmost() const { return topmost_; }
   const std::vector<MenuItem>& sysMenu() const { return sysMenu_; }
 
  private:
+  // A popup never becomes the active window. A window that ends lets go of the capture, and
+  // its owner gets the activation back.
+  void TakeActivation() {
+    if (!dialog_.Template().popup) platform_.active = &dialog_;
+  }
+  void LetGo() {
+    if (platform_.capture == &dialog_) platform_.capture = nullptr;
+    if (platform_.active == &dialog_) platform_.active = dialog_.Parent();
+  }
   static void CollectMenu(const std::vector<MenuItem>& items, std::map<int, bool>& out) {
     for (const auto& i : items) {
-      if (i.kind == MenuItem::Kind::kPopup) CollectMenu(i.items, out);
-      else if (i.kind == MenuItem::Kind::kCommand) out[i.id] = i.checked;
+      if (i.kind == MenuItem::Kind::kPopup)
+        CollectMenu(i.items, out);
+      else if (i.kind == MenuItem::Kind::kCommand)
+        out[i.id] = i.checked;
     }
   }
   ControlState& Get(int id) const {
@@ -401,6 +426,11 @@ void ScriptedDialog::Click(int x, int y, uint32_t mods) {
   MouseUp(x, y, mods);
 }
 
+bool ScriptedDialog::Captured() const {
+  auto* platform = dynamic_cast<const ScriptedPlatform*>(&dialog_.platform());
+  return platform && platform->capture == &dialog_;
+}
+
 int ScriptedDialog::Focused() const {
   auto* p = dynamic_cast<ScriptedPeer*>(dialog_.peer());
   return p ? p->focus() : 0;
@@ -427,7 +457,8 @@ int ScriptedPlatform::MessageBox(std::string_view text, std::string_view caption
   } else {
     answer = buttons == MbButtons::kOk ? kIdOk : kIdYes;
   }
-  messages_.push_back({std::string(text), std::string(caption), icon, buttons, defaultButton, answer});
+  messages_.push_back(
+      {std::string(text), std::string(caption), icon, buttons, defaultButton, answer});
   return answer;
 }
 
@@ -448,6 +479,11 @@ void ScriptedPlatform::Sleep(int ms) {
     clock_.AdvanceSeconds(pending / 1000);
     pending %= 1000;
   }
+}
+
+void ScriptedPlatform::PlaySound(const std::string& waveFile) {
+  sounds.push_back(waveFile);
+  if (soundFails) Beep();
 }
 
 bool ScriptedPlatform::StartProgram(const std::vector<std::string>& argv) {
@@ -506,8 +542,8 @@ void ScriptedPlatform::TickTimers() {
   for (auto* p : open_)
     for (auto [id, period] : p->timers()) due.emplace_back(&p->dialog(), id);
   for (auto [d, id] : due) {
-    bool stillOpen = std::any_of(open_.begin(), open_.end(),
-                                 [&](ScriptedPeer* p) { return &p->dialog() == d; });
+    bool stillOpen =
+        std::any_of(open_.begin(), open_.end(), [&](ScriptedPeer* p) { return &p->dialog() == d; });
     if (stillOpen) d->DispatchTimer(id);
   }
 }
@@ -518,7 +554,9 @@ bool ScriptedPlatform::TimerSet(const Dialog& d, int id) const {
   return false;
 }
 
-void ScriptedPlatform::PeerOpened(ScriptedPeer* p) { open_.push_back(p); }
+void ScriptedPlatform::PeerOpened(ScriptedPeer* p) {
+  open_.push_back(p);
+}
 void ScriptedPlatform::PeerClosed(ScriptedPeer* p) {
   open_.erase(std::remove(open_.begin(), open_.end(), p), open_.end());
 }

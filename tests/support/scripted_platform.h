@@ -125,7 +125,8 @@ class ScriptedDialog {
   void Click(int x, int y, uint32_t mods = 0);
   bool Key(int key, uint32_t mods = 0) { return dialog_.DispatchKey(key, mods); }
   bool Shown() const { return dialog_.IsShown(); }
-  int Focused() const;  // the control that has the focus, 0 when none
+  bool Captured() const;  // the window holds the mouse capture
+  int Focused() const;    // the control that has the focus, 0 when none
 
  private:
   Dialog& dialog_;
@@ -171,12 +172,23 @@ class ScriptedPlatform : public Platform {
   bool anotherInstance = false;
   bool splashAvailable = true;
   std::vector<std::vector<std::string>> started;  // every start, failed ones included
-  std::set<std::string> missingPrograms;           // these fail to start
+  std::set<std::string> missingPrograms;          // these fail to start
   std::vector<std::pair<std::string, HelpCommand>> helpCalls;
   std::vector<CursorShape> cursors;
   // Every repaint asked for: the window and the area (empty: the whole client).
   std::vector<std::pair<const Dialog*, Rect>> invalidated;
   int beeps = 0;
+  // Every wave file asked for, unplayable ones included; while soundFails is set nothing can
+  // be played and each asks for the beep instead.
+  std::vector<std::string> sounds;
+  bool soundFails = false;
+  // The last text put on the clipboard, and how often text was put there.
+  std::string clipboard;
+  int clipboardWrites = 0;
+  // The window that holds the mouse capture, nullptr when none.
+  const Dialog* capture = nullptr;
+  // The window last activated; popups never become it.
+  const Dialog* active = nullptr;
   long sleptMs = 0;
   int splashShown = 0, splashHidden = 0;
 
@@ -184,6 +196,11 @@ class ScriptedPlatform : public Platform {
   int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
                  MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
   void Beep() override { ++beeps; }
+  void PlaySound(const std::string& waveFile) override;
+  void SetClipboardText(std::string_view text) override {
+    clipboard = std::string(text);
+    ++clipboardWrites;
+  }
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
   std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override { cursors.push_back(shape); }

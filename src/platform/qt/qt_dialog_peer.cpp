@@ -306,6 +306,7 @@ QtDialogPeer::QtDialogPeer(QtPlatform& platform, Dialog& dialog)
     : platform_(platform), dialog_(dialog) {}
 
 QtDialogPeer::~QtDialogPeer() {
+  SetCapture(false);
   for (auto& [id, t] : timers_) delete t.data();
   timers_.clear();
   if (window_) {
@@ -335,6 +336,7 @@ bool QtDialogPeer::Build() {
     flags |= Qt::Dialog;
     if (t.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   }
+  if (t.popup) flags = PopupFlags();
   window_ = new DialogWindow(this, parentWidget, flags);
   window_->setObjectName(QString::fromStdString(t.name));
   window_->setWindowTitle(ToQt(t.caption));
@@ -365,6 +367,7 @@ bool QtDialogPeer::Build() {
   client->setGeometry(0, menuHeight, width, height);
   window_->setFixedSize(width, menuHeight + height);
 
+  if (t.popup) PreparePopup();
   if (t.mainWindow) platform_.MainWindowOpened(this);
   return true;
 }
@@ -789,7 +792,7 @@ void QtDialogPeer::Show(bool on) {
   }
   ShowWindow(false);
   window_->raise();
-  window_->activateWindow();
+  if (!dialog_.Template().popup) window_->activateWindow();
 }
 
 void QtDialogPeer::Invalidate(const Rect& area) {
@@ -828,6 +831,7 @@ void QtDialogPeer::End(int result) {
   if (ended_) return;
   ended_ = true;
   result_ = result;
+  SetCapture(false);
   for (auto& [id, t] : timers_) delete t.data();
   timers_.clear();
   if (modal_) {

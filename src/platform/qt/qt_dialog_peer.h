@@ -93,6 +93,7 @@ class QtDialogPeer : public DialogPeer {
 
   void Invalidate(const Rect& area) override;
   void Show(bool on) override;
+  void SetCapture(bool on) override;  // qt_mouse_capture.cpp
 
   // From the window.
   void CloseRequest();
@@ -129,6 +130,9 @@ class QtDialogPeer : public DialogPeer {
   const ControlSlot* Find(int id) const;
   void ShowLabel(ControlSlot& c);
   void ListInsert(ControlSlot& c, std::string_view item);
+  // Popups (qt_popup_window.cpp): their window flags, and the rest of their making.
+  static Qt::WindowFlags PopupFlags();
+  void PreparePopup();
 
   QtPlatform& platform_;
   Dialog& dialog_;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
 
 // The program's pictures, cursors and icons live in this static library: without a reference the
@@ -111,6 +113,7 @@ QtPlatform::~QtPlatform() {
   }
   CloseHelp();
   HideSplash();
+  sound_.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   app_.reset();
 }
@@ -221,7 +224,26 @@ int QtPlatform::ShowMessage(const QString& text, const QString& caption, MbIcon 
 }
 
 void QtPlatform::Beep() {
+  ++beeps_;
   QApplication::beep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound and clipboard
+
+void QtPlatform::PlaySound(const std::string& waveFile) {
+  if (!sound_) sound_ = std::make_unique<QtSound>([this] { Beep(); });
+  sound_->Play(QString::fromStdString(waveFile));
+}
+
+bool QtPlatform::SoundPlaying() const {
+  return sound_ && sound_->Playing();
+}
+
+void QtPlatform::SetClipboardText(std::string_view text) {
+  // Lines on the Linux clipboard end with "\n" alone.
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    clipboard->setText(LineBreaks(ToQt(text)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,7 +283,9 @@ void QtPlatform::RunMessageLoop() {
   loopRunning_ = false;
 }
 
-bool QtPlatform::InModalLoop() const { return QApplication::activeModalWidget() != nullptr; }
+bool QtPlatform::InModalLoop() const {
+  return QApplication::activeModalWidget() != nullptr;
+}
 
 void QtPlatform::ProcessMessages() {
   QCoreApplication::processEvents();
@@ -271,13 +295,38 @@ void QtPlatform::ProcessMessages() {
 // Cursor, screen, time, programs
 
 void QtPlatform::SetCursor(CursorShape shape) {
-  if (shape == CursorShape::kClock) {
-    QPixmap pm(QStringLiteral(":/cursors/CUR_CLOCK.png"));
-    QGuiApplication::setOverrideCursor(pm.isNull() ? QCursor(Qt::WaitCursor)
-                                                   : QCursor(pm, pm.width() / 2, pm.height() / 2));
-    return;
+  struct Picture {
+    const char* file;
+    int hotX, hotY;  // -1: the middle
+    Qt::CursorShape fallback;
+  };
+  Picture picture;
+  switch (shape) {
+    case CursorShape::kArrow:
+      while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+      return;
+    case CursorShape::kClock:
+      picture = {":/cursors/CUR_CLOCK.png", -1, -1, Qt::WaitCursor};
+      break;
+    case CursorShape::kDragCopy:
+      picture = {":/cursors/CUR_DDCOPY.png", 1, 1, Qt::DragCopyCursor};
+      break;
+    case CursorShape::kDragMove:
+      picture = {":/cursors/CUR_DDMOVE.png", 1, 1, Qt::DragMoveCursor};
+      break;
   }
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  QPixmap pm(QString::fromLatin1(picture.file));
+  QCursor cursor(picture.fallback);
+  if (!pm.isNull()) {
+    cursor = QCursor(pm, picture.hotX < 0 ? pm.width() / 2 : picture.hotX,
+                     picture.hotY < 0 ? pm.height() / 2 : picture.hotY);
+  }
+  // One cursor at a time, as the window system has it: a drag sets its cursor on every move.
+  if (QGuiApplication::overrideCursor()) {
+    QGuiApplication::changeOverrideCursor(cursor);
+  } else {
+    QGuiApplication::setOverrideCursor(cursor);
+  }
 }
 
 Size QtPlatform::ScreenSize() const {

@@ -16,6 +16,7 @@ class QWidget;
 namespace quend {
 
 class QtDialogPeer;
+class QtSound;
 class HelpWindow;
 
 class QtPlatform : public Platform {
@@ -28,6 +29,8 @@ class QtPlatform : public Platform {
   int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
                  MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
   void Beep() override;
+  void PlaySound(const std::string& waveFile) override;
+  void SetClipboardText(std::string_view text) override;
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
   std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override;
@@ -56,6 +59,8 @@ class QtPlatform : public Platform {
   // For the tests.
   QWidget* HelpWidget() const;
   QWidget* SplashWidget() const;
+  int BeepsGiven() const { return beeps_; }
+  bool SoundPlaying() const;
 
  private:
   int ShowMessage(const QString& text, const QString& caption, MbIcon icon, MbButtons buttons,
@@ -76,6 +81,8 @@ class QtPlatform : public Platform {
   QPointer<HelpWindow> help_;
   QString helpBundle_;
   QPointer<QWidget> splash_;
+  std::unique_ptr<QtSound> sound_;
+  int beeps_ = 0;
 };
 
 }  // namespace quend

@@ -1,0 +1,20 @@
+// The mouse capture of a window: Qt's mouse grab on its client, which then receives every mouse
+// move and release of the program, mapped to client coordinates.
+#include <QWidget>
+
+#include "platform/qt/qt_dialog_peer.h"
+
+namespace quend {
+
+void QtDialogPeer::SetCapture(bool on) {
+  QWidget* client = client_;
+  if (!client) return;
+  if (!on) {
+    if (QWidget::mouseGrabber() == client) client->releaseMouse();
+    return;
+  }
+  // A grab on a window that is not on the screen would swallow every mouse event.
+  if (!ended_ && client->isVisible()) client->grabMouse();
+}
+
+}  // namespace quend
