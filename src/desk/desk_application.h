@@ -33,7 +33,7 @@ class DeskApplication : public Application {
   virtual int16_t BookCommand(Book book, uint16_t code);
   // Runs the start action chosen for a desk button (200, 202, 203, 204, 205).
   void RunButton(int buttonId);
-  // The close request to the books (calendar, card index, mail log); true when all closed.
+  // The close request to every book that answers it, in the chain's order; true when all closed.
   bool BooksMayClose();
   void DeliverExchange();
   // The notes command of the menu and of the System button.
@@ -55,7 +55,6 @@ class DeskApplication : public Application {
   CalendarLayer calendar;
   CatalogueLayer catalogue;
   MailLayer mail;
-  const BookChain& books() const { return books_; }
 
  protected:
   // The tick's steps, each a call into its owner.
