@@ -44,9 +44,7 @@ std::string ConfigDir() {
   return dir;
 }
 
-InstanceLock::~InstanceLock() {
-  Release();
-}
+InstanceLock::~InstanceLock() { Release(); }
 
 InstanceLockResult InstanceLock::Acquire(const std::string& path) {
   Release();

@@ -20,6 +20,8 @@ class InstanceLock {
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
+  // kHeldElsewhere when another process holds the lock; kCannotMake when the file cannot be made
+  // or the file system has no locks.
   InstanceLockResult Acquire(const std::string& path);
   void Release();
 

@@ -172,7 +172,7 @@ class ScriptedPlatform : public Platform {
   bool lockFileUnwritable = false;  // the settings directory cannot be written
   bool splashAvailable = true;
   std::vector<std::vector<std::string>> started;  // every start, failed ones included
-  std::set<std::string> missingPrograms;          // these fail to start
+  std::set<std::string> missingPrograms;           // these fail to start
   std::vector<std::pair<std::string, HelpCommand>> helpCalls;
   std::vector<CursorShape> cursors;
   // Every repaint asked for: the window and the area (empty: the whole client).

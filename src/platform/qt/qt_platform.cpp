@@ -260,9 +260,7 @@ void QtPlatform::RunMessageLoop() {
   loopRunning_ = false;
 }
 
-bool QtPlatform::InModalLoop() const {
-  return QApplication::activeModalWidget() != nullptr;
-}
+bool QtPlatform::InModalLoop() const { return QApplication::activeModalWidget() != nullptr; }
 
 void QtPlatform::ProcessMessages() {
   QCoreApplication::processEvents();
