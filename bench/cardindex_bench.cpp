@@ -35,7 +35,7 @@ class QuietPlatform : public Platform {
   bool InModalLoop() const override { return false; }
   std::string ProgramDir() const override { return dir; }
   std::string SettingsDir() const override { return dir; }
-  bool AcquireInstanceLock() override { return true; }
+  InstanceLockResult AcquireInstanceLock() override { return InstanceLockResult::kAcquired; }
 
   std::string dir;
 

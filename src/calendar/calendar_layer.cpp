@@ -126,8 +126,7 @@ void CalendarLayer::Command(uint16_t code, int16_t& result, Application& app) {
 }
 
 void CalendarLayer::HandleExchange(ExchangeRecord& record, Application&) {
-  // The entries from the other books come with their own issue; until then a request for the
-  // calendar is taken off the record so that the chain does not stall.
+  // The calendar files no entries from the other books: their requests are dropped.
   if (record.addressee == kExchangeCalendar) ClearExchange(record);
 }
 

@@ -9,6 +9,7 @@
 #include "calendar/calendar_window.h"
 #include "calendar/holiday_binding.h"
 #include "shared/application.h"
+#include "shared/book_layer.h"
 
 namespace quend {
 
@@ -17,21 +18,23 @@ constexpr uint16_t kCalendarShow = 5400;
 constexpr uint16_t kCalendarSearch = 5401;
 constexpr uint16_t kCalendarSettings = 5402;
 
-class CalendarLayer {
+class CalendarLayer : public BookLayer {
  public:
   // Opens the book's files (with recovery from the backup copies), runs the defragmentation
   // when it is due, loads or rebuilds the index, and binds the holiday library.
-  void Start(Application& app);
+  void Start(Application& app) override;
   // Saves the index and compacts the notes at program end.
-  void End(Application& app);
-  // The desk's commands: 5400 opens the calendar window at today, 5401 the search, 5402 the
-  // settings; code 16 asks the book to close its windows: result 0 when none stays open, -1
-  // when the calendar stays open. The result of every other code is ignored.
-  void Command(uint16_t code, int16_t& result, Application& app);
-  // A request in the exchange record; records addressed to another book are left alone.
-  void HandleExchange(ExchangeRecord& record, Application& app);
-  // The reminder check, once a second from the desk timer.
+  void End(Application& app) override;
+  // The desk's commands: 5400 opens the calendar window at today; 5401 (search) and 5402
+  // (settings) do nothing; code 16 asks the book to close its windows: result 0 when none stays
+  // open, -1 when the calendar stays open. The result of every other code is ignored.
+  void Command(uint16_t code, int16_t& result, Application& app) override;
+  // A request in the exchange record addressed to the calendar is taken off the record, so that
+  // the chain does not stall; records addressed to another book are left alone.
+  void HandleExchange(ExchangeRecord& record, Application& app) override;
+  // The reminder check, once a second from the desk timer; without alarms it finds nothing due.
   void ReminderCheck(Application& app);
+  void SecondTick(Application& app) override { ReminderCheck(app); }
 
   // Whether a date is an active holiday: the month display marks it.
   bool IsHoliday(std::string_view date) { return holidays_.IsHoliday(date); }
@@ -57,11 +60,11 @@ class CalendarLayer {
   void MarkMonthGridStale() {
     if (window_) window_->MarkMonthGridStale();
   }
-  // The alarms fill these in.
+  // The calendar keeps no alarm queue and no reminder list and has no search or settings
+  // dialog: these steps of the start, of every write of a day and of 5401 and 5402 do nothing.
   void RebuildAlarmQueue() {}
   void BuildAlarmQueue(Application&) {}
   void ReminderListPending() {}
-  // The search and the settings dialog fill these in.
   void Search(Application&) {}
   void Settings(Application&) {}
 

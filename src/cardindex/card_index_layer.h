@@ -5,23 +5,24 @@
 
 #include "cardindex/card_file.h"
 #include "shared/application.h"
+#include "shared/book_layer.h"
 
 namespace quend {
 
 // Command codes of the card index.
 inline constexpr uint16_t kCardDefragment = 5017;
 
-class CardIndexLayer {
+class CardIndexLayer : public BookLayer {
  public:
   // Opens the book's files (with recovery from the backup copies).
-  void Start(Application& app);
+  void Start(Application& app) override;
   // Saves and frees the book's state at program end.
-  void End(Application& app);
+  void End(Application& app) override;
   // The desk's commands; code 16 asks the book to close its windows: result 0 when none stays
   // open. The result of every other code is ignored.
-  void Command(uint16_t code, int16_t& result, Application& app);
+  void Command(uint16_t code, int16_t& result, Application& app) override;
   // A request in the exchange record; records addressed to another book are left alone.
-  void HandleExchange(ExchangeRecord& record, Application& app);
+  void HandleExchange(ExchangeRecord& record, Application& app) override;
 
   // The card file and its index; null before Start and after End.
   CardFile* cards() const { return cards_.get(); }

@@ -1,9 +1,9 @@
 #include "desk/desk_application.h"
 
 #include "desk/desk_window.h"
-#include "desk/notes_file.h"
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
+#include "platform/codepage.h"
 #include "shared/save_file.h"
 #include "shared/settings.h"
 
@@ -62,27 +62,34 @@ bool DeskApplication::Construct() {
   // Shared services layer: the exchange record, then the platform's application object with
   // the first-instance check and the main window.
   ClearExchange(exchange());
-  if (!platform().AcquireInstanceLock()) {
-    platform().Beep();
-    platform().MessageBox("\rQuendelhof für Windows wird bereits ausgeführt !"_ansi, kAppName,
-                          MbIcon::kStop);
-    return false;
+  switch (platform().AcquireInstanceLock()) {
+    case InstanceLockResult::kHeldElsewhere:
+      platform().Beep();
+      platform().MessageBox("\rQuendelhof für Windows wird bereits ausgeführt !"_ansi, kAppName,
+                            MbIcon::kStop);
+      return false;
+    case InstanceLockResult::kAcquired:
+      // Only with the lock held can a leftover of an interrupted replacement be told from a
+      // running one.
+      for (const std::string& file : ProgramFiles(*this)) RemoveStaleTemporaries(file);
+      break;
+    case InstanceLockResult::kCannotMake:
+      // Whether another instance runs cannot be told: this one starts, and leaves every
+      // temporary file where it is.
+      platform().MessageBox("Der Ordner für die Einstellungen ist nicht beschreibbar:\r"_ansi +
+                                Utf8ToCp1252(platform().SettingsDir()) +
+                                "\rEinstellungen werden nicht gespeichert."_ansi,
+                            "Quendelhof - Fehler", MbIcon::kInformation);
+      break;
   }
   SetFirstInstance(true);
-  // Only now, with the lock held, can a leftover of an interrupted replacement be told from a
-  // running one.
-  for (const std::string& file : ProgramFiles(*this)) RemoveStaleTemporaries(file);
   DeskOutfit outfit = OutfitFromText(ini().ReadString("Quend-Position", "Outfit", "Normal", 6));
   window_ = std::make_unique<DeskWindow>(*this, outfit);
   SetMainWindow(window_.get());
   window_->Create();
   CreatePrinter();
 
-  // The books, innermost first.
-  cardIndex.Start(*this);
-  calendar.Start(*this);
-  catalogue.Start(*this);
-  mail.Start(*this);
+  books_.Start(*this);
 
   // Desk layer, second half.
   if (FirstInstance() && settings().backupMode == 1) BackupAll(*this);
@@ -95,17 +102,14 @@ void DeskApplication::Destruct() {
   // The exit copies are made before any book closes its files.
   if (settings().backupMode == 2) BackupAll(*this);
   RecordDataStamps(ini(), ProgramDir());
-  cardIndex.End(*this);
-  calendar.End(*this);
-  catalogue.End(*this);
-  mail.End(*this);
+  books_.End(*this);
   FreePrinter();
   SetMainWindow(nullptr);
   window_.reset();
 }
 
 void DeskApplication::Tick() {
-  if (busy_) return;
+  if (Busy()) return;
   if (closePending_ && !platform().InModalLoop()) {
     closePending_ = false;
     if (window_) window_->CloseWindow();
@@ -123,29 +127,12 @@ void DeskApplication::Tick() {
 }
 
 void DeskApplication::DeliverExchange() {
-  ExchangeRecord& r = exchange();
-  mail.HandleExchange(r, *this);
-  catalogue.HandleExchange(r, *this);
-  calendar.HandleExchange(r, *this);
-  cardIndex.HandleExchange(r, *this);
+  books_.Deliver(exchange(), *this);
 }
 
 int16_t DeskApplication::BookCommand(Book book, uint16_t code) {
   int16_t result = 0;
-  switch (book) {
-    case Book::kCardIndex:
-      cardIndex.Command(code, result, *this);
-      break;
-    case Book::kCalendar:
-      calendar.Command(code, result, *this);
-      break;
-    case Book::kCatalogue:
-      catalogue.Command(code, result, *this);
-      break;
-    case Book::kMail:
-      mail.Command(code, result, *this);
-      break;
-  }
+  books_.Layer(book).Command(code, result, *this);
   return result;
 }
 
@@ -157,7 +144,7 @@ void DeskApplication::RunButton(int buttonId) {
     const StartAction& a = b.choices[choice - 1];
     switch (a.kind) {
       case StartAction::kNotes:
-        OpenNotesFile(*this);
+        OpenNotes();
         break;
       case StartAction::kStartButtons:
         RunStartButtonsDialog(*this);
@@ -174,10 +161,7 @@ void DeskApplication::RunButton(int buttonId) {
 }
 
 bool DeskApplication::BooksMayClose() {
-  if (BookCommand(Book::kCalendar, kCloseRequest) != 0) return false;
-  if (BookCommand(Book::kCardIndex, kCloseRequest) != 0) return false;
-  if (BookCommand(Book::kMail, kCloseRequest) != 0) return false;
-  return true;
+  return books_.MayClose([this](Book book) { return BookCommand(book, kCloseRequest); });
 }
 
 }  // namespace quend

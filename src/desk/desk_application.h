@@ -6,6 +6,8 @@
 #include "calendar/calendar_layer.h"
 #include "cardindex/card_index_layer.h"
 #include "catalogue/catalogue_layer.h"
+#include "desk/book_chain.h"
+#include "desk/notes_file.h"
 #include "mail/mail_layer.h"
 #include "shared/application.h"
 #include "shared/backup.h"
@@ -13,9 +15,6 @@
 namespace quend {
 
 class DeskWindow;
-
-// The books the desk reaches through their command entries.
-enum class Book { kCardIndex, kCalendar, kCatalogue, kMail };
 
 class DeskApplication : public Application {
  public:
@@ -34,13 +33,18 @@ class DeskApplication : public Application {
   virtual int16_t BookCommand(Book book, uint16_t code);
   // Runs the start action chosen for a desk button (200, 202, 203, 204, 205).
   void RunButton(int buttonId);
-  // Asks the calendar, the card index and the mail log to close their windows.
+  // The close request to every book that answers it, in the chain's order; true when all closed.
   bool BooksMayClose();
   void DeliverExchange();
+  // The notes command of the menu and of the System button.
+  void OpenNotes() { notes_.Open(*this); }
 
   DeskWindow* window() const { return window_.get(); }
   bool TimerToggle() const { return timerToggle_; }
-  bool Busy() const { return busy_; }
+  // While the chain is built or torn down, and while the splash picture is up: the timer's
+  // ticks do nothing, and a close request waits for the first tick after.
+  bool Busy() const { return busy_ || ticksHeld_; }
+  void HoldTicks(bool held) { ticksHeld_ = held; }
   // A close request that came while the program was starting or a modal dialog was open: it is
   // carried out by the next timer tick that finds neither.
   void CloseLater() { closePending_ = true; }
@@ -54,13 +58,16 @@ class DeskApplication : public Application {
 
  protected:
   // The tick's steps, each a call into its owner.
-  virtual void ReminderCheck() { calendar.ReminderCheck(*this); }
+  virtual void ReminderCheck() { books_.SecondTick(*this); }
   virtual void TimedBackup() { TimedBackupStep(*this, backup_); }
 
  private:
+  BookChain books_{cardIndex, calendar, catalogue, mail};
   std::unique_ptr<DeskWindow> window_;
   BackupSchedule backup_;
+  NotesFile notes_;
   bool busy_ = false;
+  bool ticksHeld_ = false;
   bool timerToggle_ = false;
   bool closePending_ = false;
 };

@@ -50,9 +50,13 @@ int RunDesk(Platform& platform, const DeskOptions& options) {
       platform.SetCursor(CursorShape::kArrow);
       return 0;
     }
+    // Showing the picture lets the window system draw it, and with that a timer tick through:
+    // the ticks wait until the picture has gone.
+    app.HoldTicks(true);
     Rect splash = platform.ShowSplash(settings.programDir + "bitmaps.rcc", "QUEND_START");
     if (options.splashWait) SplashWait(platform);
     if (!splash.Empty()) platform.HideSplash();
+    app.HoldTicks(false);
     platform.SetCursor(CursorShape::kArrow);
 
     if (options.onRunning) options.onRunning();

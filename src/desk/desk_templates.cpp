@@ -43,13 +43,15 @@ DialogTemplate MakeNormal() {
 }
 
 DialogTemplate MakeMedium() {
+  // The small pictures carry no label, so their names have no mnemonic either: one nobody can
+  // see would take Alt+K from the menu title "&Kar". The names serve as tooltips.
   DialogTemplate t = DeskBase("DLG_QHMEDIUM", 115, 26);
   t.controls = {
-      Bitmap(kBtnSystem + kSmallBtnOffset, "Syste&m", 6, 4, 16, 16),
-      Bitmap(kBtnKartei + kSmallBtnOffset, "Karte&i", 28, 4, 18, 18),
-      Bitmap(kBtnKalender + kSmallBtnOffset, "Kalende&r", 49, 4, 18, 18),
-      Bitmap(kBtnPost + kSmallBtnOffset, "Pos&t", 70, 4, 18, 16),
-      Bitmap(kBtnBibliothek + kSmallBtnOffset, "Bibliothe&k", 91, 4, 18, 18),
+      Bitmap(kBtnSystem + kSmallBtnOffset, "System", 6, 4, 16, 16),
+      Bitmap(kBtnKartei + kSmallBtnOffset, "Kartei", 28, 4, 18, 18),
+      Bitmap(kBtnKalender + kSmallBtnOffset, "Kalender", 49, 4, 18, 18),
+      Bitmap(kBtnPost + kSmallBtnOffset, "Post", 70, 4, 18, 16),
+      Bitmap(kBtnBibliothek + kSmallBtnOffset, "Bibliothek", 91, 4, 18, 18),
       Frame(3, 2, 110, 22),
   };
   return t;

@@ -4,7 +4,6 @@
 
 #include "desk/desk_application.h"
 #include "desk/general_settings.h"
-#include "desk/notes_file.h"
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
 #include "platform/platform.h"
@@ -73,7 +72,7 @@ DeskWindow::DeskWindow(DeskApplication& app, DeskOutfit outfit)
     if (id != kBtnBibliothek) OnSysCommand(id, [this, id] { app_.RunButton(id); });
   }
   OnSysCommand(kSysImVordergrund, [this] { ToggleInFront(); });
-  OnCommand(kCmNotizblock, [this] { OpenNotesFile(app_); });
+  OnCommand(kCmNotizblock, [this] { app_.OpenNotes(); });
   OnCommand(kCmAllgemein, [this] { RunGeneralSettingsDialog(app_); });
   OnCommand(kCmStartbuttons, [this] { RunStartButtonsDialog(app_); });
   OnCommand(kCmBeenden, [this] { CloseWindow(); });

@@ -2,8 +2,6 @@
 
 namespace quend {
 
-// The book's files, windows and requests arrive with the book itself; until then its command
-// entry takes every code and does nothing.
 void MailLayer::Start(Application&) {}
 
 void MailLayer::End(Application&) {}

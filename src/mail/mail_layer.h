@@ -3,20 +3,20 @@
 #include <cstdint>
 
 #include "shared/application.h"
+#include "shared/book_layer.h"
 
 namespace quend {
 
-class MailLayer {
+class MailLayer : public BookLayer {
  public:
-  // Opens the book's files (with recovery from the backup copies).
-  void Start(Application& app);
-  // Saves and frees the book's state at program end.
-  void End(Application& app);
-  // The desk's commands; code 16 asks the book to close its windows: result 0 when none stays
-  // open. The result of every other code is ignored.
-  void Command(uint16_t code, int16_t& result, Application& app);
-  // A request in the exchange record; records addressed to another book are left alone.
-  void HandleExchange(ExchangeRecord& record, Application& app);
+  // The mail log keeps no state between its commands: there is nothing to open or to save.
+  void Start(Application& app) override;
+  void End(Application& app) override;
+  // The desk's commands 5601 to 5653: the mail log takes each and does nothing with it. Code 16
+  // asks the book to close its windows; it has none open and answers 0.
+  void Command(uint16_t code, int16_t& result, Application& app) override;
+  // The mail log posts no request, so no answer comes back to it: it leaves every record alone.
+  void HandleExchange(ExchangeRecord& record, Application& app) override;
 };
 
 }  // namespace quend

@@ -23,6 +23,10 @@ enum class CursorShape { kArrow, kClock, kDragCopy, kDragMove };
 
 enum class HelpCommand { kIndex, kQuit };
 
+// kCannotMake: the lock file cannot be made (a settings directory that cannot be written), so
+// whether another instance runs is unknown.
+enum class InstanceLockResult { kAcquired, kHeldElsewhere, kCannotMake };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -75,8 +79,8 @@ class Platform {
   // The directory of the running program with a trailing "/", and the settings directory.
   virtual std::string ProgramDir() const = 0;
   virtual std::string SettingsDir() const = 0;
-  // Takes the single-instance lock; false when another instance holds it.
-  virtual bool AcquireInstanceLock() = 0;
+  // Takes the single-instance lock.
+  virtual InstanceLockResult AcquireInstanceLock() = 0;
 };
 
 }  // namespace quend

@@ -46,16 +46,18 @@ std::string ConfigDir() {
 
 InstanceLock::~InstanceLock() { Release(); }
 
-bool InstanceLock::Acquire(const std::string& path) {
+InstanceLockResult InstanceLock::Acquire(const std::string& path) {
   Release();
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return InstanceLockResult::kCannotMake;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Only EWOULDBLOCK means a holder; a file system without locks tells nothing.
+    bool held = errno == EWOULDBLOCK;
     close(fd);
-    return false;
+    return held ? InstanceLockResult::kHeldElsewhere : InstanceLockResult::kCannotMake;
   }
   fd_ = fd;
-  return true;
+  return InstanceLockResult::kAcquired;
 }
 
 void InstanceLock::Release() {
@@ -158,7 +160,9 @@ std::string FindExportSpelling(const std::string& path, const std::string& name)
 
 }  // namespace
 
-DynamicLibrary::~DynamicLibrary() { Unload(); }
+DynamicLibrary::~DynamicLibrary() {
+  Unload();
+}
 
 bool DynamicLibrary::Load(const std::string& path) {
   Unload();

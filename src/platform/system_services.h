@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace quend {
 
 // The directory of /proc/self/exe with a trailing "/".
@@ -18,8 +20,9 @@ class InstanceLock {
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
-  // False when another process holds the lock (or the file cannot be made).
-  bool Acquire(const std::string& path);
+  // kHeldElsewhere when another process holds the lock; kCannotMake when the file cannot be made
+  // or the file system has no locks.
+  InstanceLockResult Acquire(const std::string& path);
   void Release();
 
  private:

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include "desk/desk_fixture.h"
 #include "desk/desk_templates.h"
@@ -14,6 +16,7 @@ namespace quend {
 namespace {
 
 using test::CommandCall;
+using test::ScriptedClock;
 using test::ScriptedDialog;
 using test::ScriptedPlatform;
 using test::TempDir;
@@ -89,6 +92,93 @@ TEST_F(DeskTest, SecondInstanceIsRefusedBeforeAnyWindow) {
   EXPECT_EQ(m.icon, MbIcon::kStop);
   // No placement is stored by a refused start.
   EXPECT_EQ(Read("Quend-Position", "Left"), "<fehlt>");
+}
+
+// Without a writable settings folder nothing tells whether another instance runs: the desk
+// starts and says once that its settings are not kept.
+TEST_F(DeskTest, UnwritableSettingsFolderStartsAndSaysSoOnce) {
+  platform.lockFileUnwritable = true;
+  bool ran = false;
+  Run([&](WatchedDesk& app, ScriptedDialog& d) {
+    ran = true;
+    EXPECT_TRUE(app.FirstInstance());
+    d.Menu(kCmKarteiNeu);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(platform.beeps, 0);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  const auto& m = platform.Messages()[0];
+  EXPECT_EQ(m.text, "Der Ordner für die Einstellungen ist nicht beschreibbar:\r"_ansi +
+                        settingsDir.path() + "\rEinstellungen werden nicht gespeichert.");
+  EXPECT_EQ(m.caption, "Quendelhof - Fehler");
+  EXPECT_EQ(m.icon, MbIcon::kInformation);
+}
+
+// A window system that lets timer ticks and a close request through while the splash picture is
+// drawn and waited for.
+class EagerSplashPlatform : public ScriptedPlatform {
+ public:
+  using ScriptedPlatform::ScriptedPlatform;
+  Rect ShowSplash(const std::string& bundle, const std::string& picture) override {
+    TickTimers();
+    if (Dialog* desk = MainWindow()) desk->DispatchCloseRequest();
+    return ScriptedPlatform::ShowSplash(bundle, picture);
+  }
+  void Sleep(int ms) override {
+    ScriptedPlatform::Sleep(ms);
+    TickTimers();
+  }
+};
+
+TEST_F(DeskTest, TicksAndACloseRequestWaitUntilTheSplashHasGone) {
+  EagerSplashPlatform eager(programDir.path(), settingsDir.path());
+  WatchedDesk* app = nullptr;
+  DeskOptions options;
+  options.makeApplication = [&](Platform& p, IniFile& i, GeneralSettings& s) {
+    auto made = std::make_unique<WatchedDesk>(p, i, s);
+    made->watchTimer = true;
+    app = made.get();
+    return made;
+  };
+  bool openAfterSplash = false;
+  eager.SetSession([&] {
+    EXPECT_EQ(app->reminderChecks, 0);
+    EXPECT_EQ(app->backupSteps, 0);
+    openAfterSplash = eager.MainWindow() != nullptr;
+    eager.TickTimers();  // the first tick after the splash carries the close request out
+    EXPECT_EQ(eager.MainWindow(), nullptr);
+  });
+  EXPECT_EQ(RunDesk(eager, options), 0);
+  EXPECT_TRUE(openAfterSplash);
+}
+
+// A held key repeats the button press many times a second; an editor takes a moment to show.
+TEST_F(DeskTest, NotesEditorIsNotStartedAgainWhileItComesUp) {
+  const char* visual = std::getenv("VISUAL");
+  std::string savedVisual = visual ? visual : "";
+  unsetenv("VISUAL");
+  ScriptedClock& clock = platform.scriptedClock();
+  Run([&](WatchedDesk&, ScriptedDialog& d) {
+    for (int i = 0; i < 9; ++i) d.Press(kBtnSystem);
+    EXPECT_EQ(platform.started.size(), 1u);
+    clock.AdvanceSeconds(1);
+    d.Menu(kCmNotizblock);
+    EXPECT_EQ(platform.started.size(), 1u);
+    clock.AdvanceSeconds(1);
+    d.Menu(kCmNotizblock);
+    EXPECT_EQ(platform.started.size(), 2u);
+    clock.AdvanceSeconds(-3600);  // the clock was set back: a new start
+    d.Press(kBtnSystem);
+    EXPECT_EQ(platform.started.size(), 3u);
+
+    // An editor that did not start is tried again at once.
+    platform.missingPrograms.insert("xdg-open");
+    clock.AdvanceSeconds(5);
+    d.Press(kBtnSystem);
+    d.Press(kBtnSystem);
+    EXPECT_EQ(platform.started.size(), 5u);
+  });
+  if (visual) setenv("VISUAL", savedVisual.c_str(), 1);
 }
 
 struct OutfitCase {
@@ -311,6 +401,9 @@ TEST_F(DeskTest, AboutDialogRunsModallyAndClosesWithItsButton) {
 }
 
 TEST(DeskTemplatesTest, OutfitsHaveTheirSizesButtonsAndMenus) {
+  // The small buttons show no label: none has a mnemonic to take Alt+K from "&Kar".
+  for (const ControlTemplate& c : DeskTemplate(DeskOutfit::kMedium).controls)
+    EXPECT_EQ(c.text.find('&'), std::string::npos) << c.id;
   const DialogTemplate& normal = DeskTemplate(DeskOutfit::kNormal);
   EXPECT_EQ(normal.width, 179);
   EXPECT_EQ(normal.height, 40);

@@ -214,6 +214,7 @@ TEST_F(NotesFileTest, ExistingNotesAreKeptAndVisualIsOneProgramWithoutXdgOpen) {
   // The System button's first choice is the notes file too.
   Run([&](WatchedDesk&, ScriptedDialog& d) {
     d.Press(kBtnSystem);
+    platform.scriptedClock().AdvanceSeconds(2);  // the first editor has come up
     d.Menu(kCmNotizblock);
   });
   EXPECT_EQ(programDir.Read("quend.txt"), "Milch kaufen\r\n");

@@ -41,10 +41,20 @@ TEST(DynamicLibraryTest, MissingOrForeignFileDoesNotLoad) {
 TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstReleases) {
   test::TempDir dir;
   InstanceLock first, second;
-  ASSERT_TRUE(first.Acquire(dir.File("quend.lock")));
-  EXPECT_FALSE(second.Acquire(dir.File("quend.lock")));
+  ASSERT_EQ(first.Acquire(dir.File("quend.lock")), InstanceLockResult::kAcquired);
+  EXPECT_EQ(second.Acquire(dir.File("quend.lock")), InstanceLockResult::kHeldElsewhere);
   first.Release();
-  EXPECT_TRUE(second.Acquire(dir.File("quend.lock")));
+  EXPECT_EQ(second.Acquire(dir.File("quend.lock")), InstanceLockResult::kAcquired);
+}
+
+// A lock file that cannot be made is not another instance: a settings "directory" that is a
+// file (root may write into any directory, so a read-only one would not show it).
+TEST(InstanceLockTest, LockFileThatCannotBeMadeIsToldApart) {
+  test::TempDir dir;
+  dir.Write("config", "a file, not a folder");
+  InstanceLock lock;
+  EXPECT_EQ(lock.Acquire(dir.File("config") + "/quend.lock"), InstanceLockResult::kCannotMake);
+  EXPECT_EQ(lock.Acquire(dir.File("missing") + "/quend.lock"), InstanceLockResult::kCannotMake);
 }
 
 TEST(SpawnDetachedTest, StartsWithoutShellAndReportsMissingPrograms) {

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <cstdlib>
 
 #include "platform/ansi_text.h"
 #include "platform/dialog.h"
@@ -339,17 +340,18 @@ TEST(MessageLoop, TerminationSignalIsACloseRequest) {
   Pump();
 }
 
-TEST(MessageLoop, SignalBeforeTheMainWindowClosesItWhenTheLoopRuns) {
-  TestPlatform();  // its handler catches the signal
-  raise(SIGTERM);
-  Pump();  // no main window yet: remembered
-  Refusing d(TestPlatform());
-  d.asked = 1;
-  ASSERT_TRUE(d.Create());
-  TestPlatform().RunMessageLoop();
-  EXPECT_EQ(d.asked, 2);
-  EXPECT_FALSE(d.IsOpen());
-  Pump();
+// Before the main window exists, a message box may wait for an answer that never comes (the
+// second instance's, without a display): the signal ends the process at once.
+TEST(MessageLoop, SignalBeforeTheMainWindowEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with no window seen yet
+  EXPECT_EXIT(
+      {
+        TestPlatform();  // its handler catches the signal
+        QTimer::singleShot(0, qApp, [] { raise(SIGTERM); });
+        TestPlatform().MessageBox("\rwartet", "Quendelhof", MbIcon::kStop);
+        std::exit(1);  // the box was answered: the signal did not end the process
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

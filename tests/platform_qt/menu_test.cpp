@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -13,6 +15,13 @@
 #include "platform/qt/qt_inspect.h"
 #include "platform/qt/qt_text.h"
 #include "qt_test_env.h"
+
+// Qt's own entry for a key press as the window system gives it (QTest uses it too): the
+// shortcut map sees it before the widget.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(),
+                                               bool autorep = false, ushort count = 1);
 
 namespace quend {
 namespace {
@@ -87,7 +96,8 @@ TEST(DeskMenu, ItemsReachTheCommandTable) {
   Pump();
 }
 
-// Alt+K is both "&Kartei" and "Bibliothe&k": the button keeps it, the title loses it.
+// Alt+K is both "&Kartei" and "Bibliothe&k": the button keeps it, the title loses it. The small
+// buttons carry no label and so no mnemonic.
 TEST(DeskMenu, ControlMnemonicWinsOverMenuTitle) {
   struct Case {
     DeskOutfit outfit;
@@ -95,7 +105,7 @@ TEST(DeskMenu, ControlMnemonicWinsOverMenuTitle) {
   };
   const Case cases[] = {
       {DeskOutfit::kNormal, {"&System", "Kartei", "K&alender", "&Post", "&Bibliothek"}},
-      {DeskOutfit::kMedium, {"&Sys", "Kar", "K&al", "&Pos", "&Bib"}},
+      {DeskOutfit::kMedium, {"&Sys", "&Kar", "K&al", "&Pos", "&Bib"}},
       {DeskOutfit::kSmall,  // no buttons, nothing to give up
        {"&System", "&Kartei", "K&alender", "&Post", "&Bibliothek"}},
   };
@@ -108,6 +118,40 @@ TEST(DeskMenu, ControlMnemonicWinsOverMenuTitle) {
       EXPECT_EQ(button->text(), QStringLiteral("Bibliothe&k"));
       EXPECT_EQ(button->toolTip(), QStringLiteral("Bibliothek"));
     }
+    d.Destroy();
+    Pump();
+  }
+}
+
+// Alt+K as the window system delivers it: through the shortcut map, in the active window.
+TEST(DeskMenu, AltKOpensKarteiWhereNoButtonIsLabelledAndBibliothekElsewhere) {
+  for (DeskOutfit outfit : {DeskOutfit::kNormal, DeskOutfit::kMedium, DeskOutfit::kSmall}) {
+    SCOPED_TRACE(DeskTemplate(outfit).name);
+    Desk d(outfit);
+    ASSERT_TRUE(d.Create());
+    QWidget* w = inspect::WindowOf(d);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    Pump();
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    QMenu* kartei = inspect::MenuBarOf(d)->actions()[1]->menu();
+    ASSERT_NE(kartei, nullptr);
+
+    EXPECT_TRUE(
+        qt_sendShortcutOverrideEvent(w, 0, Qt::Key_K, Qt::AltModifier, QStringLiteral("k")));
+    if (outfit == DeskOutfit::kNormal) {
+      // A button's mnemonic clicks it after a short animation.
+      QElapsedTimer waited;
+      waited.start();
+      while (d.commands.empty() && waited.elapsed() < 1000) QCoreApplication::processEvents();
+      EXPECT_EQ(d.commands, std::vector<int>{kBtnBibliothek});
+      EXPECT_FALSE(kartei->isVisible());
+    } else {
+      Pump();
+      EXPECT_TRUE(d.commands.empty());
+      EXPECT_TRUE(kartei->isVisible());
+    }
+    kartei->hide();
     d.Destroy();
     Pump();
   }

@@ -465,9 +465,9 @@ TEST(InstanceLock, SecondHolderIsRefused) {
   std::string saved = old ? old : "";
   setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
   EXPECT_EQ(TestPlatform().SettingsDir(), dir.path());
-  EXPECT_TRUE(TestPlatform().AcquireInstanceLock());
+  EXPECT_EQ(TestPlatform().AcquireInstanceLock(), InstanceLockResult::kAcquired);
   InstanceLock other;
-  EXPECT_FALSE(other.Acquire(dir.File("quend.lock")));
+  EXPECT_EQ(other.Acquire(dir.File("quend.lock")), InstanceLockResult::kHeldElsewhere);
   if (old) {
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   } else {

@@ -1,5 +1,6 @@
 // The real program as a process: a SIGTERM makes the same close request as Alt-F4, so that a
-// shutdown of the computer ends the desk in its orderly way.
+// shutdown of the computer ends the desk in its orderly way; before the desk exists it ends the
+// process at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -72,6 +73,30 @@ TEST(ProgramTest, SigtermEndsTheDeskInOrderAndStoresItsPlacement) {
   EXPECT_NE(ini.ReadString("Quend-Position", "Left", "fehlt", 10), "fehlt");
   EXPECT_NE(ini.ReadString("Quend-Position", "Top", "fehlt", 10), "fehlt");
   EXPECT_EQ(ini.ReadString("Quend-Position", "InFront", "fehlt", 10), "No");
+}
+
+// Without a display nobody answers the second instance's message: a SIGTERM ends it, and the
+// first instance runs on.
+TEST(ProgramTest, SigtermEndsASecondInstanceThatWaitsOnItsMessage) {
+  test::TempDir prog, config;
+  std::string program = InstallProgram(prog);
+  test::CreateEmptyDataFiles(prog.path());
+  pid_t first = Start(program, config.path());
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 250 && !config.Exists("quend.lock"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(config.Exists("quend.lock"));
+
+  pid_t second = Start(program, config.path());
+  ASSERT_GT(second, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);  // the message waits for its answer
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(second, std::chrono::seconds(10)), 0);
+
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(first, std::chrono::seconds(20)), 0);
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ class ScriptedPlatform : public Platform {
   Size screen{1024, 768};
   bool grantTimers = true;
   bool anotherInstance = false;
+  bool lockFileUnwritable = false;  // the settings directory cannot be written
   bool splashAvailable = true;
   std::vector<std::vector<std::string>> started;  // every start, failed ones included
   std::set<std::string> missingPrograms;          // these fail to start
@@ -217,7 +218,10 @@ class ScriptedPlatform : public Platform {
   int modalDepth = 0;  // modal dialogs running now
   std::string ProgramDir() const override { return programDir_; }
   std::string SettingsDir() const override { return settingsDir_; }
-  bool AcquireInstanceLock() override { return !anotherInstance; }
+  InstanceLockResult AcquireInstanceLock() override {
+    if (anotherInstance) return InstanceLockResult::kHeldElsewhere;
+    return lockFileUnwritable ? InstanceLockResult::kCannotMake : InstanceLockResult::kAcquired;
+  }
 
   // Used by the peers.
   void PeerOpened(ScriptedPeer* p);

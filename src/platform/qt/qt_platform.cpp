@@ -23,7 +23,6 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -140,9 +139,12 @@ void QtPlatform::OnSignalPipe() {
 void QtPlatform::RequestClose() {
   if (mainPeer_) {
     mainPeer_->CloseRequest();
-  } else {
-    pendingClose_ = true;
+    return;
   }
+  // Before the desk exists no book has opened a file, and what waits may be a message box that
+  // nobody will answer (the second instance's, without a display): the process ends at once.
+  // After the desk has gone the program is ending anyway.
+  if (!mainWindowSeen_) _exit(0);
 }
 
 void QtPlatform::OnCommitData(QSessionManager& manager) {
@@ -259,6 +261,7 @@ std::unique_ptr<Printer> QtPlatform::CreatePrinter() {
 
 void QtPlatform::MainWindowOpened(QtDialogPeer* peer) {
   mainPeer_ = peer;
+  mainWindowSeen_ = true;
 }
 
 void QtPlatform::MainWindowEnded(QtDialogPeer* peer) {
@@ -274,10 +277,6 @@ Dialog* QtPlatform::MainWindow() const {
 
 void QtPlatform::RunMessageLoop() {
   if (!mainPeer_) return;
-  if (pendingClose_) {
-    pendingClose_ = false;
-    QTimer::singleShot(0, app_.get(), [this] { RequestClose(); });
-  }
   loopRunning_ = true;
   QApplication::exec();
   loopRunning_ = false;
@@ -351,7 +350,7 @@ std::string QtPlatform::SettingsDir() const {
   return ConfigDir();
 }
 
-bool QtPlatform::AcquireInstanceLock() {
+InstanceLockResult QtPlatform::AcquireInstanceLock() {
   return instanceLock_.Acquire(SettingsDir() + "quend.lock");
 }
 

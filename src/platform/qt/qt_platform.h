@@ -46,14 +46,15 @@ class QtPlatform : public Platform {
   bool InModalLoop() const override;
   std::string ProgramDir() const override;
   std::string SettingsDir() const override;
-  bool AcquireInstanceLock() override;
+  InstanceLockResult AcquireInstanceLock() override;
 
   // The peers tell the platform about the main window.
   void MainWindowOpened(QtDialogPeer* peer);
   void MainWindowEnded(QtDialogPeer* peer);
   Dialog* MainWindow() const;
 
-  // A close request to the main window from outside (signal, end of the session).
+  // A close request to the main window from outside (signal, end of the session). Before the
+  // main window was first opened it ends the process at once, with exit code 0.
   void RequestClose();
 
   // For the tests.
@@ -75,7 +76,7 @@ class QtPlatform : public Platform {
   SystemClock clock_;
   InstanceLock instanceLock_;
   QtDialogPeer* mainPeer_ = nullptr;
-  bool pendingClose_ = false;
+  bool mainWindowSeen_ = false;
   bool loopRunning_ = false;
   QSocketNotifier* signalNotifier_ = nullptr;
   QPointer<HelpWindow> help_;
