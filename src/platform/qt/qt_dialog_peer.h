@@ -1,7 +1,9 @@
 #pragma once
-// The real window of a Dialog: widgets built from its template, a menu bar from its menu, the
-// system menu as context menu; widget signals go back to the Dialog's handlers.
-#include <QDialog>
+// The Qt backend's half of a Dialog: a real window with widgets built from its template, a menu
+// bar from its menu and the system menu as context menu; widget signals go back to the Dialog's
+// handlers. Its parts live in qt_dialog_window.cpp (the window's life), qt_control_factory.cpp
+// (the controls' widgets), qt_menus.cpp and qt_keys.cpp; this file's .cpp holds the control
+// values.
 #include <QPointer>
 #include <QRect>
 #include <map>
@@ -10,6 +12,7 @@
 
 #include "platform/dialog.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_dialog_window.h"
 
 class QAction;
 class QButtonGroup;
@@ -22,32 +25,6 @@ namespace quend {
 
 class QtPlatform;
 class QtDialogPeer;
-
-class DialogWindow : public QDialog {
- public:
-  DialogWindow(QtDialogPeer* peer, QWidget* parent, Qt::WindowFlags flags);
-  QtDialogPeer* peer() const { return peer_; }
-  void Detach() { peer_ = nullptr; }
-  void SetEnding() { ending_ = true; }
-  QRect LastNormalFrame() const { return lastNormalFrame_; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- public:
-  void accept() override;
-  void reject() override;
-
- private:
-  QtDialogPeer* peer_;
-  bool ending_ = false;
-  QRect lastNormalFrame_;
-};
 
 class QtDialogPeer : public DialogPeer {
  public:
@@ -120,7 +97,6 @@ class QtDialogPeer : public DialogPeer {
   bool Build();
   void ShowWindow(bool minimized);
   void BuildControls(QWidget* client);
-  QWidget* MakeControl(ControlSlot& c, QWidget* client);
   void BuildMenuBar(const MenuTemplate& menu);
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
   void BuildSystemMenu();
@@ -153,5 +129,14 @@ class QtDialogPeer : public DialogPeer {
   bool modal_ = false;
   bool ended_ = false;
 };
+
+// A slot that reaches the peer only while the window still belongs to a live one.
+template <class F>
+auto ToPeer(DialogWindow* w, F f) {
+  return [w, f] {
+    QtDialogPeer* p = w->peer();
+    if (p && !p->Quiet()) f(*p);
+  };
+}
 
 }  // namespace quend
