@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QRect>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_dialog_window.h"
+#include "platform/qt/qt_modality.h"
 
 class QAction;
 class QButtonGroup;
@@ -79,6 +81,8 @@ class QtDialogPeer : public DialogPeer {
 
   // For the tests' inspection.
   DialogWindow* window() const { return window_; }
+  // The window while it is open; nullptr once it ended.
+  DialogWindow* LiveWindow() const { return ended_ ? nullptr : window_.data(); }
   QWidget* client() const { return client_; }
   QWidget* Control(int id) const;
   QMenuBar* menuBar() const { return menuBar_; }
@@ -122,6 +126,7 @@ class QtDialogPeer : public DialogPeer {
   std::map<int, QPointer<QTimer>> timers_;
   DialogUnits units_;
   QEventLoop* loop_ = nullptr;
+  std::optional<ModalBlock> block_;  // while a modal window runs
   int focusId_ = 0;
   int quiet_ = 0;
   int result_ = kIdCancel;

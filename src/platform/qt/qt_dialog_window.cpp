@@ -187,8 +187,7 @@ bool QtDialogPeer::Build() {
 
   QWidget* parentWidget = nullptr;
   if (Dialog* pd = dialog_.Parent()) {
-    auto* pp = dynamic_cast<QtDialogPeer*>(pd->peer());
-    if (pp && pp->window_ && !pp->ended_) parentWidget = pp->window_;
+    if (auto* pp = dynamic_cast<QtDialogPeer*>(pd->peer())) parentWidget = pp->LiveWindow();
   }
   Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint;
@@ -238,9 +237,10 @@ bool QtDialogPeer::Build() {
 int QtDialogPeer::RunModal() {
   modal_ = true;
   if (!Build()) return kIdCancel;
-  window_->setWindowModality(Qt::ApplicationModal);
   dialog_.DispatchSetup();
   if (ended_ || !window_) return result_;
+  // Modal to the window that opened it: the other windows stay usable meanwhile.
+  block_.emplace(ModalOwner(dialog_.Parent()), window_);
   ShowWindow(false);
   window_->activateWindow();
   QEventLoop loop;
@@ -248,6 +248,7 @@ int QtDialogPeer::RunModal() {
   QObject::connect(window_, &QObject::destroyed, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::DialogExec);
   loop_ = nullptr;
+  block_.reset();
   return result_;
 }
 
@@ -314,6 +315,8 @@ void QtDialogPeer::End(int result) {
       window_->SetEnding();
       window_->hide();
     }
+    // The owner is usable at once, also while a loop opened meanwhile keeps this one waiting.
+    block_.reset();
     if (loop_) loop_->exit(0);
     return;
   }
