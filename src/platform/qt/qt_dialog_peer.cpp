@@ -23,6 +23,47 @@ std::string Truncated(std::string_view text, int limit) {
   return s;
 }
 
+// A list item keeps its Windows-1252 bytes beside the text it shows.
+QByteArray BytesOf(std::string_view item) {
+  return QByteArray(item.data(), static_cast<qsizetype>(item.size()));
+}
+
+QListWidgetItem* NewItem(std::string_view item) {
+  auto* it = new QListWidgetItem(ToQt(item));
+  it->setData(Qt::UserRole, BytesOf(item));
+  return it;
+}
+
+int ItemCount(const QWidget* w) {
+  if (auto* l = qobject_cast<const QListWidget*>(w)) return l->count();
+  if (auto* cb = qobject_cast<const QComboBox*>(w)) return cb->count();
+  return 0;
+}
+
+QByteArray ItemBytes(const QWidget* w, int i) {
+  if (auto* l = qobject_cast<const QListWidget*>(w))
+    return l->item(i)->data(Qt::UserRole).toByteArray();
+  if (auto* cb = qobject_cast<const QComboBox*>(w))
+    return cb->itemData(i, Qt::UserRole).toByteArray();
+  return {};
+}
+
+// Where a sorted list takes a new item: after every item that is not greater in byte order of
+// the Windows-1252 text, as the scripted lists and the books sort.
+int SortedPosition(const QWidget* w, std::string_view item) {
+  int lo = 0, hi = ItemCount(w);
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const QByteArray b = ItemBytes(w, mid);
+    if (item < std::string_view(b.constData(), static_cast<size_t>(b.size()))) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
 }  // namespace
 
 // Marks programmatic changes, so that they do not come back as notifications.
@@ -179,25 +220,36 @@ void QtDialogPeer::ListAdd(int id, std::string_view item) {
   ListInsert(*c, item);
 }
 
-void QtDialogPeer::ListInsert(ControlSlot& c, std::string_view item) {
-  std::vector<std::string> items = ListItems(c.tmpl.id);
-  int pos = static_cast<int>(items.size());
-  if (c.tmpl.style & kSorted) {
-    // Byte order of the Windows-1252 text, as the scripted lists and the books sort.
-    pos = static_cast<int>(std::upper_bound(items.begin(), items.end(), std::string(item)) -
-                           items.begin());
+void QtDialogPeer::ListFill(int id, const std::vector<std::string>& items) {
+  auto* c = Find(id);
+  if (!c) return;
+  QuietScope quiet(this);
+  auto* l = qobject_cast<QListWidget*>(c->widget.data());
+  if (!l || l->count() > 0) {
+    for (const auto& item : items) ListInsert(*c, item);
+    return;
   }
-  QByteArray bytes(item.data(), static_cast<qsizetype>(item.size()));
-  QString shown = ToQt(item);
-  if (auto* l = qobject_cast<QListWidget*>(c.widget.data())) {
-    auto* it = new QListWidgetItem(shown);
-    it->setData(Qt::UserRole, bytes);
-    l->insertItem(pos, it);
-  } else if (auto* cb = qobject_cast<QComboBox*>(c.widget.data())) {
+  // An empty list box takes the items in their final order, each at the end. A stable sort
+  // puts equal items in the order in which they come, as one insertion after the other does.
+  std::vector<const std::string*> order;
+  order.reserve(items.size());
+  for (const auto& item : items) order.push_back(&item);
+  if (c->tmpl.style & kSorted)
+    std::stable_sort(order.begin(), order.end(),
+                     [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (const std::string* item : order) l->addItem(NewItem(*item));
+}
+
+void QtDialogPeer::ListInsert(ControlSlot& c, std::string_view item) {
+  QWidget* w = c.widget.data();
+  const int pos = (c.tmpl.style & kSorted) ? SortedPosition(w, item) : ItemCount(w);
+  if (auto* l = qobject_cast<QListWidget*>(w)) {
+    l->insertItem(pos, NewItem(item));
+  } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
     // Adding an item leaves the edit part as it was.
     QString text = cb->currentText();
     int current = cb->currentIndex();
-    cb->insertItem(pos, shown, bytes);
+    cb->insertItem(pos, ToQt(item), BytesOf(item));
     if (current < 0) {
       cb->setCurrentIndex(-1);
       cb->setEditText(text);
@@ -209,13 +261,9 @@ std::vector<std::string> QtDialogPeer::ListItems(int id) const {
   std::vector<std::string> out;
   const auto* c = Find(id);
   if (!c) return out;
-  if (auto* l = qobject_cast<QListWidget*>(c->widget.data())) {
-    for (int i = 0; i < l->count(); ++i)
-      out.push_back(l->item(i)->data(Qt::UserRole).toByteArray().toStdString());
-  } else if (auto* cb = qobject_cast<QComboBox*>(c->widget.data())) {
-    for (int i = 0; i < cb->count(); ++i)
-      out.push_back(cb->itemData(i, Qt::UserRole).toByteArray().toStdString());
-  }
+  const int n = ItemCount(c->widget);
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(ItemBytes(c->widget, i).toStdString());
   return out;
 }
 

@@ -50,6 +50,7 @@ class QtDialogPeer : public DialogPeer {
 
   void ListClear(int id) override;
   void ListAdd(int id, std::string_view item) override;
+  void ListFill(int id, const std::vector<std::string>& items) override;
   std::vector<std::string> ListItems(int id) const override;
   int ListSelection(int id) const override;
   void ListSelect(int id, int index) override;
