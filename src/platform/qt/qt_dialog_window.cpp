@@ -1,5 +1,6 @@
 #include "platform/qt/qt_dialog_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -138,6 +139,8 @@ void DialogWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A focused button takes Enter itself, before the window: it goes off once per key press.
+  if (IsRepeatedEnter(event) && qobject_cast<QAbstractButton*>(watched)) return true;
   if (peer_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     auto* fe = static_cast<QFocusEvent*>(event);
     QVariant id = watched->property(kControlIdProperty);

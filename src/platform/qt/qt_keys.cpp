@@ -68,6 +68,8 @@ bool IsRepeatedEnter(const QEvent* event) {
 }
 
 bool HandleWindowKey(QtDialogPeer& peer, DialogWindow& window, QKeyEvent* event) {
+  // Held down, Enter would press the default button again at every repeat of the key.
+  if (IsRepeatedEnter(event)) return true;
   if (!peer.Quiet()) {
     int vk = VirtualKey(event->key());
     if (vk != 0 && peer.dialog().DispatchKey(vk, ModsOf(event->modifiers(), Qt::NoButton)))
