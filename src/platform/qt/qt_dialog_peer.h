@@ -100,7 +100,7 @@ class QtDialogPeer : public DialogPeer {
   class QuietScope;
 
   bool Build();
-  void ShowWindow(bool minimized);
+  void ShowWindow();
   void BuildControls(QWidget* client);
   void BuildMenuBar(const MenuTemplate& menu);
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);

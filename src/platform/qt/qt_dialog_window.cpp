@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/qt_canvas.h"
@@ -244,7 +245,7 @@ int QtDialogPeer::RunModal() {
   if (ended_ || !window_) return result_;
   // Modal to the window that opened it: the other windows stay usable meanwhile.
   block_.emplace(ModalOwner(dialog_.Parent()), window_);
-  ShowWindow(false);
+  ShowWindow();
   window_->activateWindow();
   QEventLoop loop;
   loop_ = &loop;
@@ -259,7 +260,7 @@ bool QtDialogPeer::ShowModeless() {
   if (!Build()) return false;
   dialog_.DispatchSetup();
   if (ended_ || !window_) return true;
-  if (!dialog_.Template().startHidden) ShowWindow(false);
+  if (!dialog_.Template().startHidden) ShowWindow();
   return true;
 }
 
@@ -269,7 +270,7 @@ void QtDialogPeer::Show(bool on) {
     window_->hide();
     return;
   }
-  ShowWindow(false);
+  ShowWindow();
   window_->raise();
   window_->activateWindow();
 }
@@ -283,7 +284,7 @@ void QtDialogPeer::Invalidate(const Rect& area) {
   }
 }
 
-void QtDialogPeer::ShowWindow(bool minimized) {
+void QtDialogPeer::ShowWindow() {
   // Without a default button in the template none is made up: QDialog would take the first
   // button. A focused button still answers Enter.
   bool hasDefault = false;
@@ -298,11 +299,7 @@ void QtDialogPeer::ShowWindow(bool minimized) {
       }
     }
   }
-  if (minimized) {
-    window_->showMinimized();
-  } else {
-    window_->show();
-  }
+  window_->show();
   for (QPushButton* b : buttons) b->setAutoDefault(true);
 }
 
@@ -375,13 +372,18 @@ Rect QtDialogPeer::NormalPlacement() const {
 
 void QtDialogPeer::SetTopmost(bool on) {
   if (!window_) return;
-  if (window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
-  QPoint pos = window_->pos();
-  bool visible = window_->isVisible();
-  bool minimized = window_->isMinimized();
-  window_->setWindowFlag(Qt::WindowStaysOnTopHint, on);  // hides the window
-  window_->move(pos);
-  if (visible) ShowWindow(minimized);
+  Qt::WindowFlags flags = window_->windowFlags();
+  if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
+  if (QWindow* native = window_->windowHandle()) {
+    // Told to the window system in place. QWidget::setWindowFlags would make the native window
+    // anew, hidden and shown again, and a window manager frames the new one late: until then
+    // its frame position lies by the frame's size, and the desk stored Top=-20 at its close.
+    window_->overrideWindowFlags(flags);
+    native->setFlags(flags);
+    return;
+  }
+  window_->setWindowFlags(flags);  // no native window yet: nothing to lose
 }
 
 void QtDialogPeer::Activate() {
