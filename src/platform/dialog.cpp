@@ -174,12 +174,12 @@ void Dialog::WriteTransfer(const TransferBuffer& buffer) {
         break;
       case ControlKind::kListBox:
         ListClear(c.id);
-        for (const auto& item : v.items) ListAdd(c.id, item);
+        ListFill(c.id, v.items);
         ListSelect(c.id, v.selection);
         break;
       case ControlKind::kComboBox:
         ListClear(c.id);
-        for (const auto& item : v.items) ListAdd(c.id, item);
+        ListFill(c.id, v.items);
         SetText(c.id, v.text);
         break;
       default:
@@ -228,6 +228,10 @@ void Dialog::ListClear(int id) {
 void Dialog::ListAdd(int id, std::string_view item) {
   QUEND_PEER_OR();
   peer_->ListAdd(id, item);
+}
+void Dialog::ListFill(int id, const std::vector<std::string>& items) {
+  QUEND_PEER_OR();
+  peer_->ListFill(id, items);
 }
 std::vector<std::string> Dialog::ListItems(int id) const {
   QUEND_PEER_OR({});

@@ -95,6 +95,10 @@ class DialogPeer {
 
   virtual void ListClear(int id) = 0;
   virtual void ListAdd(int id, std::string_view item) = 0;  // sorted lists insert in order
+  // Adds every item as ListAdd would, in one go (a list of thousands of hits).
+  virtual void ListFill(int id, const std::vector<std::string>& items) {
+    for (const auto& item : items) ListAdd(id, item);
+  }
   virtual std::vector<std::string> ListItems(int id) const = 0;
   virtual int ListSelection(int id) const = 0;  // -1 when none
   virtual void ListSelect(int id, int index) = 0;
@@ -176,6 +180,7 @@ class Dialog {
   void Focus(int id);
   void ListClear(int id);
   void ListAdd(int id, std::string_view item);
+  void ListFill(int id, const std::vector<std::string>& items);
   std::vector<std::string> ListItems(int id) const;
   int ListSelection(int id) const;
   void ListSelect(int id, int index);

@@ -31,7 +31,8 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // A task-modal message box. Text and caption are Windows-1252; "\r" breaks the line.
+  // A message box modal to the program's active window (to all its windows when none is
+  // active). Text and caption are Windows-1252; "\r" breaks the line.
   // defaultButton is kIdOk / kIdYes / kIdNo / kIdCancel, 0 for the first button.
   // Returns kIdOk, kIdCancel, kIdYes or kIdNo.
   virtual int MessageBox(std::string_view text, std::string_view caption, MbIcon icon,

@@ -81,7 +81,7 @@ void SearchResultList::SetupWindow() {
 
 void SearchResultList::ShowLines(const std::vector<std::string>& shown) {
   ListClear(kResultListBox);
-  for (const auto& line : shown) ListAdd(kResultListBox, line);
+  ListFill(kResultListBox, shown);
   ListSelect(kResultListBox, shown.empty() ? -1 : 0);
   Focus(kResultListBox);
 }

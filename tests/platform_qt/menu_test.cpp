@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "desk/desk_templates.h"
 #include "platform/dialog.h"
@@ -234,12 +235,19 @@ TEST(DeskMenu, MoveAndTopmostKeepThePlace) {
   d.Move(50, 60);
   Rect r = d.NormalPlacement();
   EXPECT_EQ(r, (Rect{50, 60, 50 + size.width(), 60 + size.height()}));
+  // The window system is told in place: a native window made anew would not know its frame
+  // at first, and its position would lie by the frame's size under a window manager.
+  const void* native = w->windowHandle()->handle();
   d.SetTopmost(true);
   EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(w->windowHandle()->handle(), native);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(d.NormalPlacement(), r);
   d.SetTopmost(false);
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(w->windowHandle()->handle(), native);
   EXPECT_EQ(d.NormalPlacement(), r);
   d.Destroy();
   Pump();

@@ -62,7 +62,7 @@ TEST(MessageBox, GermanButtonsAnswerWithTheirIds) {
     shown = box->text();
     caption = box->windowTitle();
     icon = box->icon();
-    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(box->windowModality(), Qt::NonModal) << "modal to its window only";
     ButtonNamed(box, QStringLiteral("Nein"))->click();
   });
   int answer =

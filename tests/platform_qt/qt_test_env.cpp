@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/qt/qt_modality.h"
 #include "platform/system_services.h"
 
 namespace quend::test {
@@ -37,7 +38,7 @@ void WhenModal(std::function<void(QWidget*)> action) {
   auto* timer = new QTimer(qApp);
   auto done = std::make_shared<bool>(false);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, action, done] {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = ActiveModal();
     if (*done || !modal || !modal->isVisible()) return;
     *done = true;
     timer->stop();

@@ -251,6 +251,13 @@ class ScriptedPeer : public DialogPeer {
       s.items.emplace_back(item);
     }
   }
+  void ListFill(int id, const std::vector<std::string>& items) override {
+    auto& s = Get(id);
+    s.items.insert(s.items.end(), items.begin(), items.end());
+    const ControlTemplate* c = Template(id);
+    // Stable: equal lines keep their order, as one insertion after the other leaves them.
+    if (c && (c->style & kSorted)) std::stable_sort(s.items.begin(), s.items.end());
+  }
   std::vector<std::string> ListItems(int id) const override { return Get(id).items; }
   int ListSelection(int id) const override { return Get(id).selection; }
   void ListSelect(int id, int index) override {

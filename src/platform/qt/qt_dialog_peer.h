@@ -1,15 +1,20 @@
 #pragma once
-// The real window of a Dialog: widgets built from its template, a menu bar from its menu, the
-// system menu as context menu; widget signals go back to the Dialog's handlers.
-#include <QDialog>
+// The Qt backend's half of a Dialog: a real window with widgets built from its template, a menu
+// bar from its menu and the system menu as context menu; widget signals go back to the Dialog's
+// handlers. Its parts live in qt_dialog_window.cpp (the window's life), qt_control_factory.cpp
+// (the controls' widgets), qt_menus.cpp and qt_keys.cpp; this file's .cpp holds the control
+// values.
 #include <QPointer>
 #include <QRect>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_dialog_window.h"
+#include "platform/qt/qt_modality.h"
 
 class QAction;
 class QButtonGroup;
@@ -22,32 +27,6 @@ namespace quend {
 
 class QtPlatform;
 class QtDialogPeer;
-
-class DialogWindow : public QDialog {
- public:
-  DialogWindow(QtDialogPeer* peer, QWidget* parent, Qt::WindowFlags flags);
-  QtDialogPeer* peer() const { return peer_; }
-  void Detach() { peer_ = nullptr; }
-  void SetEnding() { ending_ = true; }
-  QRect LastNormalFrame() const { return lastNormalFrame_; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- public:
-  void accept() override;
-  void reject() override;
-
- private:
-  QtDialogPeer* peer_;
-  bool ending_ = false;
-  QRect lastNormalFrame_;
-};
 
 class QtDialogPeer : public DialogPeer {
  public:
@@ -71,6 +50,7 @@ class QtDialogPeer : public DialogPeer {
 
   void ListClear(int id) override;
   void ListAdd(int id, std::string_view item) override;
+  void ListFill(int id, const std::vector<std::string>& items) override;
   std::vector<std::string> ListItems(int id) const override;
   int ListSelection(int id) const override;
   void ListSelect(int id, int index) override;
@@ -103,6 +83,8 @@ class QtDialogPeer : public DialogPeer {
 
   // For the tests' inspection.
   DialogWindow* window() const { return window_; }
+  // The window while it is open; nullptr once it ended.
+  DialogWindow* LiveWindow() const { return ended_ ? nullptr : window_.data(); }
   QWidget* client() const { return client_; }
   QWidget* Control(int id) const;
   QMenuBar* menuBar() const { return menuBar_; }
@@ -119,9 +101,8 @@ class QtDialogPeer : public DialogPeer {
   class QuietScope;
 
   bool Build();
-  void ShowWindow(bool minimized);
+  void ShowWindow();
   void BuildControls(QWidget* client);
-  QWidget* MakeControl(ControlSlot& c, QWidget* client);
   void BuildMenuBar(const MenuTemplate& menu);
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
   void BuildSystemMenu();
@@ -150,6 +131,7 @@ class QtDialogPeer : public DialogPeer {
   std::map<int, QPointer<QTimer>> timers_;
   DialogUnits units_;
   QEventLoop* loop_ = nullptr;
+  std::optional<ModalBlock> block_;  // while a modal window runs
   int focusId_ = 0;
   int quiet_ = 0;
   int result_ = kIdCancel;
@@ -157,5 +139,14 @@ class QtDialogPeer : public DialogPeer {
   bool modal_ = false;
   bool ended_ = false;
 };
+
+// A slot that reaches the peer only while the window still belongs to a live one.
+template <class F>
+auto ToPeer(DialogWindow* w, F f) {
+  return [w, f] {
+    QtDialogPeer* p = w->peer();
+    if (p && !p->Quiet()) f(*p);
+  };
+}
 
 }  // namespace quend

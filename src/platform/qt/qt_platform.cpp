@@ -32,6 +32,7 @@
 
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
+#include "platform/qt/qt_modality.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
@@ -164,9 +165,9 @@ int QtPlatform::MessageBox(std::string_view text, std::string_view caption, MbIc
 
 int QtPlatform::ShowMessage(const QString& text, const QString& caption, MbIcon icon,
                             MbButtons buttons, int defaultButton) {
-  QWidget* parent = QApplication::activeModalWidget();
-  if (!parent) parent = QApplication::activeWindow();
-  QMessageBox box(parent);
+  // Modal to the window active now, the one that asks; the others stay usable.
+  QWidget* owner = ModalOwner(nullptr);
+  QMessageBox box(owner);
   box.setObjectName(QStringLiteral("messageBox"));
   box.setWindowTitle(caption);
   box.setTextFormat(Qt::PlainText);
@@ -215,8 +216,7 @@ int QtPlatform::ShowMessage(const QString& text, const QString& caption, MbIcon 
     if (id == defaultButton) preset = b;
   box.setDefaultButton(static_cast<QPushButton*>(preset));
   box.setEscapeButton(escape);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  ExecModal(box, owner);
 
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) clicked = escape;
@@ -282,9 +282,7 @@ void QtPlatform::RunMessageLoop() {
   loopRunning_ = false;
 }
 
-bool QtPlatform::InModalLoop() const {
-  return QApplication::activeModalWidget() != nullptr;
-}
+bool QtPlatform::InModalLoop() const { return ActiveModal() != nullptr; }
 
 void QtPlatform::ProcessMessages() {
   QCoreApplication::processEvents();

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_dialog_peer.h"
+#include "platform/qt/qt_modality.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
 
@@ -18,12 +18,7 @@ namespace quend {
 namespace {
 
 QWidget* ParentWidget(Dialog* parent) {
-  if (parent) {
-    if (auto* peer = dynamic_cast<QtDialogPeer*>(parent->peer()); peer && peer->window())
-      return peer->window();
-  }
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+  return ModalOwner(parent);
 }
 
 // The printable area in device units; the page's origin is its top left.
@@ -111,7 +106,8 @@ PrintResult QtPrinter::PrintPages(QWidget* parent, Printout& printout, int first
   abort.setMinimumDuration(0);
   abort.setAutoReset(false);
   abort.setAutoClose(false);
-  abort.setWindowModality(Qt::ApplicationModal);
+  // Modal to the window that prints: the other windows stay usable while the pages go out.
+  ModalBlock block(parent, &abort);
   abort.setLabelText(QStringLiteral("\u201E%1\u201C wird gedruckt \u2026").arg(title));
   abort.show();
   QCoreApplication::processEvents();

@@ -1,0 +1,50 @@
+#pragma once
+// Modal to one window. A modal dialog, message box or print abort dialog blocks the input of the
+// window it belongs to (its owner), as a disabled owner window did; every other window of the
+// program stays usable. Qt's own window modality cannot do this: it blocks the owner's owner
+// and all the owner's siblings too, so a list opened by a book window would block the desk.
+#include <QPointer>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace quend {
+
+class Dialog;
+
+// The window that a modal window opened for this Dialog belongs to: the window of the Dialog or
+// of its nearest parent that has one; without any, the program's active window.
+QWidget* ModalOwner(const Dialog* opener);
+
+// While it is active the owner takes no input from the user (mouse, keys, shortcuts, its close
+// box); a click on it brings the modal window to the front. Without an owner every window that
+// is open now is blocked, as a task-modal box did.
+class ModalBlock {
+ public:
+  ModalBlock(QWidget* owner, QWidget* modal);
+  ~ModalBlock();
+  ModalBlock(const ModalBlock&) = delete;
+  ModalBlock& operator=(const ModalBlock&) = delete;
+
+  // The modal window is gone: its owner is usable again even while the loop of a modal window
+  // opened meanwhile still runs.
+  void Release();
+
+  bool Blocks(const QWidget* window) const;
+  QWidget* modal() const { return modal_; }
+
+ private:
+  std::vector<QPointer<QWidget>> owners_;
+  QPointer<QWidget> modal_;
+  bool active_ = false;
+};
+
+// Shows a Qt dialog modal to its owner and returns its result once it is finished.
+int ExecModal(QDialog& dialog, QWidget* owner);
+
+// The innermost modal window running now: Qt's own application-modal dialogs (the print
+// dialog) first, then ours; nullptr when none runs.
+QWidget* ActiveModal();
+
+}  // namespace quend
