@@ -69,7 +69,7 @@ bool PageSet::OpenAll() {
 bool PageSet::Open(int page) {
   if (!Made(page)) return false;
   if (State(page) != kPageClosed) return true;
-  states_[Index(page)] = kPageHidden;
+  states_[Index(page)] = page == 0 && Shown() < 0 ? kPageShown : kPageHidden;
   if (Page(page).Create()) return true;
   states_[Index(page)] = kPageClosed;
   return false;

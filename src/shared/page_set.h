@@ -48,7 +48,7 @@ class PageSet {
 
   // Creates every made page, the first one shown; without all of them none stays.
   bool OpenAll();
-  // Creates one more page, hidden.
+  // Creates one page: the first one shown unless another is, any other hidden.
   bool Open(int page);
   // Shows the page at the place of the shown one and hides that.
   void Show(int page);
