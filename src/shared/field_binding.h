@@ -168,18 +168,18 @@ class FieldBindings {
   // The transfer buffer of a template for a record: bound controls carry the record's values
   // (texts cut at their limits), the others stay empty.
   TransferBuffer Build(const DialogTemplate& tmpl, const Record& record) const {
-    TransferSlots slots(tmpl);
-    TransferBuffer buffer(slots.size());
+    TransferSlots positions(tmpl);
+    TransferBuffer buffer(positions.size());
     for (const Binding& b : bindings_)
-      if (int i = slots.Of(b.id); i >= 0) buffer[static_cast<size_t>(i)] = Value(b, record);
+      if (int i = positions.Of(b.id); i >= 0) buffer[static_cast<size_t>(i)] = Value(b, record);
     return buffer;
   }
   // The bound values of a transfer buffer into the record; fields without a control in the
   // buffer keep what they hold.
   void Read(const DialogTemplate& tmpl, const TransferBuffer& buffer, Record& record) const {
-    TransferSlots slots(tmpl);
+    TransferSlots positions(tmpl);
     for (const Binding& b : bindings_) {
-      int i = slots.Of(b.id);
+      int i = positions.Of(b.id);
       if (i < 0 || static_cast<size_t>(i) >= buffer.size() || !b.take) continue;
       b.take(buffer[static_cast<size_t>(i)], record);
     }
@@ -187,9 +187,9 @@ class FieldBindings {
   // Whether the screen differs from the record as displayed in any bound value.
   bool Changed(const DialogTemplate& tmpl, const TransferBuffer& screen,
                const Record& shown) const {
-    TransferSlots slots(tmpl);
+    TransferSlots positions(tmpl);
     for (const Binding& b : bindings_) {
-      int i = slots.Of(b.id);
+      int i = positions.Of(b.id);
       if (i < 0 || static_cast<size_t>(i) >= screen.size()) continue;
       if (!SameValue(b, screen[static_cast<size_t>(i)], Value(b, shown))) return true;
     }
