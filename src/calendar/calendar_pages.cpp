@@ -7,8 +7,24 @@ namespace quend {
 
 namespace {
 
-ControlTemplate Field(int id, int x, int y, int width, int limit) {
-  return MakeControl(ControlKind::kEdit, id, "", x, y, width, 24, kTabStop, limit);
+FieldBindings<DayBuffer> Fields(int page) {
+  FieldBindings<DayBuffer> f;
+  if (page == kPageTermine) {
+    for (size_t k = 0; k < kSlotsPerDay; ++k) {
+      const int id = kFirstAppointmentField + 3 * static_cast<int>(k);
+      f.Edit(
+           id, [k](auto& d) -> auto& { return d.record.appointments[k].startTime; })
+          .Edit(
+              id + 1, [k](auto& d) -> auto& { return d.record.appointments[k].text; })
+          .Edit(
+              id + 2, [k](auto& d) -> auto& { return d.record.appointments[k].endTime; });
+    }
+  } else if (page == kPageMehr) {
+    for (size_t k = 0; k < kLinesPerDay; ++k)
+      f.Edit(
+          kFirstLineField + static_cast<int>(k), [k](auto& d) -> auto& { return d.lines[k]; });
+  }
+  return f;
 }
 
 ControlTemplate PictureButton(int id, std::string text, int x, int y, int width, int height) {
@@ -29,16 +45,18 @@ DialogTemplate Page(int page) {
   t.minimizeBox = true;
   t.icon = "ICON_MONAT";
   t.startHidden = page != kPageTermine;
+  const FieldBindings<DayBuffer>& f = CalendarPageFields(page);
   if (page == kPageTermine) {
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < kSlotsPerDay; ++k) {
       int y = 55 + 27 * k;
-      t.controls.push_back(Field(kFirstAppointmentField + 3 * k, 31, y, 44, 5));
-      t.controls.push_back(Field(kFirstAppointmentField + 3 * k + 1, 79, y, 230, 40));
-      t.controls.push_back(Field(kFirstAppointmentField + 3 * k + 2, 313, y, 44, 5));
+      int id = kFirstAppointmentField + 3 * k;
+      t.controls.push_back(f.Control(id, "", 31, y, 44, 24));
+      t.controls.push_back(f.Control(id + 1, "", 79, y, 230, 24));
+      t.controls.push_back(f.Control(id + 2, "", 313, y, 44, 24));
     }
   } else if (page == kPageMehr) {
-    for (int k = 0; k < 8; ++k)
-      t.controls.push_back(Field(kFirstLineField + k, 11, 57 + 27 * k, 387, 100));
+    for (int k = 0; k < kLinesPerDay; ++k)
+      t.controls.push_back(f.Control(kFirstLineField + k, "", 11, 57 + 27 * k, 387, 24));
   }
   // The buttons size themselves to their pictures.
   t.controls.push_back(PictureButton(kToday, "&H", 10, 6, 64, 28));
@@ -50,6 +68,11 @@ DialogTemplate Page(int page) {
 }
 
 }  // namespace
+
+const FieldBindings<DayBuffer>& CalendarPageFields(int page) {
+  static const FieldBindings<DayBuffer> kFields[] = {Fields(0), Fields(1), Fields(2)};
+  return kFields[page < 0 || page >= kCalendarPages ? 0 : page];
+}
 
 const DialogTemplate& CalendarPageTemplate(int page) {
   static const DialogTemplate kPages[] = {Page(0), Page(1), Page(2)};

@@ -1,7 +1,9 @@
 #pragma once
 // The three pages of the calendar window as templates: equal size, pixel geometry, painted
 // backgrounds with the fields and buttons on top.
+#include "calendar/calendar_records.h"
 #include "platform/dialog_template.h"
+#include "shared/field_binding.h"
 
 namespace quend {
 
@@ -26,6 +28,9 @@ constexpr int kWindowWidth = 498;
 constexpr int kWindowHeight = 448;
 
 const DialogTemplate& CalendarPageTemplate(int page);
+// The fields of a page over the open day: the appointments of "Termine", the extra lines of
+// "mehr Termine"; "Übersicht" has none.
+const FieldBindings<DayBuffer>& CalendarPageFields(int page);
 // The background picture of a page: TERMIN_BMP1 .. TERMIN_BMP3.
 const char* PageBackground(int page);
 

@@ -9,49 +9,25 @@
 
 namespace quend {
 
-class CalendarWindow::CalendarPage : public Dialog {
- public:
-  CalendarPage(CalendarWindow& window, int page, Platform& platform, Dialog* parent)
-      : Dialog(platform, CalendarPageTemplate(page), parent), window_(window), page_(page) {}
-
-  bool CanClose() override { return window_.PageCanClose(page_); }
-
- protected:
-  void SetupWindow() override {
-    // Centred on the screen, all three pages at the same place.
-    Size screen = platform().ScreenSize();
-    Move(screen.width / 2 - kWindowWidth / 2, screen.height / 2 - kWindowHeight / 2);
-    if (page_ == kPageTermine) Focus(kFirstAppointmentField);
-    if (page_ == kPageMehr) Focus(kFirstLineField);
-  }
-  void WindowDestroyed() override { window_.PageDestroyed(page_); }
-
- private:
-  CalendarWindow& window_;
-  int page_;
-};
-
 CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, HolidayBinding& holidays)
-    : platform_(platform), files_(files), holidays_(holidays) {}
+    : platform_(platform), files_(files), holidays_(holidays), pages_(platform, kCalendarPages) {
+  pages_.OnSetUp([this](int page, Dialog& d) {
+    // Centred on the screen, all three pages at the same place.
+    Size screen = platform_.ScreenSize();
+    d.Move(screen.width / 2 - kWindowWidth / 2, screen.height / 2 - kWindowHeight / 2);
+    if (page == kPageTermine) d.Focus(kFirstAppointmentField);
+    if (page == kPageMehr) d.Focus(kFirstLineField);
+  });
+  // Closing any page saves the day once and closes all three.
+  pages_.OnConfirmClose([this](int) { return !DayChanged() || SaveDay() == 0; });
+  pages_.OnPageClosed([this](int page) { typed_[static_cast<size_t>(page)] = false; });
+  pages_.OnClosed([this] {
+    if (files_.OpenDay() == &day_) files_.SetOpenDay(nullptr);
+  });
+}
 
 CalendarWindow::~CalendarWindow() {
   if (files_.OpenDay() == &day_) files_.SetOpenDay(nullptr);
-}
-
-Dialog& CalendarWindow::Page(int page) {
-  return *pages_[static_cast<size_t>(page)];
-}
-
-bool CalendarWindow::IsOpen() const {
-  for (PageState s : states_)
-    if (s != kPageClosed) return true;
-  return false;
-}
-
-int CalendarWindow::ShownPage() const {
-  for (int p = 0; p < kCalendarPages; ++p)
-    if (states_[static_cast<size_t>(p)] == kPageShown) return p;
-  return -1;
 }
 
 const MonthGrid& CalendarWindow::Grid() {
@@ -68,13 +44,13 @@ const MonthGrid& CalendarWindow::Grid() {
   return grid_;
 }
 
-void CalendarWindow::SetUpPage(int page) {
-  CalendarPage& d = *pages_[static_cast<size_t>(page)];
+void CalendarWindow::MakePage(int page) {
+  Dialog& d = pages_.Make(page, CalendarPageTemplate(page), owner_);
   for (const ControlTemplate& c : d.Template().controls) {
     if (c.kind == ControlKind::kEdit)
       d.OnNotify(c.id, Notify::kChanged, [this, page] {
         typed_[static_cast<size_t>(page)] = true;
-        closeRefused_ = false;
+        pages_.Touched();
       });
   }
   for (int id : {kNextMonth, kPreviousMonth, kNextYear, kPreviousYear, kToday})
@@ -85,15 +61,9 @@ void CalendarWindow::SetUpPage(int page) {
 }
 
 void CalendarWindow::OpenAtDate(std::string_view date) {
-  if (IsOpen()) {
-    if (closing_) return;
-    if (!CloseRequest()) return;
-  }
-  for (int p = 0; p < kCalendarPages; ++p) {
-    if (pages_[static_cast<size_t>(p)]) continue;
-    pages_[static_cast<size_t>(p)] = std::make_unique<CalendarPage>(*this, p, platform_, owner_);
-    SetUpPage(p);
-  }
+  if (IsOpen() && !CloseRequest()) return;
+  for (int p = 0; p < kCalendarPages; ++p)
+    if (!pages_.Made(p)) MakePage(p);
   gridValid_ = false;
   day_ = DayBuffer();
   day_.SetDate(date);
@@ -104,19 +74,10 @@ void CalendarWindow::OpenAtDate(std::string_view date) {
   RefreshFields();
   typed_ = {};
   unsaved_ = false;
-  pages_[kPageTermine]->SetTransfer(appointmentFields_);
-  pages_[kPageMehr]->SetTransfer(lineFields_);
-
-  states_ = {kPageShown, kPageHidden, kPageHidden};
-  for (int p = 0; p < kCalendarPages; ++p) {
-    if (!pages_[static_cast<size_t>(p)]->Create()) {
-      // Without all three pages there is no calendar: what was made goes again.
-      for (auto& page : pages_) page->Destroy();
-      states_ = {};
-      files_.SetOpenDay(nullptr);
-      return;
-    }
-  }
+  TransferFields(kPageTermine);
+  TransferFields(kPageMehr);
+  // Without all three pages there is no calendar; the set lets go of the open day then.
+  pages_.OpenAll();
 }
 
 void CalendarWindow::LoadDay(std::string_view date) {
@@ -136,44 +97,22 @@ void CalendarWindow::LoadDay(std::string_view date) {
 }
 
 void CalendarWindow::RefreshFields() {
-  appointmentFields_.assign(3 * kSlotsPerDay, TransferValue{});
-  lineFields_.assign(kLinesPerDay, TransferValue{});
   for (int k = 0; k < kSlotsPerDay; ++k) {
     const Appointment& a = day_.slot(k);
-    appointmentFields_[static_cast<size_t>(3 * k)].text = a.startTime.str();
-    appointmentFields_[static_cast<size_t>(3 * k + 1)].text = a.text.str();
-    appointmentFields_[static_cast<size_t>(3 * k + 2)].text = a.endTime.str();
     loadedLevels_[static_cast<size_t>(k)] = a.level;
     loadedNotes_[static_cast<size_t>(k)] = a.noteNumber;
   }
-  for (int k = 0; k < kLinesPerDay; ++k)
-    lineFields_[static_cast<size_t>(k)].text = day_.lines[static_cast<size_t>(k)].str();
 }
 
 void CalendarWindow::TakeFields(int page) {
   if (page == kPageUebersicht || State(page) == kPageClosed) return;
-  TransferBuffer fields = Page(page).ReadTransfer();
-  if (page == kPageTermine) {
-    fields.resize(3 * kSlotsPerDay);
-    appointmentFields_ = fields;
-    for (int k = 0; k < kSlotsPerDay; ++k) {
-      Appointment& a = day_.slot(k);
-      a.startTime = fields[static_cast<size_t>(3 * k)].text;
-      a.text = fields[static_cast<size_t>(3 * k + 1)].text;
-      a.endTime = fields[static_cast<size_t>(3 * k + 2)].text;
-    }
-  } else {
-    fields.resize(kLinesPerDay);
-    lineFields_ = fields;
-    for (int k = 0; k < kLinesPerDay; ++k)
-      day_.lines[static_cast<size_t>(k)] = fields[static_cast<size_t>(k)].text;
-  }
+  CalendarPageFields(page).Take(Page(page), day_);
 }
 
+// A page not yet open gets the fields when it is created.
 void CalendarWindow::TransferFields(int page) {
-  if (State(page) == kPageClosed) return;
-  if (page == kPageTermine) Page(page).WriteTransfer(appointmentFields_);
-  if (page == kPageMehr) Page(page).WriteTransfer(lineFields_);
+  if (page == kPageUebersicht) return;
+  CalendarPageFields(page).Put(Page(page), day_);
 }
 
 bool CalendarWindow::DayChanged() const {
@@ -196,10 +135,6 @@ int CalendarWindow::SaveDay() {
   // so that the fields and the levels and notes of the buffer stay row by row together; the
   // day still counts as changed.
   auto showCorrections = [this] {
-    std::array<uint16_t, kSlotsPerDay> levels = loadedLevels_, notes = loadedNotes_;
-    RefreshFields();
-    loadedLevels_ = levels;
-    loadedNotes_ = notes;
     TransferFields(kPageTermine);
     TransferFields(kPageMehr);
   };
@@ -222,72 +157,12 @@ int CalendarWindow::SaveDay() {
   return 0;
 }
 
-void CalendarWindow::ShowPage(int page) {
-  int old = ShownPage();
-  if (old == page) return;
-  if (old >= 0) {
-    Rect at = Page(old).NormalPlacement();
-    if (!at.Empty()) Page(page).Move(at.left, at.top);
-  }
-  for (int p = 0; p < kCalendarPages; ++p)
-    if (p != page && State(p) != kPageClosed) states_[static_cast<size_t>(p)] = kPageHidden;
-  states_[static_cast<size_t>(page)] = kPageShown;
-  Page(page).Show(true);
-  if (old >= 0) Page(old).Show(false);
-}
-
 bool CalendarWindow::CloseRequest() {
-  if (!IsOpen()) return true;
-  if (closing_) return false;
-  ShowPage(kPageTermine);
-  Page(kPageTermine).Activate();
-  // The desk's close test has just asked the shown page, and the user kept the calendar open:
-  // the same answer, without a second correction dialog.
-  if (closeRefused_) return false;
-  Page(kPageTermine).DispatchCloseRequest();
-  return !IsOpen();
-}
-
-bool CalendarWindow::PageCanClose(int page) {
-  if (closing_) return true;  // a page closed by the chain
-  // The shown page answers for the calendar; a hidden page is asked only by the desk's test.
-  if (State(page) != kPageShown) return true;
-  closeRefused_ = false;
-  if (!DayChanged()) return true;
-  if (SaveDay() == 0) return true;
-  // Everything stays, with page "Termine" in front where the asking page was.
-  closeRefused_ = true;
-  Rect at = Page(page).NormalPlacement();
-  for (int p = 0; p < kCalendarPages; ++p)
-    if (State(p) != kPageClosed) states_[static_cast<size_t>(p)] = kPageHidden;
-  states_[kPageTermine] = kPageShown;
-  if (page != kPageTermine && !at.Empty()) Page(kPageTermine).Move(at.left, at.top);
-  Page(kPageTermine).Show(true);
-  for (int p = 1; p < kCalendarPages; ++p) Page(p).Show(false);
-  return false;
-}
-
-void CalendarWindow::PageDestroyed(int page) {
-  states_[static_cast<size_t>(page)] = kPageClosed;
-  typed_[static_cast<size_t>(page)] = false;
-  if (!closing_) {
-    // One page gone closes the others without asking again: the day was saved once.
-    closing_ = true;
-    for (int p : {kPageMehr, kPageUebersicht, kPageTermine}) {
-      if (State(p) == kPageClosed) continue;
-      states_[static_cast<size_t>(p)] = kPageClosing;
-      Page(p).Destroy();
-    }
-    closing_ = false;
-  }
-  if (!IsOpen()) {
-    closeRefused_ = false;
-    if (files_.OpenDay() == &day_) files_.SetOpenDay(nullptr);
-  }
+  return pages_.CloseRequest();
 }
 
 void CalendarWindow::PageCommand(int page, int id) {
-  closeRefused_ = false;
+  pages_.Touched();
   if (id == kToday) {
     OpenAtDate(TodayText(platform_.clock()).view());
     return;
@@ -316,12 +191,12 @@ void CalendarWindow::PageCommand(int page, int id) {
 }
 
 void CalendarWindow::MouseDown(int page, const MouseEvent& e) {
-  closeRefused_ = false;
+  pages_.Touched();
   if (e.button != MouseButton::kLeft) return;
   if (e.x > 472) {
     if (DayChanged() && SaveDay() == -1) return;
     int tab = TabAt(e.x, e.y);
-    if (tab >= 1) ShowPage(tab - 1);
+    if (tab >= 1) pages_.Show(tab - 1);
     return;
   }
   if (page != kPageTermine) return;
@@ -338,7 +213,7 @@ void CalendarWindow::MouseDown(int page, const MouseEvent& e) {
 }
 
 void CalendarWindow::MouseUp(int, const MouseEvent& e) {
-  closeRefused_ = false;
+  pages_.Touched();
   if (e.button != MouseButton::kLeft || e.y <= 306) return;
   if (e.x < 327) {
     int column = 0, row = 0;

@@ -3,7 +3,6 @@
 // "Übersicht"), three top-level windows of equal size at the same place, exactly one shown.
 // It opens a day, saves it through the day check, and moves through days, months and years.
 #include <array>
-#include <memory>
 #include <string_view>
 
 #include "calendar/calendar_files.h"
@@ -13,10 +12,9 @@
 #include "calendar/month_grid.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "shared/page_set.h"
 
 namespace quend {
-
-enum PageState : int { kPageClosed = 0, kPageHidden = 1, kPageShown = 2, kPageClosing = 3 };
 
 class CalendarWindow {
  public:
@@ -34,7 +32,8 @@ class CalendarWindow {
   bool CloseRequest();
   // 0 saved; -1 the day check was cancelled or the day could not be written (all stays).
   int SaveDay();
-  // The DayBuffer into the field buffers and the loaded levels and note numbers.
+  // The loaded levels and note numbers from the DayBuffer; the pages' fields are built from
+  // it by their bindings.
   void RefreshFields();
   void MarkMonthGridStale() { gridValid_ = false; }
   // The shown page is painted again.
@@ -42,25 +41,19 @@ class CalendarWindow {
   // Whether the open day differs from the day as loaded or last saved.
   bool DayChanged() const;
 
-  bool IsOpen() const;
-  int ShownPage() const;
-  PageState State(int page) const { return states_[static_cast<size_t>(page)]; }
-  Dialog& Page(int page);
+  bool IsOpen() const { return pages_.IsOpen(); }
+  int ShownPage() const { return pages_.Shown(); }
+  PageState State(int page) const { return pages_.State(page); }
+  Dialog& Page(int page) { return pages_.Page(page); }
   const DayBuffer& Day() const { return day_; }
   // The month grid as painted next, computed when stale.
   const MonthGrid& Grid();
 
  private:
-  class CalendarPage;
-  friend class CalendarPage;
-
-  void SetUpPage(int page);
+  void MakePage(int page);
   void LoadDay(std::string_view date);
   void TakeFields(int page);
   void TransferFields(int page);
-  void ShowPage(int page);
-  bool PageCanClose(int page);
-  void PageDestroyed(int page);
   void PageCommand(int page, int id);
   void MouseDown(int page, const MouseEvent& e);
   void MouseUp(int page, const MouseEvent& e);
@@ -72,18 +65,14 @@ class CalendarWindow {
   CalendarFiles& files_;
   HolidayBinding& holidays_;
   Dialog* owner_ = nullptr;
-  std::array<std::unique_ptr<CalendarPage>, kCalendarPages> pages_;
-  std::array<PageState, kCalendarPages> states_{};
+  PageSet pages_;
   std::array<bool, kCalendarPages> typed_{};  // a field was changed by typing
   DayBuffer day_;
   std::array<uint16_t, kSlotsPerDay> loadedLevels_{};
   std::array<uint16_t, kSlotsPerDay> loadedNotes_{};
-  TransferBuffer appointmentFields_, lineFields_;
   bool unsaved_ = false;  // the last write failed: the day still differs from the files
   MonthGrid grid_;
   bool gridValid_ = false;
-  bool closing_ = false;       // the pages are going, one after the other
-  bool closeRefused_ = false;  // the last close was refused and nothing happened since
 };
 
 }  // namespace quend

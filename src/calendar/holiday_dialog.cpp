@@ -27,10 +27,30 @@ constexpr const char* kBoxLabels[HolidayBuffer::kStandardDates] = {
     "2. Weihnachtstag", "Buß- und Bettag"_ansi,
 };
 
-ControlTemplate Edit(int id, int limit, int x, int y, int w, uint32_t style = kTabStop) {
-  ControlTemplate c = MakeControl(ControlKind::kEdit, id, "", x, y, w, kRowHeight, style);
-  c.limit = limit;
-  return c;
+constexpr int kDateLimit = static_cast<int>(HolidayBuffer::kDateField) - 1;
+constexpr int kNameLimit = static_cast<int>(HolidayBuffer::kNameField) - 1;
+
+FieldBindings<HolidayBuffer> MakeFields() {
+  FieldBindings<HolidayBuffer> f;
+  for (size_t i = 0; i < HolidayBuffer::kStandardDates; ++i)
+    f.Edit(
+        kHolidayFirstDate + static_cast<int>(i), [i](auto& b) -> auto& { return b.dates[i]; },
+        kDateLimit);
+  for (size_t n = 0; n < HolidayBuffer::kUserDates; ++n) {
+    f.Edit(
+        kHolidayFirstName + static_cast<int>(n), [n](auto& b) -> auto& { return b.userNames[n]; },
+        kNameLimit);
+    f.Edit(
+        kHolidayFirstUserDate + static_cast<int>(n),
+        [n](auto& b) -> auto& { return b.userDates[n]; }, kDateLimit);
+  }
+  // 1 is the state IsHoliday counts as active.
+  for (size_t i = 0; i < HolidayBuffer::kBoxes; ++i)
+    f.Check(
+        kHolidayFirstBox + static_cast<int>(i),
+        [i](const HolidayBuffer& b) { return b.boxes[i] == 1; },
+        [i](HolidayBuffer& b, bool on) { b.boxes[i] = on ? 1 : 0; });
+  return f;
 }
 
 int RowY(int row) {
@@ -38,6 +58,10 @@ int RowY(int row) {
 }
 
 DialogTemplate MakeHolidayDialog() {
+  const FieldBindings<HolidayBuffer>& f = HolidayDialogFields();
+  auto edit = [&f](int id, int x, int y, int w, uint32_t style = kTabStop) {
+    return f.Control(id, "", x, y, w, kRowHeight, style);
+  };
   DialogTemplate t;
   t.name = "DLG_FEIERTAGE";
   t.caption = "Quendelhof - Feiertage";
@@ -45,24 +69,18 @@ DialogTemplate MakeHolidayDialog() {
   t.height = 202;
   // Left column: check box and date of the fifteen standard holidays. Right column: Buß- und
   // Bettag, then the fourteen user dates with a narrow check box, a name and a date.
-  const int dateLimit = static_cast<int>(HolidayBuffer::kDateField) - 1;
-  const int nameLimit = static_cast<int>(HolidayBuffer::kNameField) - 1;
   for (int i = 0; i < 15; ++i)
-    t.controls.push_back(
-        Edit(kHolidayFirstDate + i, dateLimit, 88, RowY(i), 40, kTabStop | kDisabled));
-  t.controls.push_back(Edit(kHolidayBussDate, dateLimit, 230, RowY(0), 40));
+    t.controls.push_back(edit(kHolidayFirstDate + i, 88, RowY(i), 40, kTabStop | kDisabled));
+  t.controls.push_back(edit(kHolidayBussDate, 230, RowY(0), 40));
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n) {
-    t.controls.push_back(Edit(kHolidayFirstName + n, nameLimit, 152, RowY(n + 1), 74));
-    t.controls.push_back(Edit(kHolidayFirstUserDate + n, dateLimit, 230, RowY(n + 1), 40));
+    t.controls.push_back(edit(kHolidayFirstName + n, 152, RowY(n + 1), 74));
+    t.controls.push_back(edit(kHolidayFirstUserDate + n, 230, RowY(n + 1), 40));
   }
   for (int i = 0; i < 15; ++i)
-    t.controls.push_back(MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + i, kBoxLabels[i], 6,
-                                     RowY(i), 80, 10));
-  t.controls.push_back(MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 15, kBoxLabels[15],
-                                   138, RowY(0), 90, 10));
+    t.controls.push_back(f.Control(kHolidayFirstBox + i, kBoxLabels[i], 6, RowY(i), 80, 10));
+  t.controls.push_back(f.Control(kHolidayFirstBox + 15, kBoxLabels[15], 138, RowY(0), 90, 10));
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
-    t.controls.push_back(MakeControl(ControlKind::kCheckBox, kHolidayFirstBox + 16 + n, "", 138,
-                                     RowY(n + 1), 10, 10));
+    t.controls.push_back(f.Control(kHolidayFirstBox + 16 + n, "", 138, RowY(n + 1), 10, 10));
   t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 80, 180,
                                    50, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
@@ -83,40 +101,9 @@ const DialogTemplate& HolidayDialogTemplate() {
   return t;
 }
 
-TransferBuffer HolidayTransfer(const HolidayBuffer& b) {
-  TransferBuffer t;
-  auto text = [&t](const std::string& s) {
-    TransferValue v;
-    v.text = s;
-    t.push_back(std::move(v));
-  };
-  for (const auto& d : b.dates) text(d);
-  for (int n = 0; n < HolidayBuffer::kUserDates; ++n) {
-    text(b.userNames[n]);
-    text(b.userDates[n]);
-  }
-  for (uint16_t box : b.boxes) {
-    TransferValue v;
-    v.checked = box == 1;  // the state IsHoliday counts as active
-    t.push_back(std::move(v));
-  }
-  return t;
-}
-
-HolidayBuffer HolidayFromTransfer(const TransferBuffer& t) {
-  HolidayBuffer b;
-  size_t i = 0;
-  auto next = [&t, &i]() -> const TransferValue& {
-    static const TransferValue kNone;
-    return i < t.size() ? t[i++] : kNone;
-  };
-  for (auto& d : b.dates) d = next().text;
-  for (int n = 0; n < HolidayBuffer::kUserDates; ++n) {
-    b.userNames[n] = next().text;
-    b.userDates[n] = next().text;
-  }
-  for (auto& box : b.boxes) box = next().checked ? 1 : 0;
-  return b;
+const FieldBindings<HolidayBuffer>& HolidayDialogFields() {
+  static const FieldBindings<HolidayBuffer> f = MakeFields();
+  return f;
 }
 
 std::string PadDayMonth(std::string_view typed) {
@@ -143,9 +130,10 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
   initBuffer(bytes.data());
 
   Dialog dialog(platform, HolidayDialogTemplate());
-  dialog.SetTransfer(HolidayTransfer(HolidayBuffer::Decode(bytes.data())));
+  HolidayDialogFields().Put(dialog, HolidayBuffer::Decode(bytes.data()));
   dialog.OnCommand(kHolidaySichern, [&] {
-    HolidayBuffer b = HolidayFromTransfer(dialog.ReadTransfer());
+    HolidayBuffer b;
+    HolidayDialogFields().Take(dialog, b);
     // Input correction is not wired into this dialog; pad the typed dates at least, so that a
     // day like 1.5.XX is stored in the form the calendar compares.
     for (auto& d : b.userDates) d = PadDayMonth(d);

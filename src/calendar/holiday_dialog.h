@@ -7,6 +7,7 @@
 #include "holidays/holiday_buffers.h"
 #include "platform/dialog.h"
 #include "platform/system_services.h"
+#include "shared/field_binding.h"
 
 namespace quend {
 
@@ -23,8 +24,8 @@ enum HolidayControl : int {
 // The controls are created in the order of the HolidayBuffer, so that the transfer buffer and
 // the library's buffer line up value for value.
 const DialogTemplate& HolidayDialogTemplate();
-TransferBuffer HolidayTransfer(const HolidayBuffer& buffer);
-HolidayBuffer HolidayFromTransfer(const TransferBuffer& transfer);
+// The dialog's fields over the library's buffer; a check box is checked for the state 1.
+const FieldBindings<HolidayBuffer>& HolidayDialogFields();
 
 // A date typed with a one-digit day or month ("1.5.XX") in the TT.MM.JJ form ("01.05.XX"), so
 // that it matches the calendar's dates; any other text stays as typed.

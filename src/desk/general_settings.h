@@ -4,6 +4,7 @@
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "shared/application.h"
+#include "shared/field_binding.h"
 
 namespace quend {
 
@@ -27,11 +28,10 @@ const DialogTemplate& GeneralSettingsTemplate();
 // and stores what was saved.
 void RunGeneralSettingsDialog(DeskApplication& app);
 
-// The dialog's transfer buffer in control order: 216-221, 230-232, 113, 122.
-TransferBuffer GeneralSettingsTransfer(const GeneralSettings& settings);
-// Takes a saved dialog into the settings: the choice flags (the active mode stays until the
-// settings are read again), the interval, the check box and the outfit text.
-void TakeGeneralSettings(const TransferBuffer& buffer, GeneralSettings& settings);
+// The dialog's fields: the backup choice flags (the active mode stays until the settings are
+// read again), the outfit, the check box and the interval, which becomes 30 when it is no
+// number.
+const FieldBindings<GeneralSettings>& GeneralSettingsFields();
 
 // Writes the general settings to quend.ini. When the file cannot be replaced, says so naming
 // the file and returns false; the file is then as it was.

@@ -3,6 +3,7 @@
 #include "desk/desk_templates.h"
 #include "desk/general_settings.h"
 #include "platform/ansi_text.h"
+#include "shared/field_binding.h"
 #include "shared/settings.h"
 
 namespace quend {
@@ -28,7 +29,24 @@ constexpr StartGroup kStartGroups[kGroups] = {
     {kBtnBibliothek, "Bibliothek", {"Ausleihe", "Neues Buch", "Nutzer -> Buch"}},
 };
 
+// Radio button 307 + 3 * (group - 1) + (choice - 1) stands for the flag (group, choice).
+FieldBindings<GeneralSettings> MakeFields() {
+  FieldBindings<GeneralSettings> f;
+  for (size_t g = 0; g < kGroups; ++g)
+    for (size_t c = 0; c < kChoices; ++c)
+      f.Radio(
+          StartChoiceId(static_cast<int>(g) + 1, static_cast<int>(c) + 1),
+          [ g, c ](auto& s) -> auto& { return s.startMatrix[g][c]; });
+  return f;
+}
+
+const FieldBindings<GeneralSettings>& StartButtonsFields() {
+  static const FieldBindings<GeneralSettings> f = MakeFields();
+  return f;
+}
+
 DialogTemplate MakeStartButtons() {
+  const FieldBindings<GeneralSettings>& f = StartButtonsFields();
   DialogTemplate t;
   t.name = "DLG_STARTBUTTON";
   t.caption = "Quendelhof - Startbuttons";
@@ -49,8 +67,8 @@ DialogTemplate MakeStartButtons() {
       uint32_t style = kTabStop;
       if (c == 0) style |= kGroup;
       if (disabled) style |= kDisabled;
-      t.controls.push_back(MakeControl(ControlKind::kRadio, StartChoiceId(g + 1, c + 1),
-                                       group.choices[c], x + 35, y + 4 + c * 11, 70, 10, style));
+      t.controls.push_back(f.Control(StartChoiceId(g + 1, c + 1), group.choices[c], x + 35,
+                                     y + 4 + c * 11, 70, 10, style));
     }
   }
   t.controls.push_back(MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 52, 136, 52,
@@ -58,24 +76,6 @@ DialogTemplate MakeStartButtons() {
   t.controls.push_back(
       MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 120, 136, 52, 15, kTabStop));
   return t;
-}
-
-TransferBuffer StartButtonsTransfer(const GeneralSettings& settings) {
-  TransferBuffer b;
-  for (const auto& group : settings.startMatrix)
-    for (bool on : group) {
-      TransferValue v;
-      v.checked = on;
-      b.push_back(v);
-    }
-  return b;
-}
-
-void TakeStartButtons(const TransferBuffer& buffer, GeneralSettings& settings) {
-  if (buffer.size() < kGroups * kChoices) return;
-  for (int g = 0; g < kGroups; ++g)
-    for (int c = 0; c < kChoices; ++c)
-      settings.startMatrix[g][c] = buffer[g * kChoices + c].checked;
 }
 
 }  // namespace
@@ -87,10 +87,10 @@ const DialogTemplate& StartButtonsTemplate() {
 
 void RunStartButtonsDialog(Application& app) {
   Dialog dialog(app.platform(), StartButtonsTemplate(), app.MainWindow());
-  dialog.SetTransfer(StartButtonsTransfer(app.settings()));
+  StartButtonsFields().Put(dialog, app.settings());
   dialog.OnCommand(kIdSichern, [&] {
     GeneralSettings saved = app.settings();
-    TakeStartButtons(dialog.ReadTransfer(), saved);
+    StartButtonsFields().Take(dialog, saved);
     if (!StoreSettings(app, saved)) return;
     // The desk reads the matrix at every click.
     app.settings() = saved;

@@ -169,6 +169,15 @@ TEST(MonthGridTest, Zones) {
   EXPECT_EQ(NoteRowAt(420, 265), 8);
 }
 
+TEST(CalendarPagesTest, FieldsTakeTheirLimitsFromTheDay) {
+  for (int p = 0; p < kCalendarPages; ++p)
+    EXPECT_TRUE(CalendarPageFields(p).Mismatches(CalendarPageTemplate(p)).empty()) << p;
+  const DialogTemplate& termine = CalendarPageTemplate(kPageTermine);
+  EXPECT_EQ(termine.Find(121)->limit, 5);   // start time of row 8
+  EXPECT_EQ(termine.Find(122)->limit, 40);  // its text
+  EXPECT_EQ(CalendarPageTemplate(kPageMehr).Find(207)->limit, 100);
+}
+
 TEST_F(CalendarWindowTest, OpenShowsTodayOnPageTermineWithItsFields) {
   Prepare(Day("15.01.96", {{"09:00", "Zahnarzt", "10:00"}}, {"Geburtstag Tante"}));
   Start();

@@ -82,6 +82,10 @@ TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
 }
 
+TEST(GeneralSettingsTemplateTest, EveryFieldHasItsControl) {
+  EXPECT_TRUE(GeneralSettingsFields().Mismatches(GeneralSettingsTemplate()).empty());
+}
+
 TEST_F(GeneralSettingsTest, OpensWithTheValuesOfTheSettingsFile) {
   struct Case {
     const char* outfit;

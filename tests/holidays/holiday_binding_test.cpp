@@ -199,6 +199,24 @@ TEST(HolidayDialogTest, ControlsAreCreatedInTheOrderOfTheBuffer) {
   EXPECT_EQ(t.Find(415)->text, "Buß- und Bettag"_ansi);
 }
 
+TEST(HolidayDialogTest, BufferRoundTripsThroughTheFields) {
+  EXPECT_TRUE(HolidayDialogFields().Mismatches(HolidayDialogTemplate()).empty());
+  HolidayBuffer b;
+  b.dates[15] = "20.11.XX";
+  b.userNames[13] = "Namenstag";
+  b.userDates[13] = "06.12.XX";
+  b.Box(400) = 1;
+  b.Box(429) = 2;  // a state other than 1 shows unchecked and is saved as 0
+  TransferBuffer t = HolidayDialogFields().Build(HolidayDialogTemplate(), b);
+  HolidayBuffer back;
+  HolidayDialogFields().Read(HolidayDialogTemplate(), t, back);
+  EXPECT_EQ(back.dates[15], "20.11.XX");
+  EXPECT_EQ(back.userNames[13], "Namenstag");
+  EXPECT_EQ(back.userDates[13], "06.12.XX");
+  EXPECT_EQ(back.Box(400), 1);
+  EXPECT_EQ(back.Box(429), 0);
+}
+
 TEST(HolidayDialogTest, TypedDatesGetTwoDigitDaysAndMonths) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.5.XX", "01.05.XX"},
