@@ -117,8 +117,8 @@ bool PickList::Insert(std::string_view value) {
   return true;
 }
 
-bool PickList::Remember(IniFile& ini, std::string_view value) {
-  if (value.empty() || !Insert(value)) return true;
+FileResult PickList::Remember(IniFile& ini, std::string_view value) {
+  if (value.empty() || !Insert(value)) return {};
   return WriteIniList(ini, section_, prefix_, items_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/dialog_template.h"
 #include "platform/geometry.h"
+#include "shared/file_result.h"
 #include "shared/ini_file.h"
 
 namespace quend {
@@ -71,8 +72,8 @@ class PickList {
   const std::vector<std::string>& Items() const { return items_; }
   bool Contains(std::string_view value) const;
   // A value that is not empty and not yet in the list goes in at its place and the list is
-  // written back. False only when that write failed; the list holds the value then anyway.
-  bool Remember(IniFile& ini, std::string_view value);
+  // written back. A failure is that write's; the list holds the value then anyway.
+  FileResult Remember(IniFile& ini, std::string_view value);
 
  private:
   bool Insert(std::string_view value);
