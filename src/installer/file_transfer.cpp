@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shared/save_file.h"
 
@@ -81,12 +82,28 @@ struct LzFile {
   bool ownsFd = true;
 };
 
+// libmspack writes the expanded bytes in very small pieces: they are collected and written,
+// with messages let run, a block at a time.
+constexpr size_t kExpandBlock = 64 * 1024;
+
 struct LzSystem {
   mspack_system sys;  // first: libmspack hands back this pointer
   int outputFd = -1;  // the temporary file, opened by the caller
   const PumpMessages* pump = nullptr;
+  std::string pending;
   int readErr = 0;
   int writeErr = 0;
+
+  bool Flush() {
+    if (pending.empty() || writeErr) return writeErr == 0;
+    if (!WriteAll(outputFd, pending.data(), pending.size())) {
+      writeErr = errno ? errno : EIO;
+      return false;
+    }
+    pending.clear();
+    if (pump && *pump) (*pump)();
+    return true;
+  }
 };
 
 LzSystem* Owner(mspack_system* s) {
@@ -120,6 +137,7 @@ mspack_file* LzOpenFile(mspack_system* self, const char* filename, int mode) {
 
 void LzClose(mspack_file* file) {
   auto* f = reinterpret_cast<LzOpen*>(file);
+  if (f->file.writing) f->owner->Flush();
   if (f->file.ownsFd) close(f->file.fd);
   delete f;
 }
@@ -136,12 +154,9 @@ int LzRead(mspack_file* file, void* buffer, int bytes) {
 }
 
 int LzWrite(mspack_file* file, void* buffer, int bytes) {
-  auto* f = reinterpret_cast<LzOpen*>(file);
-  if (!WriteAll(f->file.fd, buffer, static_cast<size_t>(bytes))) {
-    f->owner->writeErr = errno ? errno : EIO;
-    return -1;
-  }
-  if (f->owner->pump && *f->owner->pump) (*f->owner->pump)();
+  LzSystem* owner = reinterpret_cast<LzOpen*>(file)->owner;
+  owner->pending.append(static_cast<const char*>(buffer), static_cast<size_t>(bytes));
+  if (owner->pending.size() >= kExpandBlock && !owner->Flush()) return -1;
   return bytes;
 }
 
@@ -194,7 +209,7 @@ TransferResult ExpandFile(const std::string& source, const std::string& destinat
   // The placeholder name stands for the temporary file that LzOpenFile writes to.
   int err = szdd->decompress(szdd, source.c_str(), out.temp().c_str());
   mspack_destroy_szdd_decompressor(szdd);
-  if (err != MSPACK_ERR_OK) {
+  if (err != MSPACK_ERR_OK || lz.writeErr) {
     if (err == MSPACK_ERR_WRITE || lz.writeErr) {
       out.Fail(FileOp::kWrite, lz.writeErr ? lz.writeErr : EIO);
       return Failed(out.failure());

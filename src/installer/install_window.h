@@ -7,6 +7,7 @@
 #include <string>
 
 #include "installer/progman_link.h"
+#include "platform/ansi_text.h"
 #include "platform/dde.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
@@ -25,7 +26,7 @@ struct InstallerEnvironment {
 uint64_t FreeKilobytesOf(const std::string& dir);
 
 inline constexpr uint64_t kNeededKilobytes = 1200;
-inline constexpr const char* kGroupName = "Quendelhof für Windows 1.00";
+inline constexpr const char* kGroupName = "Quendelhof für Windows 1.00"_ansi;
 
 // The typed directory made absolute (UTF-8): "~" and a relative path lie in the home folder,
 // "." and ".." and repeated or trailing slashes are resolved. Empty when nothing was typed.

@@ -127,7 +127,10 @@ ProgramGroupPlace DesktopProgramGroupPlace(std::vector<IconImage> icons) {
 }
 
 std::string GroupFileStem(std::string_view group) {
-  return std::string(kVendor) + "-" + Slug(group);
+  std::string slug = Slug(group);
+  // "Quendelhof für Windows" is already named after the vendor.
+  if (slug.rfind(kVendor, 0) == 0) return slug;
+  return std::string(kVendor) + "-" + slug;
 }
 
 std::string ItemFileName(std::string_view commandLine) {
