@@ -200,8 +200,8 @@ TransferResult ExpandFile(const std::string& source, const std::string& destinat
   if (!out.Create()) return Failed(out.failure());
 
   LzSystem lz{};
-  lz.sys = {LzOpenFile, LzClose, LzRead, LzWrite, LzSeek, LzTell, LzMessage,
-            LzAlloc,    LzFree,  LzCopy, nullptr};
+  lz.sys = {LzOpenFile, LzClose, LzRead, LzWrite, LzSeek, LzTell,
+            LzMessage,  LzAlloc, LzFree, LzCopy,  nullptr};
   lz.outputFd = out.fd();
   lz.pump = &pump;
   msszdd_decompressor* szdd = mspack_create_szdd_decompressor(&lz.sys);
@@ -221,8 +221,8 @@ TransferResult ExpandFile(const std::string& source, const std::string& destinat
   return {};
 }
 
-TransferResult CopyFile(const std::string& source, const std::string& destination,
-                        bool executable, const PumpMessages& pump) {
+TransferResult CopyFile(const std::string& source, const std::string& destination, bool executable,
+                        const PumpMessages& pump) {
   int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return {TransferOutcome::kSourceMissing, {}};
   struct Closer {

@@ -30,7 +30,7 @@ constexpr size_t kCopyBlock = 2048;
 // executable: the new file gets the mode 0755, else 0644.
 TransferResult ExpandFile(const std::string& source, const std::string& destination,
                           bool executable, const PumpMessages& pump);
-TransferResult CopyFile(const std::string& source, const std::string& destination,
-                        bool executable, const PumpMessages& pump);
+TransferResult CopyFile(const std::string& source, const std::string& destination, bool executable,
+                        const PumpMessages& pump);
 
 }  // namespace quend

@@ -162,9 +162,9 @@ int InstallWindow::ShowPage(const DialogTemplate& tmpl, std::string* field) {
 
 bool InstallWindow::GoOn(int pageResult) {
   if (pageResult == kIdWeiter) return true;
-  int answer = platform().MessageBox("Möchten Sie die Installation beenden ?"_ansi,
-                                     "Abbruchbestätigung"_ansi, MbIcon::kQuestion,
-                                     MbButtons::kYesNo);
+  int answer =
+      platform().MessageBox("Möchten Sie die Installation beenden ?"_ansi,
+                            "Abbruchbestätigung"_ansi, MbIcon::kQuestion, MbButtons::kYesNo);
   if (answer != kIdYes) return true;
   Quit();
   return false;
@@ -222,8 +222,8 @@ bool InstallWindow::ChooseDirectory() {
     }
     if (dir.empty() || mkdir(dir.c_str(), 0755) != 0) {
       platform().MessageBox(
-          "Das eingegebene Verzeichnis ist ungültig\roder exisitiert bereits."_ansi,
-          kErrorCaption, MbIcon::kNone);
+          "Das eingegebene Verzeichnis ist ungültig\roder exisitiert bereits."_ansi, kErrorCaption,
+          MbIcon::kNone);
       continue;
     }
     if (env_.freeKilobytes(dir) < kNeededKilobytes) {
@@ -250,9 +250,8 @@ bool InstallWindow::CopyFiles() {
     copyWindow_->SetText(kIdCopyTarget, Shown(target));
     copyWindow_->Invalidate();
     Pump();
-    TransferResult r = f.how == InstallHow::kExpand
-                           ? ExpandFile(source, target, f.executable, pump)
-                           : CopyFile(source, target, f.executable, pump);
+    TransferResult r = f.how == InstallHow::kExpand ? ExpandFile(source, target, f.executable, pump)
+                                                    : CopyFile(source, target, f.executable, pump);
     if (r.outcome == TransferOutcome::kFailed) {
       copying_ = false;
       copyWindow_->Show(false);

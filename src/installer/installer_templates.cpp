@@ -21,8 +21,8 @@ DialogTemplate Page(const char* name, const char* caption, int height) {
   t.width = kWidth;
   t.height = height;
   t.icon = "ICO_MAIN";
-  ControlTemplate picture = MakeControl(ControlKind::kPicture, -1, "", 8, 8, 46, 46,
-                                        kStyleNone | kNoTransfer);
+  ControlTemplate picture =
+      MakeControl(ControlKind::kPicture, -1, "", 8, 8, 46, 46, kStyleNone | kNoTransfer);
   picture.picture = kPicturePage;
   t.controls.push_back(picture);
   return t;
@@ -54,10 +54,10 @@ DialogTemplate WelcomeTemplate() {
   DialogTemplate t = Page("DLG_WELCOME", "Willkommen", 116);
   int y = Lines(t, 10, {"Willkommen zur Installation von", "Quendelhof für Windows 1.0 ."_ansi});
   y = Lines(t, y + 6, {"Dieses Programm installiert Quend auf Ihrem Computer."});
-  Lines(t, y + 6,
-        {"Wenn Sie mit der Installation fortfahren möchten, dann drücken"_ansi,
-         "Sie  bitte  WEITER. Dieses  Programm kann  jederzeit  durch ",
-         "Abbruch beendet werden."});
+  Lines(
+      t, y + 6,
+      {"Wenn Sie mit der Installation fortfahren möchten, dann drücken"_ansi,
+       "Sie  bitte  WEITER. Dieses  Programm kann  jederzeit  durch ", "Abbruch beendet werden."});
   Buttons(t, true);
   return t;
 }
@@ -78,8 +78,8 @@ DialogTemplate QuendOldTemplate() {
 DialogTemplate PathTemplate(size_t presetLength) {
   DialogTemplate t = Page("DLG_PFAD", "Verzeichnis", 100);
   int y = Lines(t, 10,
-                {"Bitte geben Sie das Verzeichnis an, wo", "Quendelhof für Windows installiert werden"_ansi,
-                 "soll."});
+                {"Bitte geben Sie das Verzeichnis an, wo",
+                 "Quendelhof für Windows installiert werden"_ansi, "soll."});
   y += 6;
   t.controls.push_back(
       MakeControl(ControlKind::kStatic, -1, "Verzeichnis:", kTextX, y + 2, 44, kLine, kStyleNone));

@@ -18,12 +18,12 @@ enum : int {
   kDirectoryLimit = 50,
 };
 
-DialogTemplate WelcomeTemplate();    // DLG_WELCOME
-DialogTemplate QuendOldTemplate();   // DLG_QUEND_OLD
+DialogTemplate WelcomeTemplate();   // DLG_WELCOME
+DialogTemplate QuendOldTemplate();  // DLG_QUEND_OLD
 // DLG_PFAD; the field takes at least kDirectoryLimit characters, more when the preset is longer.
 DialogTemplate PathTemplate(size_t presetLength = 0);
-DialogTemplate CopyTemplate();       // DLG_KOPIERE, created hidden
-DialogTemplate EndTemplate();        // DLG_ENDE
+DialogTemplate CopyTemplate();  // DLG_KOPIERE, created hidden
+DialogTemplate EndTemplate();   // DLG_ENDE
 // The main window: the whole screen, painted.
 DialogTemplate InstallWindowTemplate(Size screen);
 

@@ -9,7 +9,10 @@ constexpr const char* kService = "PROGMAN";
 }  // namespace
 
 ProgmanLink::ProgmanLink(DdeBus& bus, Platform& platform, std::function<void()> focusMain)
-    : bus_(bus), platform_(platform), focusMain_(std::move(focusMain)), handle_(bus.Register(this)) {}
+    : bus_(bus),
+      platform_(platform),
+      focusMain_(std::move(focusMain)),
+      handle_(bus.Register(this)) {}
 
 ProgmanLink::~ProgmanLink() {
   Close();
@@ -41,8 +44,7 @@ bool ProgmanLink::Open() {
   return true;
 }
 
-void ProgmanLink::DdeMessage(uint16_t message, WindowHandle sender, uint16_t low,
-                             uint16_t high) {
+void ProgmanLink::DdeMessage(uint16_t message, WindowHandle sender, uint16_t low, uint16_t high) {
   if (message == kWmDdeAck) {
     if (pendingTransaction_ == kWmDdeInitiate) {
       if (serverWindow_ == 0) {

@@ -40,11 +40,23 @@ std::string Slug(std::string_view text) {
       continue;
     }
     switch (c) {
-      case 0xE4: case 0xC4: add("ae"); continue;
-      case 0xF6: case 0xD6: add("oe"); continue;
-      case 0xFC: case 0xDC: add("ue"); continue;
-      case 0xDF: add("ss"); continue;
-      default: break;
+      case 0xE4:
+      case 0xC4:
+        add("ae");
+        continue;
+      case 0xF6:
+      case 0xD6:
+        add("oe");
+        continue;
+      case 0xFC:
+      case 0xDC:
+        add("ue");
+        continue;
+      case 0xDF:
+        add("ss");
+        continue;
+      default:
+        break;
     }
     if (!out.empty() && out.back() != '-') out += '-';
   }
@@ -75,10 +87,17 @@ std::string XmlText(std::string_view utf8) {
   std::string out;
   for (char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -163,10 +182,10 @@ std::string DesktopExec(std::string_view program) {
 FileResult CreateProgramGroup(const ProgramGroupPlace& place, std::string_view group) {
   const std::string stem = GroupFileStem(group);
   const std::string name = Cp1252ToUtf8(group);
-  std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EntryValue(name) +
-                          "\nIcon=" + kIconName + "\n";
-  if (FileResult r = WriteInto(place.dataHome + "desktop-directories/", stem + ".directory",
-                               directory);
+  std::string directory =
+      "[Desktop Entry]\nType=Directory\nName=" + EntryValue(name) + "\nIcon=" + kIconName + "\n";
+  if (FileResult r =
+          WriteInto(place.dataHome + "desktop-directories/", stem + ".directory", directory);
       !r)
     return r;
   std::string menu =
@@ -175,10 +194,16 @@ FileResult CreateProgramGroup(const ProgramGroupPlace& place, std::string_view g
       "<Menu>\n"
       "  <Name>Applications</Name>\n"
       "  <Menu>\n"
-      "    <Name>" + XmlText(name) + "</Name>\n"
-      "    <Directory>" + stem + ".directory</Directory>\n"
+      "    <Name>" +
+      XmlText(name) +
+      "</Name>\n"
+      "    <Directory>" +
+      stem +
+      ".directory</Directory>\n"
       "    <Include>\n"
-      "      <Category>" + Category(group) + "</Category>\n"
+      "      <Category>" +
+      Category(group) +
+      "</Category>\n"
       "    </Include>\n"
       "  </Menu>\n"
       "</Menu>\n";

@@ -20,8 +20,8 @@ struct IconImage {
 
 // Where the menu files go, each with a trailing "/".
 struct ProgramGroupPlace {
-  std::string dataHome;    // $XDG_DATA_HOME: applications/, desktop-directories/, icons/
-  std::string configHome;  // $XDG_CONFIG_HOME: menus/applications-merged/
+  std::string dataHome;          // $XDG_DATA_HOME: applications/, desktop-directories/, icons/
+  std::string configHome;        // $XDG_CONFIG_HOME: menus/applications-merged/
   std::vector<IconImage> icons;  // the items' icon in its sizes
 };
 
@@ -30,7 +30,7 @@ ProgramGroupPlace DesktopProgramGroupPlace(std::vector<IconImage> icons);
 
 // The names of the files, all beginning with the vendor prefix "quendelhof-". Names and
 // command lines are Windows-1252.
-std::string GroupFileStem(std::string_view group);  // "quendelhof-fuer-windows-1-00"
+std::string GroupFileStem(std::string_view group);       // "quendelhof-fuer-windows-1-00"
 std::string ItemFileName(std::string_view commandLine);  // "quendelhof-quend.desktop"
 // The Exec value of a desktop entry for a program path (UTF-8), quoted where needed.
 std::string DesktopExec(std::string_view program);

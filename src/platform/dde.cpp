@@ -1,7 +1,7 @@
 #include "platform/dde.h"
 
-#include <algorithm>
 #include <strings.h>
+#include <algorithm>
 
 namespace quend {
 

@@ -64,9 +64,9 @@ TEST(FileTransferTest, ExpandGivesTheOriginalBytesAndTheMode) {
   TransferResult r = ExpandFile(packed, dst.File("quend"), true, [] {});
   ASSERT_EQ(r.outcome, TransferOutcome::kDone);
   EXPECT_EQ(dst.Read("quend"), bytes);
-  EXPECT_EQ(std::filesystem::status(dst.File("quend")).permissions() &
-                std::filesystem::perms::owner_exec,
-            std::filesystem::perms::owner_exec);
+  EXPECT_EQ(
+      std::filesystem::status(dst.File("quend")).permissions() & std::filesystem::perms::owner_exec,
+      std::filesystem::perms::owner_exec);
 }
 
 TEST(FileTransferTest, MissingSourcesAreSkippedAndLeaveTheOldFile) {

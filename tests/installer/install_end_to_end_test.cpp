@@ -66,7 +66,8 @@ TEST(InstallEndToEndTest, InstallsIntoTheHomeFolderAndTheInstalledProgramStarts)
   ProgramManager pm(bus, ProgramGroupPlace{data.path(), config.path(), icons});
   PagePresser presser;
   {
-    InstallWindow window(platform, bus, InstallerEnvironment{QUEND_DIST_DIR, config.path(), homeDir, {}});
+    InstallWindow window(platform, bus,
+                         InstallerEnvironment{QUEND_DIST_DIR, config.path(), homeDir, {}});
     ASSERT_TRUE(window.Create());
     platform.RunMessageLoop();
     EXPECT_FALSE(window.IsOpen());
@@ -92,7 +93,8 @@ TEST(InstallEndToEndTest, InstallsIntoTheHomeFolderAndTheInstalledProgramStarts)
   std::string stored;
   for (int i = 0; i < 500 && stored != target; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (config.Exists("quend.ini")) stored = IniFile(config.File("quend.ini")).ReadString("Quend", "EXE-Pfad", "", 255);
+    if (config.Exists("quend.ini"))
+      stored = IniFile(config.File("quend.ini")).ReadString("Quend", "EXE-Pfad", "", 255);
     if (waitpid(pid, nullptr, WNOHANG) == pid) break;
   }
   EXPECT_EQ(stored, target);

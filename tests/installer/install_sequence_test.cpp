@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kInvalidDir = "Das eingegebene Verzeichnis ist ungültig\roder exisitiert bereits."_ansi;
+constexpr const char* kInvalidDir =
+    "Das eingegebene Verzeichnis ist ungültig\roder exisitiert bereits."_ansi;
 constexpr const char* kQuitQuestion = "Möchten Sie die Installation beenden ?"_ansi;
 
 void Weiter(test::ScriptedDialog& d) {
@@ -36,7 +37,8 @@ class InstallSequenceTest : public ::testing::Test {
     std::unique_ptr<ProgramManager> pm;
     if (withProgramManager)
       pm = std::make_unique<ProgramManager>(bus, ProgramGroupPlace{data.path(), menus.path(), {}});
-    InstallerEnvironment env{QUEND_DIST_DIR, settings.path(), Home(), [this](const std::string& dir) {
+    InstallerEnvironment env{QUEND_DIST_DIR, settings.path(), Home(),
+                             [this](const std::string& dir) {
                                freeAsked.push_back(dir);
                                return freeKilobytes;
                              }};
@@ -80,7 +82,8 @@ TEST_F(InstallSequenceTest, AFreshInstallationGoesIntoTheHomeFoldersQuend) {
   Run();
 
   EXPECT_EQ(preset, Preset());
-  EXPECT_EQ(platform.ModalsRun(), (std::vector<std::string>{"DLG_WELCOME", "DLG_PFAD", "DLG_ENDE"}));
+  EXPECT_EQ(platform.ModalsRun(),
+            (std::vector<std::string>{"DLG_WELCOME", "DLG_PFAD", "DLG_ENDE"}));
   EXPECT_TRUE(platform.Messages().empty());
   EXPECT_EQ(targetDir, Preset() + "/");
   EXPECT_EQ(freeAsked, std::vector<std::string>{Preset()});
@@ -92,8 +95,9 @@ TEST_F(InstallSequenceTest, AFreshInstallationGoesIntoTheHomeFoldersQuend) {
             fs::file_size(std::string(QUEND_DIST_DIR) + "liesmich.txt"));
   EXPECT_TRUE(fs::status(targetDir + "quend").permissions() == fs::perms(0755));
   EXPECT_TRUE(MenuEntryMade());
-  EXPECT_NE(data.Read("applications/quendelhof-quend.desktop").find("Exec=" + Preset() + "/quend\n"),
-            std::string::npos);
+  EXPECT_NE(
+      data.Read("applications/quendelhof-quend.desktop").find("Exec=" + Preset() + "/quend\n"),
+      std::string::npos);
   // Settings are the program's own business: the installer writes none.
   EXPECT_FALSE(settings.Exists("quend.ini"));
   EXPECT_FALSE(windowOpenAfterwards);
@@ -139,7 +143,8 @@ TEST_F(InstallSequenceTest, AVanishedEarlierDirectoryKeepsTheSettingsFile) {
   platform.OnModal("DLG_WELCOME", Weiter);
   platform.OnModal("DLG_PFAD", Weiter);
   Run();
-  EXPECT_EQ(platform.ModalsRun(), (std::vector<std::string>{"DLG_WELCOME", "DLG_PFAD", "DLG_ENDE"}));
+  EXPECT_EQ(platform.ModalsRun(),
+            (std::vector<std::string>{"DLG_WELCOME", "DLG_PFAD", "DLG_ENDE"}));
   EXPECT_EQ(settings.Read("quend.ini"), before);
   EXPECT_EQ(targetDir, Preset() + "/");
 }
@@ -162,7 +167,8 @@ TEST_F(InstallSequenceTest, ATypedDirectoryThatExistsOrBreaksTheGroupCommandIsAs
   });
   Run();
 
-  const std::string breaking = "Der Verzeichnisname darf keines der Zeichen\r( ) [ ] \" ,\renthalten."_ansi;
+  const std::string breaking =
+      "Der Verzeichnisname darf keines der Zeichen\r( ) [ ] \" ,\renthalten."_ansi;
   EXPECT_EQ(Texts(), (std::vector<std::string>{kInvalidDir, breaking, breaking, kInvalidDir}));
   EXPECT_EQ(platform.Messages()[0].caption, "Fehler");
   EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kNone);
@@ -213,8 +219,10 @@ TEST_F(InstallSequenceTest, TwelveHundredKilobytesAreEnoughAndOneLessIsNot) {
     EXPECT_TRUE(fs::exists(Preset()));  // the new directory stays either way
     EXPECT_EQ(fs::exists(Preset() + "/quend"), enough);
     if (!enough) {
-      EXPECT_EQ(Texts(), std::vector<std::string>{
-                             "Der Speicherplaz auf dem Laufwerk ist nicht ausreichend.\rEs werden ca. 1200 kByte benötigt."_ansi});
+      EXPECT_EQ(
+          Texts(),
+          std::vector<std::string>{
+              "Der Speicherplaz auf dem Laufwerk ist nicht ausreichend.\rEs werden ca. 1200 kByte benötigt."_ansi});
     } else {
       EXPECT_TRUE(platform.Messages().empty());
     }
@@ -239,17 +247,18 @@ TEST_F(InstallSequenceTest, AFileThatCannotBeWrittenStopsWithItsName) {
   Run();
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_NE(platform.Messages()[0].text.find(Preset() + "/quend\r"), std::string::npos);
-  EXPECT_NE(platform.Messages()[0].text.find("Die Installation wurde abgebrochen."), std::string::npos);
+  EXPECT_NE(platform.Messages()[0].text.find("Die Installation wurde abgebrochen."),
+            std::string::npos);
   EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kStop);
   EXPECT_FALSE(MenuEntryMade());
   EXPECT_FALSE(fs::exists(Preset() + "/liesmich.txt"));
   EXPECT_FALSE(windowOpenAfterwards);
 }
 
-
 TEST_F(InstallSequenceTest, TheWindowCoversTheScreenWithTheGradientAndTheTwoTexts) {
   ProgramManager pm(bus, ProgramGroupPlace{data.path(), menus.path(), {}});
-  InstallWindow window(platform, bus, InstallerEnvironment{QUEND_DIST_DIR, settings.path(), Home(), {}});
+  InstallWindow window(platform, bus,
+                       InstallerEnvironment{QUEND_DIST_DIR, settings.path(), Home(), {}});
   window.Create();
   EXPECT_EQ(window.Template().width, platform.screen.width);
   EXPECT_EQ(window.Template().height, platform.screen.height);

@@ -74,7 +74,8 @@ TEST_F(ProgmanLinkTest, TheExecuteBlockHoldsBothCommandsInSeventyTwoBytes) {
   bus.DeliverPosted();
   EXPECT_EQ(server.blockText.size(), 72u);
   EXPECT_EQ(server.blockText,
-            std::string("[CreateGroup(Quendelhof für Windows 1.00)][AddItem(c:\\Quend\\QUEND.EXE)]"_ansi) +
+            std::string(
+                "[CreateGroup(Quendelhof für Windows 1.00)][AddItem(c:\\Quend\\QUEND.EXE)]"_ansi) +
                 '\0');
   // The acknowledgement frees the block and gives the focus back.
   EXPECT_EQ(link.PendingTransaction(), 0);

@@ -20,7 +20,8 @@ class ProgramManagerTest : public ::testing::Test {
 
 TEST_F(ProgramManagerTest, TheTwoCommandsMakeTheFolderTheEntryAndTheIcon) {
   ProgramManager pm(bus, Place());
-  ASSERT_TRUE(pm.Run("[CreateGroup(Quendelhof für Windows 1.00)][AddItem(/home/q/Mein Quend/quend)]"_ansi));
+  ASSERT_TRUE(
+      pm.Run("[CreateGroup(Quendelhof für Windows 1.00)][AddItem(/home/q/Mein Quend/quend)]"_ansi));
 
   std::string directory = data.Read("desktop-directories/quendelhof-fuer-windows-1-00.directory");
   EXPECT_NE(directory.find("Name=Quendelhof für Windows 1.00\n"), std::string::npos);
@@ -47,9 +48,8 @@ TEST_F(ProgramManagerTest, ExecQuotesOnlyWhereNeeded) {
 
 TEST_F(ProgramManagerTest, MalformedOrUnknownCommandsAreRefused) {
   ProgramManager pm(bus, Place());
-  for (const char* commands :
-       {"", "[AddItem(/x/quend)]", "[CreateGroup(G)", "[CreateGroup G]", "[DeleteGroup(G)]",
-        "CreateGroup(G)", "[CreateGroup()]"}) {
+  for (const char* commands : {"", "[AddItem(/x/quend)]", "[CreateGroup(G)", "[CreateGroup G]",
+                               "[DeleteGroup(G)]", "CreateGroup(G)", "[CreateGroup()]"}) {
     SCOPED_TRACE(commands);
     EXPECT_FALSE(pm.Run(commands));
   }

@@ -38,9 +38,7 @@ void QtCanvas::Attach(QPainter* painter) {
 void QtCanvas::SetFont(const Font& font) {
   QFont f = defaultFont_;
   if (font.height > 0) f.setPixelSize(font.height);
-  f.setWeight(font.weight >= 900 ? QFont::Black
-              : font.weight >= 600 ? QFont::Bold
-                                   : QFont::Normal);
+  f.setWeight(font.weight >= 900 ? QFont::Black : font.weight >= 600 ? QFont::Bold : QFont::Normal);
   f.setItalic(font.italic);
   if (font.family != FontFamily::kDefault) {
     f.setFamilies({});
