@@ -8,6 +8,7 @@ QUEND_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xdg-utils poppler-utils
+  libmspack-dev mscompress
 )
 
 quend_install_missing() {

@@ -14,12 +14,17 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// The kind of face asked for: the surface's default, one with serifs, or one without.
+enum class FontFamily { kDefault, kRoman, kSwiss };
+
 // A font asked for by size: height and width in device units (0 = the surface's default; width
-// 0 = the face's own proportions), weight 400 normal, 700 bold.
+// 0 = the face's own proportions), weight 400 normal, 700 bold, 900 heavy.
 struct Font {
   int height = 0;
   int width = 0;
   int weight = 400;
+  bool italic = false;
+  FontFamily family = FontFamily::kDefault;
   friend bool operator==(const Font&, const Font&) = default;
 };
 

@@ -74,6 +74,8 @@ class Platform {
   virtual void RunMessageLoop() = 0;
   // Delivers pending messages once (used while a long operation runs).
   virtual void ProcessMessages() = 0;
+  // The same, but keyboard and mouse input among them is dropped, not delivered.
+  virtual void ProcessMessagesWithoutInput() { ProcessMessages(); }
   // True while a modal dialog or message box runs its own loop.
   virtual bool InModalLoop() const = 0;
 

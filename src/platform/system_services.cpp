@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
@@ -41,6 +42,20 @@ std::string ConfigDir() {
   }
   if (dir.back() != '/') dir += '/';
   mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+std::string HomeDir() {
+  const char* home = std::getenv("HOME");
+  std::string dir;
+  if (home && *home == '/') {
+    dir = home;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    dir = pw->pw_dir;
+  } else {
+    dir = "/tmp";
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
 

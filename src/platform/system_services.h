@@ -12,6 +12,8 @@ namespace quend {
 std::string RunningProgramDir();
 // $XDG_CONFIG_HOME, else ~/.config; with a trailing "/". Created when missing.
 std::string ConfigDir();
+// $HOME, else the user's entry in the password database; without a trailing "/".
+std::string HomeDir();
 
 // A lock file held by flock until the process ends or Release is called.
 class InstanceLock {

@@ -21,6 +21,7 @@
 #include "cardindex/card_template_list.h"
 #include "catalogue/catalogue_template_list.h"
 #include "desk/desk_template_list.h"
+#include "installer/installer_templates.h"
 #include "mail/mail_template_list.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_controls.h"
@@ -192,7 +193,8 @@ struct ModuleTemplates {
 std::vector<ModuleTemplates> EveryModule() {
   return {{"shared", SharedTemplates()},       {"calendar", CalendarTemplates()},
           {"cardindex", CardIndexTemplates()}, {"mail", MailTemplates()},
-          {"catalogue", CatalogueTemplates()}, {"desk", DeskTemplates()}};
+          {"catalogue", CatalogueTemplates()}, {"desk", DeskTemplates()},
+          {"installer", InstallerTemplates()}};
 }
 
 // The dialogs of the shared services, the books and the desk, so that the two backends never

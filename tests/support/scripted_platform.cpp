@@ -206,6 +206,11 @@ class ScriptedPeer : public DialogPeer {
   }
   bool ShowModeless() override {
     dialog_.DispatchSetup();
+    if (ended_) {
+      // Ended while being set up: gone before it was shown, as the real window is.
+      dialog_.DispatchDestroyed();
+      return true;
+    }
     shown_ = true;
     platform_.PeerOpened(this);
     if (!dialog_.Template().startHidden) TakeActivation();

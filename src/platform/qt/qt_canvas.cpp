@@ -38,7 +38,14 @@ void QtCanvas::Attach(QPainter* painter) {
 void QtCanvas::SetFont(const Font& font) {
   QFont f = defaultFont_;
   if (font.height > 0) f.setPixelSize(font.height);
-  f.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+  f.setWeight(font.weight >= 900 ? QFont::Black : font.weight >= 600 ? QFont::Bold : QFont::Normal);
+  f.setItalic(font.italic);
+  if (font.family != FontFamily::kDefault) {
+    f.setFamilies({});
+    f.setFamily(font.family == FontFamily::kRoman ? QStringLiteral("serif")
+                                                  : QStringLiteral("sans-serif"));
+    f.setStyleHint(font.family == FontFamily::kRoman ? QFont::Serif : QFont::SansSerif);
+  }
   if (font.width > 0) {
     // Qt asks for a width as a stretch of the face's own average character.
     int natural = QFontMetrics(f, device_).averageCharWidth();

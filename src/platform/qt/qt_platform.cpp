@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -84,12 +86,52 @@ class SplashWindow : public QWidget {
   QPixmap picture_;
 };
 
+// The sizes of the program's icon among its resources.
+constexpr int kIconSizes[] = {16, 32, 48};
+constexpr const char* kIconLarge = ":/icons/ICO_MAIN.png";
+
+QString IconFile(int size) {
+  return QStringLiteral(":/icons/ICO_MAIN-%1.png").arg(size);
+}
+
+// Drops keyboard and mouse input while the program does not take any.
+class InputDropper : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace
 
-QtPlatform::QtPlatform(int& argc, char** argv) {
+QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
+                       std::string_view desktopFileName) {
   app_ = std::make_unique<QApplication>(argc, argv);
   InitProgramResources();
-  QApplication::setApplicationName(QStringLiteral("quend"));
+  QApplication::setApplicationName(ToQt(applicationName));
+  if (!desktopFileName.empty())
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName.data(),
+                                                          static_cast<int>(desktopFileName.size())));
+  // One icon for every window, the message boxes and the help included.
+  QIcon icon;
+  for (int size : kIconSizes) icon.addFile(IconFile(size), QSize(size, size));
+  icon.addFile(QString::fromLatin1(kIconLarge));
+  QApplication::setWindowIcon(icon);
   QApplication::setQuitOnLastWindowClosed(false);
 
   // German throughout, Qt's own dialogs and standard texts included.
@@ -286,6 +328,25 @@ bool QtPlatform::InModalLoop() const { return ActiveModal() != nullptr; }
 
 void QtPlatform::ProcessMessages() {
   QCoreApplication::processEvents();
+}
+
+void QtPlatform::ProcessMessagesWithoutInput() {
+  InputDropper dropper;
+  app_->installEventFilter(&dropper);
+  QCoreApplication::processEvents();
+  app_->removeEventFilter(&dropper);
+}
+
+std::vector<std::pair<int, std::string>> QtPlatform::ApplicationIcons() const {
+  std::vector<std::pair<int, std::string>> icons;
+  for (int size : kIconSizes) {
+    QFile file(IconFile(size));
+    if (file.open(QIODevice::ReadOnly)) {
+      QByteArray bytes = file.readAll();
+      icons.emplace_back(size, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+  }
+  return icons;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/system_services.h"
@@ -21,7 +24,11 @@ class HelpWindow;
 
 class QtPlatform : public Platform {
  public:
-  QtPlatform(int& argc, char** argv);
+  // applicationName (Windows-1252) names the program to the window system; a program with a
+  // desktop entry also gives the entry's name without ".desktop", so that the window system
+  // finds its menu entry and icon.
+  QtPlatform(int& argc, char** argv, std::string_view applicationName = "quend",
+             std::string_view desktopFileName = "quendelhof-quend");
   ~QtPlatform() override;
   QtPlatform(const QtPlatform&) = delete;
   QtPlatform& operator=(const QtPlatform&) = delete;
@@ -43,6 +50,7 @@ class QtPlatform : public Platform {
   void HideSplash() override;
   void RunMessageLoop() override;
   void ProcessMessages() override;
+  void ProcessMessagesWithoutInput() override;
   bool InModalLoop() const override;
   std::string ProgramDir() const override;
   std::string SettingsDir() const override;
@@ -56,6 +64,9 @@ class QtPlatform : public Platform {
   // A close request to the main window from outside (signal, end of the session). Before the
   // main window was first opened it ends the process at once, with exit code 0.
   void RequestClose();
+
+  // The program's icon as PNG files, by size.
+  std::vector<std::pair<int, std::string>> ApplicationIcons() const;
 
   // For the tests.
   QWidget* HelpWidget() const;
