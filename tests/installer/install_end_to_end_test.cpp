@@ -14,6 +14,7 @@
 
 #include "installer/install_window.h"
 #include "installer/program_manager.h"
+#include "platform/qt/qt_modality.h"
 #include "platform/qt/qt_platform.h"
 #include "shared/ini_file.h"
 #include "support/temp_dir.h"
@@ -37,7 +38,7 @@ class PagePresser {
  public:
   PagePresser() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
+      QWidget* modal = ActiveModal();
       if (!modal || !modal->isVisible()) return;
       for (QPushButton* b : modal->findChildren<QPushButton*>()) {
         if (b->text() == QStringLiteral("Weiter")) {
