@@ -101,20 +101,12 @@ MailRecord MailBooks::New(uint16_t kind) const {
   return mail;
 }
 
-FileResult MailBooks::ReadAll(uint16_t kind, std::vector<MailRecord>& out) const {
-  out.clear();
+FileResult MailBooks::ReadStored(uint16_t kind, std::vector<uint8_t>& bytes,
+                                 uint32_t& count) const {
   RecordFile file(Path(kind), kMailRecordSize);
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = file.ReadAll(bytes, count); !r.ok()) return r;
+  FileResult r = file.ReadAll(bytes, count);
   if (count > kMailSearchLimit) count = kMailSearchLimit;
-  out.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    out.push_back(DecodeMail(bytes.data() + static_cast<size_t>(i) * kMailRecordSize));
-    out.back().recordNo = static_cast<int32_t>(i + 1);
-    out.back().kind = kind;
-  }
-  return {};
+  return r;
 }
 
 std::vector<std::string> MailBooks::ListBooks() const {

@@ -35,8 +35,8 @@ class MailBooks {
   FileResult Write(const MailRecord& mail);
   // A new letter for the end of the book, dated today; nothing is written.
   MailRecord New(uint16_t kind) const;
-  // The first kMailSearchLimit letters of the book, read in one go.
-  FileResult ReadAll(uint16_t kind, std::vector<MailRecord>& out) const;
+  // The first kMailSearchLimit letters of the book as stored, read in one go.
+  FileResult ReadStored(uint16_t kind, std::vector<uint8_t>& bytes, uint32_t& count) const;
 
   // The years from 1995 to 2079 that have an incoming or an outgoing book, ascending.
   std::vector<std::string> ListBooks() const;

@@ -282,10 +282,11 @@ void MailLog::Search(MatchMode mode) {
   ListState& lists = app_.lists();
   p.SetCursor(CursorShape::kClock);
   lists.ListOrder = "NO";
-  std::vector<MailRecord> letters;
-  (void)books_.ReadAll(searchKind_, letters);  // a book that cannot be read has no hits
+  std::vector<uint8_t> book;
+  uint32_t count = 0;
+  (void)books_.ReadStored(searchKind_, book, count);  // a book that cannot be read has no hits
   ResultLines lines(lists);
-  CollectMailHits(lists, mode, pattern, letters, lines);
+  CollectMailHits(lists, mode, pattern, book, count, lines);
   p.SetCursor(CursorShape::kArrow);
 
   listShown_ = true;

@@ -1,5 +1,6 @@
 #include "mail/mail_record.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include "shared/text_ops.h"
@@ -12,28 +13,42 @@ namespace {
 // before Betreff).
 template <typename Mail, typename F>
 void ForEachMailText(Mail& m, F&& f) {
-  f(m.institution1, 6, true);
-  f(m.institution2, 57, true);
-  f(m.institution3, 108, true);
-  f(m.anrede, 159, false);
-  f(m.name, 170, true);
-  f(m.vorname, 196, true);
-  f(m.titel, 217, true);
-  f(m.amtsbezeichnung, 248, false);
-  f(m.street, 279, false);
-  f(m.plz, 362, false);
-  f(m.ort, 375, false);
-  f(m.land, 406, false);
-  f(m.eingang, 432, false);
-  f(m.schreiben, 441, false);
-  f(m.antwort, 450, false);
-  f(m.fuerVon, 459, true);
-  f(m.vermerk, 560, true);
-  f(m.betreff, 661, true);
+  using namespace mail_layout;
+  f(m.institution1, kInstitution1);
+  f(m.institution2, kInstitution2);
+  f(m.institution3, kInstitution3);
+  f(m.anrede, kAnrede);
+  f(m.name, kName);
+  f(m.vorname, kVorname);
+  f(m.titel, kTitel);
+  f(m.amtsbezeichnung, kAmtsbezeichnung);
+  f(m.street, kStreet);
+  f(m.plz, kPlz);
+  f(m.ort, kOrt);
+  f(m.land, kLand);
+  f(m.eingang, kEingang);
+  f(m.schreiben, kSchreiben);
+  f(m.antwort, kAntwort);
+  f(m.fuerVon, kFuerVon);
+  f(m.vermerk, kVermerk);
+  f(m.betreff, kBetreff);
 }
 
-static_assert(661 + CountedString<100>::kBytes == kMailRecordSize, "the letter's size");
-static_assert(kMailKindOffset + 2 == 6, "the first text follows the kind");
+// Each field follows the one before it.
+constexpr bool Contiguous() {
+  using namespace mail_layout;
+  const MailTextField order[] = {
+      kInstitution1, kInstitution2,    kInstitution3, kAnrede,  kName,    kVorname,
+      kTitel,        kAmtsbezeichnung, kStreet,       kPlz,     kOrt,     kLand,
+      kEingang,      kSchreiben,       kAntwort,      kFuerVon, kVermerk, kBetreff};
+  size_t at = kMailKindOffset + 2;
+  for (const MailTextField& f : order) {
+    if (f.offset != at) return false;
+    at += f.capacity + 1;
+  }
+  return at == kMailRecordSize;
+}
+static_assert(Contiguous(), "the fields of the letter, one after the other, 762 bytes");
 
 }  // namespace
 
@@ -42,10 +57,10 @@ void EncodeMail(const MailRecord& mail, uint8_t* out) {
   for (int i = 0; i < 4; ++i) out[kMailRecordNoOffset + i] = static_cast<uint8_t>(no >> (8 * i));
   out[kMailKindOffset] = static_cast<uint8_t>(mail.kind & 0xFF);
   out[kMailKindOffset + 1] = static_cast<uint8_t>(mail.kind >> 8);
-  ForEachMailText(mail, [&](const auto& field, size_t offset, bool scrambled) {
+  ForEachMailText(mail, [&](const auto& field, MailTextField at) {
     auto copy = field;
-    if (scrambled) ScrambleText(copy);
-    copy.Encode(out + offset);
+    if (at.scrambled) ScrambleText(copy);
+    copy.Encode(out + at.offset);
   });
 }
 
@@ -55,11 +70,19 @@ MailRecord DecodeMail(const uint8_t* in) {
   for (int i = 0; i < 4; ++i) no |= static_cast<uint32_t>(in[kMailRecordNoOffset + i]) << (8 * i);
   mail.recordNo = static_cast<int32_t>(no);
   mail.kind = static_cast<uint16_t>(in[kMailKindOffset] | (in[kMailKindOffset + 1] << 8));
-  ForEachMailText(mail, [&](auto& field, size_t offset, bool scrambled) {
-    field = std::remove_reference_t<decltype(field)>::Decode(in + offset);
-    if (scrambled) ScrambleText(field);
+  ForEachMailText(mail, [&](auto& field, MailTextField at) {
+    field = std::remove_reference_t<decltype(field)>::Decode(in + at.offset);
+    if (at.scrambled) ScrambleText(field);
   });
   return mail;
+}
+
+std::string_view StoredMailText(const uint8_t* record, MailTextField field, char* buffer) {
+  const uint8_t* at = record + field.offset;
+  const size_t length = at[0] < field.capacity ? at[0] : field.capacity;  // never trust the disk
+  std::memcpy(buffer, at + 1, length);
+  if (field.scrambled) ScrambleText(buffer, length);
+  return {buffer, length};
 }
 
 }  // namespace quend

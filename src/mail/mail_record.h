@@ -3,6 +3,7 @@
 // field by field at fixed offsets, nine text fields scrambled on the disk.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "shared/counted_string.h"
 
@@ -43,8 +44,26 @@ struct MailRecord {
 inline constexpr size_t kMailRecordNoOffset = 0;
 inline constexpr size_t kMailKindOffset = 4;
 
+// Where a text field lies in the stored letter.
+struct MailTextField {
+  size_t offset;
+  size_t capacity;
+  bool scrambled;
+};
+namespace mail_layout {
+inline constexpr MailTextField kInstitution1{6, 50, true}, kInstitution2{57, 50, true},
+    kInstitution3{108, 50, true}, kAnrede{159, 10, false}, kName{170, 25, true},
+    kVorname{196, 20, true}, kTitel{217, 30, true}, kAmtsbezeichnung{248, 30, false},
+    kStreet{279, 82, false}, kPlz{362, 12, false}, kOrt{375, 30, false}, kLand{406, 25, false},
+    kEingang{432, 8, false}, kSchreiben{441, 8, false}, kAntwort{450, 8, false},
+    kFuerVon{459, 100, true}, kVermerk{560, 100, true}, kBetreff{661, 100, true};
+}  // namespace mail_layout
+
 // The bytes as stored: the nine fields scrambled.
 void EncodeMail(const MailRecord& mail, uint8_t* out);
 MailRecord DecodeMail(const uint8_t* in);
+// One text of a stored letter, plain, without decoding the rest: the text lies in buffer
+// (room for 255 characters).
+std::string_view StoredMailText(const uint8_t* record, MailTextField field, char* buffer);
 
 }  // namespace quend

@@ -1,6 +1,7 @@
 #pragma once
-// The mail log's search: fifteen fields of a form matched against every letter of a book, and
-// the lines of the hits.
+// The mail log's search: fifteen fields of a form matched against every letter of a book as it
+// is stored, and the lines of the hits.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,14 @@
 
 namespace quend {
 
-// Whether the letter satisfies every one of the fifteen patterns of the form (Anrede, Titel
-// and Amtsbez. take no part).
-bool MailMatches(const ListState& lists, MatchMode mode, const MailForm& pattern,
-                 const MailRecord& mail);
-// "0012:Müller, Hans [ Stadtwerke ]".
-std::string MailHitLine(const MailRecord& mail);
-// The lines of every hit, in the order of the letters.
+// Whether the stored letter satisfies every one of the fifteen patterns of the form (Anrede,
+// Titel and Amtsbez. take no part).
+bool StoredMailMatches(const ListState& lists, MatchMode mode, const MailForm& pattern,
+                       const uint8_t* record);
+// "0012:Müller, Hans [ Stadtwerke ]" for the stored letter with that number.
+std::string StoredMailHitLine(const uint8_t* record, uint32_t number);
+// The lines of every hit among the first count letters of the stored book, in their order.
 void CollectMailHits(const ListState& lists, MatchMode mode, const MailForm& pattern,
-                     const std::vector<MailRecord>& letters, ResultLines& lines);
+                     const std::vector<uint8_t>& book, uint32_t count, ResultLines& lines);
 
 }  // namespace quend
