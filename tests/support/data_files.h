@@ -13,8 +13,8 @@ inline void CreateEmptyDataFiles(const std::string& dir, int bookYear = 0) {
   std::tm tm{};
   localtime_r(&now, &tm);
   std::string year = std::to_string(bookYear > 0 ? bookYear : tm.tm_year + 1900);
-  for (std::string name : {"kartei.dat", "bemerk.dat", "kalend.dat", "morekal.dat", "kalbem.dat",
-                           "bibo.dat"})
+  for (std::string name :
+       {"kartei.dat", "bemerk.dat", "kalend.dat", "morekal.dat", "kalbem.dat", "bibo.dat"})
     std::ofstream(dir + name, std::ios::app);
   std::ofstream(dir + "poe" + year + ".dat", std::ios::app);
   std::ofstream(dir + "poa" + year + ".dat", std::ios::app);
