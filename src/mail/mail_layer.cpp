@@ -2,14 +2,24 @@
 
 namespace quend {
 
-void MailLayer::Start(Application&) {}
+MailLayer::MailLayer() = default;
+MailLayer::~MailLayer() = default;
 
-void MailLayer::End(Application&) {}
-
-void MailLayer::Command(uint16_t code, int16_t& result, Application&) {
-  if (code == kCloseRequest) result = 0;
+void MailLayer::Start(Application& app) {
+  log_ = std::make_unique<MailLog>(app);
+  log_->Start();
 }
 
-void MailLayer::HandleExchange(ExchangeRecord&, Application&) {}
+void MailLayer::End(Application&) {
+  log_.reset();
+}
+
+void MailLayer::Command(uint16_t code, int16_t& result, Application&) {
+  result = log_ ? log_->Command(code) : 0;
+}
+
+void MailLayer::HandleExchange(ExchangeRecord& record, Application&) {
+  if (log_) log_->HandleExchange(record);
+}
 
 }  // namespace quend

@@ -1,7 +1,9 @@
 #pragma once
 // The mail log: the layer of the desk application, its command entry and its exchange handler.
 #include <cstdint>
+#include <memory>
 
+#include "mail/mail_log.h"
 #include "shared/application.h"
 #include "shared/book_layer.h"
 
@@ -9,14 +11,24 @@ namespace quend {
 
 class MailLayer : public BookLayer {
  public:
-  // The mail log keeps no state between its commands: there is nothing to open or to save.
+  MailLayer();
+  ~MailLayer() override;
+
+  // Chooses and opens the current books, restoring a missing one from its copy.
   void Start(Application& app) override;
+  // Closes a dialog left open without a question: the desk's close request came first.
   void End(Application& app) override;
-  // The desk's commands 5601 to 5653: the mail log takes each and does nothing with it. Code 16
-  // asks the book to close its windows; it has none open and answers 0.
+  // MailCommand: the desk's codes 5601 to 5653; code 16 asks the open dialog to close and
+  // answers -1 while it stays open.
   void Command(uint16_t code, int16_t& result, Application& app) override;
-  // The mail log posts no request, so no answer comes back to it: it leaves every record alone.
+  // The card index's answer with an address; every record addressed to the mail log is cleared.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
+
+  // Null before Start and after End.
+  MailLog* log() const { return log_.get(); }
+
+ private:
+  std::unique_ptr<MailLog> log_;
 };
 
 }  // namespace quend

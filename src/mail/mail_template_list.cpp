@@ -1,10 +1,13 @@
 #include "mail/mail_template_list.h"
 
+#include "mail/mail_dialogs.h"
+
 namespace quend {
 
-// The mail log declares no dialog of its own: its lists are the shared result lists.
+// The entry dialogs and search forms; the lists are the shared result lists.
 std::vector<DialogTemplate> MailTemplates() {
-  return {};
+  return {MailEntryTemplate(kMailIncoming), MailEntryTemplate(kMailOutgoing),
+          MailSearchTemplate(kMailIncoming), MailSearchTemplate(kMailOutgoing)};
 }
 
 }  // namespace quend

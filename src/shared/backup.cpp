@@ -112,15 +112,26 @@ int IntervalMinutes(const GeneralSettings& s) {
 
 }  // namespace
 
+bool IsMailBookName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + 8 || !name.starts_with(prefix) || !name.ends_with(".dat"))
+    return false;
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end() - 4,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<BackupPair> BackupFileList(const IniFile& ini) {
+  auto book = [&ini](const char* key, const char* prefix, const char* def) {
+    std::string name = ini.ReadString("Quend", key, def, 12);
+    return IsMailBookName(name, prefix) ? name : std::string();
+  };
   return {
       {"kartei.dat", "kartei.bak"},
       {"kalend.dat", "kalend.bak"},
       {"morekal.dat", "morekal.bak"},
       {"kalbem.dat", "kalbem.bak"},
       {"bemerk.dat", "bemerk.bak"},
-      {ini.ReadString("Quend", "Postein_File", "poe1995.dat", 12), "poste.bak"},
-      {ini.ReadString("Quend", "Postaus_File", "poa1995.dat", 12), "posta.bak"},
+      {book("Postein_File", "poe", "poe1995.dat"), "poste.bak"},
+      {book("Postaus_File", "poa", "poa1995.dat"), "posta.bak"},
       {"bibo.dat", "bibo.bak"},
   };
 }

@@ -29,8 +29,12 @@ struct BackupSchedule {
 struct BackupPair {
   std::string dataName, copyName;  // relative to ProgramDir
 };
-// The copied files, in the order they are copied; the two mail books as the settings name them.
+// The copied files, in the order they are copied; the two mail books as the settings name them
+// (a name that is not a mail book's is left out).
 std::vector<BackupPair> BackupFileList(const IniFile& ini);
+// A mail book's name: the prefix ("poe" or "poa"), four digits, ".dat". Anything else could
+// reach outside the program directory or take over another book's file.
+bool IsMailBookName(std::string_view name, std::string_view prefix);
 // Every file the program replaces, with its path: the data files and their copies, the index
 // files, the birthday list and quend.ini. Only their temporary files are the program's own.
 std::vector<std::string> ProgramFiles(const Application& app);

@@ -58,6 +58,13 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
       m.text = NotDone(result, ReadOrWritten(result)) +
                "\rDie Geburtstage werden nicht in den Kalender übernommen."_ansi;
       break;
+    case FileTask::kSaveLetter:
+      m.text = NotDone(result, "geschrieben") + "\r" + kDiskHint +
+               "\rDer Brief wurde nicht gespeichert.";
+      break;
+    case FileTask::kCreateMailBook:
+      m.text = NotDone(result, "angelegt") + "\r" + kDiskHint;
+      break;
     case FileTask::kSaveSettings:
       m.text = "Die Einstellungen konnten nicht gespeichert werden:\r" + Utf8ToCp1252(result.file);
       break;

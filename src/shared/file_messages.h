@@ -23,6 +23,8 @@ enum class FileTask {
   kCompactCardNotes,  // bemerk.dat compacted by the defragmentation
   kBirthdayList,      // geb.tmp written for the calendar
   kSaveSettings,      // quend.ini written
+  kSaveLetter,        // a letter written into its mail book: the input stays on the screen
+  kCreateMailBook,    // an empty mail book created for the chosen year
 };
 
 struct FileMessage {

@@ -58,7 +58,7 @@ class WatchedDesk : public DeskApplication {
 class DeskFixture : public ::testing::Test {
  protected:
   DeskFixture() : platform(programDir.path(), settingsDir.path()) {
-    CreateEmptyDataFiles(programDir.path());
+    CreateEmptyDataFiles(programDir.path(), platform.scriptedClock().Now().year);
     // The program directory holds the holiday library, as an installed one does.
     std::string lib = std::string(QUEND_BUILT_PROGRAM_DIR) + "libfeier.so";
     if (access(lib.c_str(), R_OK) == 0) {

@@ -97,9 +97,9 @@ TEST_F(BackupTest, FileListFollowsTheTableWithTheMailBooksFromTheSettings) {
   EXPECT_EQ(names(BackupFileList(ini)), names(expected)) << "literal defaults without keys";
 
   ini.WriteString("Quend", "Postein_File", "poe1997.dat");
-  ini.WriteString("Quend", "Postaus_File", "poa1997.datXYZ");  // cut at 12 characters
+  ini.WriteString("Quend", "Postaus_File", "poa1997.datXYZ");  // cut at 12: no book's name
   expected[5].dataName = "poe1997.dat";
-  expected[6].dataName = "poa1997.datX";
+  expected[6].dataName = "";
   EXPECT_EQ(names(BackupFileList(ini)), names(expected));
 }
 

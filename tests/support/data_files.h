@@ -7,13 +7,14 @@
 
 namespace quend::test {
 
-inline void CreateEmptyDataFiles(const std::string& dir) {
+// The mail books are those of the year given (0: this year by the system's clock).
+inline void CreateEmptyDataFiles(const std::string& dir, int bookYear = 0) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  std::string year = std::to_string(tm.tm_year + 1900);
-  for (std::string name : {"kartei.dat", "bemerk.dat", "kalend.dat", "morekal.dat", "kalbem.dat",
-                           "bibo.dat"})
+  std::string year = std::to_string(bookYear > 0 ? bookYear : tm.tm_year + 1900);
+  for (std::string name :
+       {"kartei.dat", "bemerk.dat", "kalend.dat", "morekal.dat", "kalbem.dat", "bibo.dat"})
     std::ofstream(dir + name, std::ios::app);
   std::ofstream(dir + "poe" + year + ".dat", std::ios::app);
   std::ofstream(dir + "poa" + year + ".dat", std::ios::app);

@@ -1,0 +1,142 @@
+// The mail log's search at its full size: a book of 5000 letters read once, fifteen fields
+// matched, and the hits filled into the result list of a real dialog.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mail/mail_books.h"
+#include "mail/mail_search.h"
+#include "platform/ansi_text.h"
+#include "platform/qt/qt_platform.h"
+#include "shared/application.h"
+#include "shared/result_list.h"
+
+namespace quend {
+namespace {
+
+constexpr int kLetters = 5000;
+
+QtPlatform* qt = nullptr;
+
+std::string Word(std::mt19937& rng, size_t min, size_t max) {
+  std::uniform_int_distribution<size_t> len(min, max);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::string w(len(rng), 'a');
+  for (auto& c : w) c = static_cast<char>(letter(rng));
+  w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  return w;
+}
+
+// A program directory whose incoming book of 1996 holds kLetters letters.
+struct Book {
+  Book() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-mail-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) abort();
+    dir = tmpl + "/";
+    settings.programDir = dir;
+    std::mt19937 rng(7);
+    static const char* names[] = {"M\xFCller", "Meier", "Schmidt", "Schulze", "Becker", "Wagner"};
+    if (!books.SelectBooks("1996").ok()) abort();
+    for (int i = 1; i <= kLetters; ++i) {
+      MailRecord m;
+      m.kind = kMailIncoming;
+      m.recordNo = i;
+      m.name = std::string(names[i % 6]);
+      m.vorname = Word(rng, 3, 9);
+      m.institution1 = Word(rng, 5, 30);
+      m.street = Word(rng, 5, 20) + " " + std::to_string(i % 90);
+      m.plz = std::to_string(10000 + i * 7 % 89999);
+      m.ort = Word(rng, 4, 15);
+      m.land = "Germany";
+      m.eingang = "01.03.96";
+      m.schreiben = "28.02.96";
+      m.betreff = Word(rng, 10, 60);
+      m.vermerk = Word(rng, 0, 40);
+      m.fuerVon = Word(rng, 3, 12);
+      if (!books.Write(m).ok()) abort();
+    }
+  }
+  ~Book() { std::filesystem::remove_all(dir); }
+
+  std::string dir;
+  IniFile ini{std::filesystem::temp_directory_path() / "quend-mail-bench.ini"};
+  GeneralSettings settings;
+  Application app{*qt, ini, settings};
+  MailBooks books{app};
+};
+
+Book& TheBook() {
+  static Book book;
+  return book;
+}
+
+// One search as the mail log runs it, with the hits in the list of DLG_CSEBOX.
+void Search(benchmark::State& state, MailForm pattern, MatchMode mode) {
+  Book& book = TheBook();
+  ListState lists;
+  lists.ListOrder = "NO";
+  Dialog list(*qt, ResultListTemplate("Suchen"));
+  if (!list.Create()) {
+    state.SkipWithError("no window");
+    return;
+  }
+  qt->ProcessMessages();
+  size_t hits = 0;
+  for (auto _ : state) {
+    std::vector<uint8_t> stored;
+    uint32_t count = 0;
+    if (!book.books.ReadStored(kMailIncoming, stored, count).ok()) abort();
+    ResultLines lines(lists);
+    CollectMailHits(lists, mode, pattern, stored, count, lines);
+    list.ListClear(kResultListBox);
+    list.ListFill(kResultListBox, lines.lines());
+    list.ListSelect(kResultListBox, 0);
+    qt->ProcessMessages();  // the list is laid out and painted
+    hits = lines.size();
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  list.Destroy();
+  qt->ProcessMessages();
+}
+
+void BM_SearchNameWildcard(benchmark::State& state) {
+  MailForm p;
+  p.name = "M*";
+  Search(state, p, MatchMode::kSuchen);
+}
+void BM_SearchNameAndFirstName(benchmark::State& state) {
+  MailForm p;
+  p.name = "Meier";
+  p.vorname = "B*";
+  Search(state, p, MatchMode::kSuchen);
+}
+void BM_SearchEveryLetter(benchmark::State& state) {
+  Search(state, MailForm(), MatchMode::kSuchen);  // an empty form: every letter a hit
+}
+void BM_SearchSubjectSimilar(benchmark::State& state) {
+  MailForm p;
+  p.betreff = "Rechnung vom Februar";
+  Search(state, p, MatchMode::kVergleich);
+}
+BENCHMARK(BM_SearchNameWildcard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNameAndFirstName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchEveryLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSubjectSimilar)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quend
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  quend::QtPlatform platform(argc, argv);
+  quend::qt = &platform;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,322 @@
+#include "mail/mail_log.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "mail/mail_search.h"
+#include "platform/ansi_text.h"
+#include "shared/file_messages.h"
+#include "shared/input_correction.h"
+#include "shared/result_list.h"
+#include "shared/text_ops.h"
+
+namespace quend {
+
+namespace {
+
+std::string Padded(uint32_t n) {
+  return n <= 9999 ? PadNumber('0', static_cast<uint16_t>(n)) : std::to_string(n);
+}
+
+// The date check on a date field as typed; an empty field is no date and needs none.
+// False when the user cancelled the correction.
+template <size_t N>
+bool CheckTypedDate(Platform& platform, Dialog* parent, CountedString<N>& typed) {
+  if (typed.empty()) return true;
+  DateText date = typed.view();
+  int result = 0;
+  CheckDate(platform, parent, date, result);
+  if (result == -1) return false;
+  typed = date.view();
+  return true;
+}
+
+}  // namespace
+
+std::string MailHeader(uint32_t recordNo, uint32_t count) {
+  return Padded(recordNo) + " / " + Padded(count);
+}
+
+// A mail dialog: its close box and Abbruch go through the change check of the mail log.
+class MailLog::MailWindow : public Dialog {
+ public:
+  MailWindow(Platform& platform, const DialogTemplate& tmpl, Dialog* parent,
+             std::function<bool()> canClose, std::function<void()> setup)
+      : Dialog(platform, tmpl, parent), canClose_(std::move(canClose)), setup_(std::move(setup)) {}
+
+  bool CanClose() override { return canClose_ ? canClose_() : true; }
+
+ protected:
+  void SetupWindow() override {
+    if (setup_) setup_();
+  }
+
+ private:
+  std::function<bool()> canClose_;
+  std::function<void()> setup_;
+};
+
+MailLog::MailLog(Application& app) : app_(app), books_(app), fields_(MailFields(&lists_)) {}
+
+MailLog::~MailLog() = default;
+
+Dialog* MailLog::OpenDialog() const {
+  return window_ && window_->IsOpen() ? window_.get() : nullptr;
+}
+
+bool MailLog::CloseOpenDialog() {
+  Dialog* open = OpenDialog();
+  if (!open) return true;
+  open->CloseWindow(kIdMailAbbruch);
+  return !OpenDialog();
+}
+
+int16_t MailLog::Command(uint16_t code) {
+  if (code == kCloseRequest) return CloseOpenDialog() ? 0 : -1;
+  if (Dialog* open = OpenDialog()) {
+    open->Activate();
+    if (!CloseOpenDialog()) return 0;
+  }
+  switch (code) {
+    case kMailNewIncoming:
+    case kMailNewOutgoing: {
+      const uint16_t kind = code == kMailNewOutgoing ? kMailOutgoing : kMailIncoming;
+      books_.UseSettingsBooks();
+      OpenEntry(books_.New(kind));
+      break;
+    }
+    case kMailBrowseIncoming:
+    case kMailBrowseOutgoing: {
+      MailRecord first;
+      first.kind = code == kMailBrowseOutgoing ? kMailOutgoing : kMailIncoming;
+      first.recordNo = 1;
+      if (books_.Read(first).ok()) {
+        OpenEntry(first);
+      } else {
+        // An empty book opens a new entry.
+        books_.UseSettingsBooks();
+        OpenEntry(books_.New(first.kind));
+      }
+      break;
+    }
+    case kMailSearchIncoming:
+      OpenSearch(kMailIncoming);
+      break;
+    case kMailSearchOutgoing:
+      OpenSearch(kMailOutgoing);
+      break;
+    case kMailChooseBooks:
+      ChooseBooks();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void MailLog::MakeWindow(const DialogTemplate& tmpl, bool search) {
+  retired_ = std::move(window_);
+  search_ = search;
+  window_ = std::make_unique<MailWindow>(
+      app_.platform(), tmpl, app_.MainWindow(), [this, search] { return search || ChangeCheck(); },
+      [this, search] {
+        if (!search) window_->SetText(kIdMailHeader, header_);
+        // Centred on the screen.
+        const Size screen = app_.platform().ScreenSize();
+        const Rect own = window_->NormalPlacement();
+        window_->Move((screen.width - (own.right - own.left)) / 2,
+                      (screen.height - (own.bottom - own.top)) / 2);
+        window_->Focus(kIdName);
+      });
+  MailWindow& w = *window_;
+  if (search) {
+    w.OnCommand(kIdMailSuchen, [this] { Search(MatchMode::kSuchen); });
+    w.OnCommand(kIdMailVergleich, [this] { Search(MatchMode::kVergleich); });
+    w.OnCommand(kIdMailAbbruch, [&w] { w.Destroy(kIdMailAbbruch); });
+    return;
+  }
+  w.OnCommand(kIdMailSichern, [this] { Save(); });
+  w.OnCommand(kIdMailAbbruch, [&w] { w.CloseWindow(kIdMailAbbruch); });
+  w.OnCommand(kIdMailVor, [this] { Step(+1); });
+  w.OnCommand(kIdMailZurueck, [this] { Step(-1); });
+  w.OnCommand(kIdMailNeu, [this] { NewInDialog(); });
+  w.OnCommand(kIdAbsender, [this] { AskCardIndex(); });
+  w.OnCommand(kIdEmpfaenger, [this] { AskCardIndex(); });
+}
+
+void MailLog::OpenEntry(const MailRecord& mail) {
+  if (OpenDialog()) return;
+  MakeWindow(MailEntryTemplate(mail.kind), false);
+  Display(mail);
+  window_->Create();
+}
+
+void MailLog::OpenSearch(uint16_t kind) {
+  if (OpenDialog()) return;
+  searchKind_ = kind;
+  MakeWindow(MailSearchTemplate(kind), true);
+  MailRecord empty;
+  empty.kind = kind;
+  Display(empty);
+  window_->Create();
+}
+
+void MailLog::Display(const MailRecord& mail) {
+  header_ = MailHeader(static_cast<uint32_t>(std::max(mail.recordNo, 0)), books_.Count(mail.kind));
+  recordNo_ = mail.recordNo;
+  kind_ = mail.kind;
+  lists_.Load(app_.ini());
+  shown_ = FormOfMail(mail);
+  fields_.Put(*window_, shown_);
+  if (window_->IsOpen() && !search_) window_->SetText(kIdMailHeader, header_);
+}
+
+MailForm MailLog::Screen() const {
+  MailForm form = shown_;
+  fields_.Take(*window_, form);
+  return form;
+}
+
+bool MailLog::ChangeCheck() {
+  if (!fields_.Changed(*window_, shown_)) return true;
+  int answer = app_.platform().MessageBox("Änderungen wurden vorgenommen. Speichern ?"_ansi,
+                                          "Kartei", MbIcon::kStop, MbButtons::kYesNoCancel);
+  if (answer == kIdYes) return Save();
+  return answer == kIdNo;
+}
+
+bool MailLog::Save() {
+  MailForm form = Screen();
+  if (!CheckTypedDate(app_.platform(), window_.get(), form.schreiben)) return false;
+  if (!CheckTypedDate(app_.platform(), window_.get(), form.antwort)) return false;
+  MailRecord mail;
+  mail.recordNo = recordNo_;
+  mail.kind = kind_;
+  FormIntoMail(form, mail);
+  // A letter that could not be written stays on the screen as typed.
+  if (ShowFileFailure(app_.platform(), FileTask::kSaveLetter, books_.Write(mail))) return false;
+
+  ExchangeRecord& x = app_.exchange();
+  ClearExchange(x);
+  x.name = mail.name;
+  x.vorname = mail.vorname;
+  x.institution1 = mail.institution1;
+  x.institution2 = mail.institution2;
+  x.date = mail.antwort;
+  PostExchange(x, kExchangeCalendar, kExchangeMail,
+               kind_ == kMailOutgoing ? kRequestReplyAwaited : kRequestReplyBy);
+  Display(mail);
+  return true;
+}
+
+void MailLog::Step(int delta) {
+  if (!ChangeCheck()) return;
+  MailRecord next;
+  next.kind = kind_;
+  next.recordNo = recordNo_ + delta;
+  if (!books_.Read(next).ok()) {
+    app_.platform().Beep();
+    return;
+  }
+  Display(next);
+}
+
+void MailLog::NewInDialog() {
+  if (!ChangeCheck()) return;
+  Display(books_.New(kind_));
+}
+
+void MailLog::AskCardIndex() {
+  const MailForm form = Screen();
+  ExchangeRecord& x = app_.exchange();
+  ClearExchange(x);
+  x.institution1 = form.institution1;
+  x.institution2 = form.institution2;
+  x.institution3 = form.institution3;
+  x.anrede = form.anrede;
+  x.name = form.name;
+  x.vorname = form.vorname;
+  x.titel = form.titel;
+  x.amtsbezeichnung = form.amtsbezeichnung;
+  x.street = form.street;
+  x.plz = form.plz;
+  x.ort = form.ort;
+  x.land = form.land;
+  const bool given = !form.institution1.empty() || !form.name.empty();
+  PostExchange(x, kExchangeCardIndex, kExchangeMail,
+               given ? kRequestSearchCards : kRequestPickCard);
+}
+
+void MailLog::HandleExchange(ExchangeRecord& x) {
+  if (x.addressee != kExchangeMail) return;
+  // Only the card index's answer means something to the mail log; whatever else is
+  // addressed to it is cleared too, so that it does not hold back the next post.
+  if (x.request == kRequestAddress && OpenDialog()) {
+    // The fields typed meanwhile stay; the address is the card's.
+    MailForm form = Screen();
+    form.institution1 = x.institution1;
+    form.institution2 = x.institution2;
+    form.institution3 = x.institution3;
+    form.anrede = x.anrede;
+    form.name = x.name;
+    form.vorname = x.vorname;
+    form.titel = x.titel;
+    form.amtsbezeichnung = x.amtsbezeichnung;
+    form.street = x.street;
+    form.plz = x.plz;
+    form.ort = x.ort;
+    form.land = x.land;
+    fields_.Put(*window_, form);
+  }
+  ClearExchange(x);
+}
+
+void MailLog::Search(MatchMode mode) {
+  if (listShown_) return;
+  const MailForm pattern = Screen();
+  window_->Destroy(mode == MatchMode::kSuchen ? kIdMailSuchen : kIdMailVergleich);
+
+  Platform& p = app_.platform();
+  ListState& lists = app_.lists();
+  p.SetCursor(CursorShape::kClock);
+  lists.ListOrder = "NO";
+  std::vector<uint8_t> book;
+  uint32_t count = 0;
+  (void)books_.ReadStored(searchKind_, book, count);  // a book that cannot be read has no hits
+  ResultLines lines(lists);
+  CollectMailHits(lists, mode, pattern, book, count, lines);
+  p.SetCursor(CursorShape::kArrow);
+
+  listShown_ = true;
+  const int chosen = ShowSearchHits(p, lists, app_.MainWindow(), lines);
+  listShown_ = false;
+  if (chosen == kResultOk) {
+    MailRecord mail;
+    mail.kind = searchKind_;
+    mail.recordNo = std::atoi(std::string(lists.SelectedLine.view().substr(0, 4)).c_str());
+    if (books_.Read(mail).ok())
+      OpenEntry(mail);
+    else
+      p.Beep();
+  } else if (chosen == kResultNeu) {
+    OpenEntry(books_.New(searchKind_));
+  }
+  lists.ListOrder = "";
+}
+
+void MailLog::ChooseBooks() {
+  ListState& lists = app_.lists();
+  lists.ListKind = "Post";
+  lists.ListOrder = "NO";
+  ResultLines lines(lists);
+  for (const std::string& year : books_.ListBooks()) lines.Insert(year);
+  const int chosen = ShowResultList(app_.platform(), lists, app_.MainWindow(), lines);
+  lists.ListOrder = "";
+  if (chosen != kResultOk || lines.empty()) return;
+  ShowFileFailure(app_.platform(), FileTask::kCreateMailBook,
+                  books_.SelectBooks(lists.SelectedLine.view().substr(0, 4)));
+}
+
+}  // namespace quend

@@ -1,0 +1,88 @@
+#pragma once
+// The mail log's user side: one entry dialog or search form at a time, modeless beside the desk;
+// the change check, saving with the date checks and the calendar notice, browsing, the address
+// from the card index, the search with its result list and the choice of the year's books.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "mail/mail_books.h"
+#include "mail/mail_dialogs.h"
+#include "platform/dialog.h"
+#include "shared/address_block.h"
+#include "shared/application.h"
+#include "shared/exchange_record.h"
+#include "shared/matcher.h"
+
+namespace quend {
+
+// The desk's command codes of the mail log.
+enum MailCommandCode : uint16_t {
+  kMailNewIncoming = 5650,
+  kMailNewOutgoing = 5640,
+  kMailBrowseIncoming = 5601,
+  kMailBrowseOutgoing = 5604,
+  kMailSearchIncoming = 5652,
+  kMailSearchOutgoing = 5653,
+  kMailChooseBooks = 5602,
+};
+
+// "0012 / 0047": both numbers filled to four digits, longer ones with every digit.
+std::string MailHeader(uint32_t recordNo, uint32_t count);
+
+class MailLog {
+ public:
+  explicit MailLog(Application& app);
+  ~MailLog();
+  MailLog(const MailLog&) = delete;
+  MailLog& operator=(const MailLog&) = delete;
+
+  MailBooks& books() { return books_; }
+  // Opens the books at program start.
+  void Start() { books_.OpenBooks(); }
+  // MailCommand: code 16 answers -1 while a mail dialog stays open, else 0; the others 0.
+  int16_t Command(uint16_t code);
+  // A record addressed to the mail log: the card index's address goes into an open dialog;
+  // the record is cleared whatever it holds.
+  void HandleExchange(ExchangeRecord& record);
+
+  // The open dialog, nullptr when none.
+  Dialog* OpenDialog() const;
+  bool SearchFormOpen() const { return OpenDialog() && search_; }
+
+ private:
+  class MailWindow;
+
+  bool CloseOpenDialog();
+  void OpenEntry(const MailRecord& mail);
+  void OpenSearch(uint16_t kind);
+  void MakeWindow(const DialogTemplate& tmpl, bool search);
+  void Display(const MailRecord& mail);
+  MailForm Screen() const;
+  // True when the action may go on: no changes, saved, or not to be saved.
+  bool ChangeCheck();
+  // True when the letter was written.
+  bool Save();
+  void Step(int delta);
+  void NewInDialog();
+  void AskCardIndex();
+  void Search(MatchMode mode);
+  void ChooseBooks();
+
+  Application& app_;
+  MailBooks books_;
+  AddressPickLists lists_;
+  FieldBindings<MailForm> fields_;
+  std::unique_ptr<MailWindow> window_;
+  // The window replaced last: its handler may still be running when a new one opens.
+  std::unique_ptr<MailWindow> retired_;
+  bool search_ = false;
+  int32_t recordNo_ = 0;
+  uint16_t kind_ = kMailIncoming;
+  std::string header_;
+  MailForm shown_;  // the fields as last put on the screen
+  uint16_t searchKind_ = kMailIncoming;
+  bool listShown_ = false;  // a search's result list is on the screen
+};
+
+}  // namespace quend

@@ -1,0 +1,74 @@
+#include "mail/mail_search.h"
+
+#include "shared/text_ops.h"
+
+namespace quend {
+
+namespace {
+
+struct Compared {
+  std::string_view pattern;
+  MailTextField field;
+};
+
+// The fifteen fields of the search with their patterns. Under the list order "NO" an empty
+// pattern matches any text, so such a field need not be read at all.
+std::vector<Compared> ComparedFields(const ListState& lists, const MailForm& p) {
+  using namespace mail_layout;
+  const Compared all[] = {
+      {p.name, kName},
+      {p.institution1, kInstitution1},
+      {p.institution2, kInstitution2},
+      {p.institution3, kInstitution3},
+      {p.vorname, kVorname},
+      {p.street, kStreet},
+      {p.plz, kPlz},
+      {p.ort, kOrt},
+      {p.land, kLand},
+      {p.eingang, kEingang},
+      {p.schreiben, kSchreiben},
+      {p.antwort, kAntwort},
+      {p.fuerVon, kFuerVon},
+      {p.vermerk, kVermerk},
+      {p.betreff, kBetreff},
+  };
+  std::vector<Compared> used;
+  const bool emptyMatches = lists.ListOrder == "NO";
+  for (const Compared& c : all)
+    if (!c.pattern.empty() || !emptyMatches) used.push_back(c);
+  return used;
+}
+
+bool Matches(const ListState& lists, MatchMode mode, const std::vector<Compared>& fields,
+             const uint8_t* record) {
+  char buffer[256];
+  for (const Compared& c : fields)
+    if (!MatchField(lists, mode, c.pattern, StoredMailText(record, c.field, buffer))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool StoredMailMatches(const ListState& lists, MatchMode mode, const MailForm& pattern,
+                       const uint8_t* record) {
+  return Matches(lists, mode, ComparedFields(lists, pattern), record);
+}
+
+std::string StoredMailHitLine(const uint8_t* record, uint32_t number) {
+  using namespace mail_layout;
+  char i1[256], i2[256], name[256], vorname[256];
+  return AddressLine(kAddressLineNumbered, StoredMailText(record, kInstitution1, i1),
+                     StoredMailText(record, kInstitution2, i2), StoredMailText(record, kName, name),
+                     StoredMailText(record, kVorname, vorname), static_cast<uint16_t>(number));
+}
+
+void CollectMailHits(const ListState& lists, MatchMode mode, const MailForm& pattern,
+                     const std::vector<uint8_t>& book, uint32_t count, ResultLines& lines) {
+  const std::vector<Compared> fields = ComparedFields(lists, pattern);
+  for (uint32_t n = 1; n <= count && static_cast<size_t>(n) * kMailRecordSize <= book.size(); ++n) {
+    const uint8_t* record = book.data() + static_cast<size_t>(n - 1) * kMailRecordSize;
+    if (Matches(lists, mode, fields, record)) lines.Insert(StoredMailHitLine(record, n));
+  }
+}
+
+}  // namespace quend
