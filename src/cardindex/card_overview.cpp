@@ -120,8 +120,8 @@ DialogTemplate MakeOverview() {
                                    kListWidth, kListHeight));
   // A-M left of the list, N-Z- right of it.
   for (int i = 0; i <= kOverviewLetterZ - kOverviewLetterA; ++i) {
-    std::string text(1, static_cast<char>('A' + i));
-    if (i == kOverviewLetterZ - kOverviewLetterA) text = "Z-";
+    const bool last = i == kOverviewLetterZ - kOverviewLetterA;
+    const std::string text = last ? std::string("Z-") : std::string(1, static_cast<char>('A' + i));
     const bool left = i < 13;
     const int x = left ? kMargin : kWidth - kMargin - kLetterWidth;
     const int y = kMargin + (left ? i : i - 13) * kLetterStep;
