@@ -23,6 +23,9 @@ enum class FileTask {
   kCompactCardNotes,  // bemerk.dat compacted by the defragmentation
   kBirthdayList,      // geb.tmp written for the calendar
   kSaveSettings,      // quend.ini written
+  kSaveBook,          // a book written to bibo.dat: the input stays on the screen
+  kDeleteBook,        // bibo.dat replaced without the deleted book
+  kReadBooks,         // bibo.dat read for a list, a book or the printout
 };
 
 struct FileMessage {
