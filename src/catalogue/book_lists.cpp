@@ -75,6 +75,32 @@ std::string ShelfMarkOfBorrowedLine(std::string_view line) {
   return std::string(line.substr(0, line.find(" :")));
 }
 
+namespace {
+
+// Lines that compare equal by bytes are the same text, so inserting them sorted gives the
+// collection's own order, each line going to the end instead of shifting those behind it.
+void InsertSorted(std::vector<std::string> found, ResultLines& lines) {
+  std::sort(found.begin(), found.end());
+  for (const std::string& line : found) lines.Insert(line);
+}
+
+}  // namespace
+
+void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, ResultLines& lines) {
+  std::vector<std::string> found;
+  found.reserve(books.size());
+  for (const BookRecord& b : books) found.push_back(BookListLine(b, order));
+  InsertSorted(std::move(found), lines);
+}
+
+void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
+                       ResultLines& lines) {
+  std::vector<std::string> found;
+  for (const BookRecord& b : books)
+    if (b.name == name) found.push_back(BorrowedLine(b));
+  InsertSorted(std::move(found), lines);
+}
+
 int ShowBookLines(Application& app, const ResultLines& lines) {
   ListState& lists = app.lists();
   lists.DialogResult = kResultAbbruch;

@@ -25,6 +25,12 @@ std::string ShelfMarkOfBookLine(std::string_view line);
 // The shelf mark of a borrower's line: the text before its first " :".
 std::string ShelfMarkOfBorrowedLine(std::string_view line);
 
+// The pick list's lines of every book, and the lines of the books lent to the person of that
+// Name (whole field, case-sensitive); the lines go in the order the list state names.
+void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, ResultLines& lines);
+void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
+                       ResultLines& lines);
+
 // Up to 10 lines in the list that lists.ListKind names, more in the overview by letters;
 // an empty collection gives the kind's message. Sets and returns lists.DialogResult.
 int ShowBookLines(Application& app, const ResultLines& lines);

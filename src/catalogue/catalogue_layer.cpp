@@ -112,7 +112,7 @@ void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) 
   std::vector<BookRecord> books;
   if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
   ResultLines lines(lists);
-  for (const BookRecord& b : books) lines.Insert(BookListLine(b, order));
+  FillBookLines(books, order, lines);
   lists.ListKind = "Bibo";
   int choice = ShowBookLines(app, lines);
   if (choice == kResultNeu) {
@@ -140,8 +140,7 @@ void CatalogueLayer::BooksOfBorrower(Application& app) {
   std::vector<BookRecord> books;
   if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
   ResultLines lines(lists);
-  for (const BookRecord& b : books)
-    if (b.name == name) lines.Insert(BorrowedLine(b));
+  FillBorrowedLines(books, name, lines);
   lists.ListKind = "BiboNut";
   int choice = ShowBookLines(app, lines);
   if (choice == kResultOk) {
