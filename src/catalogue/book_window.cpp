@@ -55,7 +55,7 @@ ControlTemplate Label(const char* text, int x, int y, int width, uint32_t style 
 
 DialogTemplate MakeTemplate() {
   const FieldBindings<BookScreen>& f = BookFields();
-  constexpr int kLeft = 8, kField = 56, kRight = 146, kRightField = 180, kEditHeight = 12;
+  constexpr int kLeft = 8, kField = 56, kRight = 146, kRightField = 184, kEditHeight = 12;
   auto edit = [&f](int id, int x, int y, int width) {
     return f.Control(id, "", x, y, width, kEditHeight);
   };
@@ -83,21 +83,21 @@ DialogTemplate MakeTemplate() {
       edit(kBookErscheinungsort, kField, 72, 198),
       Label("Auflage:", kLeft, 88, 46),
       edit(kBookAuflage, kField, 88, 84),
-      Label("ISBN:", kRight, 88, 32),
-      edit(kBookIsbn, kRightField, 88, 74),
+      Label("ISBN:", kRight, 88, 36),
+      edit(kBookIsbn, kRightField, 88, 70),
       Label("Jahr:", kLeft, 104, 46),
       edit(kBookJahr, kField, 104, 26),
-      Label("Bestand:", kRight, 104, 32),
+      Label("Bestand:", kRight, 104, 36),
       edit(kBookBestand, kRightField, 104, 22),
       MakeControl(ControlKind::kFrame, -1, "", 4, 122, 254, 52, kStyleNone),
       Label("Buch verliehen an:", kLeft, 124, 120, kHeading),
       Label("Name:", kLeft, 138, 46),
       edit(kBookName, kField, 138, 84),
-      Label("Vorname:", kRight, 138, 32),
-      edit(kBookVorname, kRightField, 138, 74),
+      Label("Vorname:", kRight, 138, 36),
+      edit(kBookVorname, kRightField, 138, 70),
       Label("von:", kLeft, 155, 46),
       edit(kBookVon, kField, 155, 48),
-      Label("bis:", kRight, 155, 32),
+      Label("bis:", kRight, 155, 36),
       edit(kBookBis, kRightField, 155, 48),
       button(kBookVerleih, "&Verleih", 25),
       button(kBookSichern, "&Sichern", 105, kTabStop | kDefaultButton),
