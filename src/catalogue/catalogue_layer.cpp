@@ -1,16 +1,162 @@
 #include "catalogue/catalogue_layer.h"
 
+#include "platform/ansi_text.h"
+#include "shared/date_time.h"
+#include "shared/file_messages.h"
+
 namespace quend {
 
-void CatalogueLayer::Start(Application&) {}
+namespace {
 
-void CatalogueLayer::End(Application&) {}
+constexpr const char* kCaption = "Bibliothek";
+constexpr const char* kDeleteQuestion = "\rDas Buch wirklich löschen ?"_ansi;
+constexpr const char* kDeleteCaption = "Quend - Bibliothek";
+constexpr const char* kGoneText = "\rDas Buch mit der Signatur %s\rist nicht mehr vorhanden.";
 
-void CatalogueLayer::Command(uint16_t code, int16_t& result, Application&) {
-  // No window of the library is ever open.
-  if (code == kCloseRequest) result = 0;
+// Sets the flag for the length of one command.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~BusyScope() { flag_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+std::string GoneText(const std::string& signatur) {
+  std::string text = kGoneText;
+  text.replace(text.find("%s"), 2, signatur);
+  return text;
 }
 
-void CatalogueLayer::HandleExchange(ExchangeRecord&, Application&) {}
+}  // namespace
+
+CatalogueLayer::CatalogueLayer() = default;
+CatalogueLayer::~CatalogueLayer() = default;
+
+void CatalogueLayer::Start(Application& app) {
+  OpenLibrary(app);
+  file_ = std::make_unique<LibraryFile>(app.ProgramDir());
+  window_ = std::make_unique<BookWindow>(app, *file_);
+}
+
+void CatalogueLayer::End(Application&) {
+  if (window_) window_->Discard();
+  window_.reset();
+  file_.reset();
+}
+
+void CatalogueLayer::Command(uint16_t code, int16_t& result, Application& app) {
+  if (code == kCloseRequest) {
+    result = !window_ || window_->CloseRequest() ? 0 : -1;
+    return;
+  }
+  if (!file_ || busy_) return;
+  BusyScope busy(busy_);
+  switch (code) {
+    case kLibraryByAuthor:
+      BookList(app, BookOrder::kByAuthor, false);
+      break;
+    case kLibraryByTitle:
+      BookList(app, BookOrder::kByTitle, false);
+      break;
+    case kLibraryDelete:
+      BookList(app, BookOrder::kByAuthor, true);
+      break;
+    case kLibraryNewBook:
+      OpenNewBook();
+      break;
+    case kLibraryBorrower:
+      BooksOfBorrower(app);
+      break;
+    case kLibraryPrint:
+      PrintBookList(app);
+      break;
+    default:
+      break;
+  }
+}
+
+void CatalogueLayer::HandleExchange(ExchangeRecord& record, Application&) {
+  if (record.addressee != kExchangeLibrary) return;
+  if (window_) window_->TakeBorrower(record.name, record.vorname);
+  ClearExchange(record);
+}
+
+void CatalogueLayer::OpenNewBook() {
+  window_->Open(BookRecord{}, true);
+}
+
+void CatalogueLayer::OpenBook(Application& app, const std::string& signatur) {
+  // Looking the book up while a dialog is open would change nothing there anyway.
+  if (window_->IsOpen()) {
+    window_->Open(BookRecord{}, false);
+    return;
+  }
+  BookRecord book;
+  bool found = false;
+  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->Find(signatur, book, found)))
+    return;
+  if (!found) {
+    app.platform().MessageBox(GoneText(signatur), kCaption, MbIcon::kInformation);
+    return;
+  }
+  window_->Open(book, false);
+}
+
+void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) {
+  ListState& lists = app.lists();
+  lists.ListOrder = "string";
+  std::vector<BookRecord> books;
+  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
+  ResultLines lines(lists);
+  FillBookLines(books, order, lines);
+  lists.ListKind = "Bibo";
+  int choice = ShowBookLines(app, lines);
+  if (choice == kResultNeu) {
+    if (!toDelete) OpenNewBook();
+    return;
+  }
+  if (choice != kResultOk) return;
+  const std::string signatur = ShelfMarkOfBookLine(lists.SelectedLine);
+  if (!toDelete) {
+    OpenBook(app, signatur);
+    return;
+  }
+  Platform& p = app.platform();
+  if (p.MessageBox(kDeleteQuestion, kDeleteCaption, MbIcon::kStop, MbButtons::kYesNoCancel) !=
+      kIdYes)
+    return;
+  ShowFileFailure(p, FileTask::kDeleteBook, file_->Delete(signatur));
+}
+
+void CatalogueLayer::BooksOfBorrower(Application& app) {
+  std::string name;
+  if (!AskBorrowerName(app, name)) return;
+  ListState& lists = app.lists();
+  lists.ListOrder = "string";
+  std::vector<BookRecord> books;
+  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
+  ResultLines lines(lists);
+  FillBorrowedLines(books, name, lines);
+  lists.ListKind = "BiboNut";
+  int choice = ShowBookLines(app, lines);
+  if (choice == kResultOk) {
+    OpenBook(app, ShelfMarkOfBorrowedLine(lists.SelectedLine));
+  } else if (choice == kResultNeu) {
+    OpenNewBook();
+  } else if (choice == kResultDrucken) {
+    PrintLines(app, "Bücherliste"_ansi, BorrowedPrintLines(name, lines));
+  }
+}
+
+void CatalogueLayer::PrintBookList(Application& app) {
+  std::vector<BookRecord> books;
+  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
+  std::vector<std::string> text = BookListText(books, TodayText(app.platform().clock()).view());
+  PrintLines(app, "print.tmp", ThroughPrintFile(app.ProgramDir() + "print.tmp", text));
+}
 
 }  // namespace quend

@@ -2,23 +2,60 @@
 // The library of books: the layer of the desk application, its command entry and its exchange
 // handler.
 #include <cstdint>
+#include <memory>
 
+#include "catalogue/book_lists.h"
+#include "catalogue/book_window.h"
+#include "catalogue/library_file.h"
 #include "shared/application.h"
 #include "shared/book_layer.h"
 
 namespace quend {
 
+// The desk's commands of the library.
+enum LibraryCommandCode : uint16_t {
+  kLibraryByAuthor = 5700,
+  kLibraryNewBook = 5701,
+  kLibraryDelete = 5702,
+  kLibraryBorrower = 5703,
+  kLibraryByTitle = 5704,
+  kLibraryPrint = 5705,
+};
+
 class CatalogueLayer : public BookLayer {
  public:
-  // The library keeps no state between its commands: there is nothing to open or to save.
+  CatalogueLayer();
+  ~CatalogueLayer() override;
+
+  // The start-up check of bibo.dat.
   void Start(Application& app) override;
+  // An open book dialog is closed without a question.
   void End(Application& app) override;
-  // The desk's commands 5700 to 5705; the library takes each and does nothing with it.
+  // The desk's commands 5700 to 5705; code 16 runs the book dialog's change check: result 0
+  // when it is closed, -1 when it stays open.
   void Command(uint16_t code, int16_t& result, Application& app) override;
-  // The library posts no request, so no answer comes back to it: it leaves every record alone.
+  // A record addressed to the library is cleared, the dialog open or not; an open book dialog
+  // takes the borrower's Name and Vorname from it first.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
-  // The desk's close request before the program ends does not reach the library.
-  bool AnswersCloseRequest() const override { return false; }
+  // An open book dialog with changes asks before the program ends.
+  bool AnswersCloseRequest() const override { return true; }
+
+  // Null before Start and after End.
+  LibraryFile* file() const { return file_.get(); }
+  BookWindow* window() const { return window_.get(); }
+
+ private:
+  void BookList(Application& app, BookOrder order, bool toDelete);
+  void BooksOfBorrower(Application& app);
+  void PrintBookList(Application& app);
+  // Opens the book of the shelf mark; one that is no longer there is refused with a message.
+  void OpenBook(Application& app, const std::string& signatur);
+  void OpenNewBook();
+
+  std::unique_ptr<LibraryFile> file_;
+  std::unique_ptr<BookWindow> window_;
+  // A list or printout runs: the desk stays usable meanwhile, and a second command is ignored.
+  bool busy_ = false;
 };
 
 }  // namespace quend

@@ -1,10 +1,13 @@
 #include "catalogue/catalogue_template_list.h"
 
+#include "catalogue/book_lists.h"
+#include "catalogue/book_window.h"
+#include "catalogue/card_overview.h"
+
 namespace quend {
 
-// The library declares no dialog of its own: its lists are the shared result lists.
 std::vector<DialogTemplate> CatalogueTemplates() {
-  return {};
+  return {BookDialogTemplate(), SearchNameTemplate(), CardOverviewTemplate()};
 }
 
 }  // namespace quend

@@ -65,6 +65,18 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
     case FileTask::kCreateMailBook:
       m.text = NotDone(result, "angelegt") + "\r" + kDiskHint;
       break;
+    case FileTask::kSaveBook:
+      m.text = "\r" + NotDone(result, ReadOrWritten(result));
+      if (result.op != FileOp::kRead) m.text += std::string("\r") + kDiskHint;
+      m.text += "\rDas Buch wurde nicht gespeichert.";
+      break;
+    case FileTask::kDeleteBook:
+      m.text =
+          "\r" + NotDone(result, ReadOrWritten(result)) + "\rDas Buch wurde nicht gelöscht."_ansi;
+      break;
+    case FileTask::kReadBooks:
+      m.text = "\r" + NotDone(result, "gelesen");
+      break;
     case FileTask::kSaveSettings:
       m.text = "Die Einstellungen konnten nicht gespeichert werden:\r" + Utf8ToCp1252(result.file);
       break;

@@ -25,6 +25,9 @@ enum class FileTask {
   kSaveSettings,      // quend.ini written
   kSaveLetter,        // a letter written into its mail book: the input stays on the screen
   kCreateMailBook,    // an empty mail book created for the chosen year
+  kSaveBook,          // a book written to bibo.dat: the input stays on the screen
+  kDeleteBook,        // bibo.dat replaced without the deleted book
+  kReadBooks,         // bibo.dat read for a list, a book or the printout
 };
 
 struct FileMessage {

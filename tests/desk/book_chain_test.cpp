@@ -76,7 +76,7 @@ class BookChainTest : public ::testing::Test {
 };
 
 TEST_F(BookChainTest, StartTickDeliveryCloseRequestAndEndInTheirOrders) {
-  library.answersClose = false;  // as the library's own layer says
+  library.answersClose = false;  // a layer that does not answer is passed over
   chain.Start(app);
   EXPECT_EQ(Take(), (Log{"Kartei Start", "Kalender Start", "Bibliothek Start", "Post Start"}));
   chain.SecondTick(app);
@@ -102,11 +102,12 @@ TEST_F(BookChainTest, CloseRequestStopsAtTheFirstRefusalAndAsksALibraryThatAnswe
   EXPECT_EQ(Take(), (Log{"Kalender 16", "Kartei 16", "Post 16", "Bibliothek 16"}));
 }
 
-TEST(BookLayerTest, TheLibraryAloneIsNotAskedToClose) {
+// The library too: an open book dialog with changes asks before the program ends.
+TEST(BookLayerTest, EveryBookIsAskedToClose) {
   EXPECT_TRUE(CardIndexLayer().AnswersCloseRequest());
   EXPECT_TRUE(CalendarLayer().AnswersCloseRequest());
   EXPECT_TRUE(MailLayer().AnswersCloseRequest());
-  EXPECT_FALSE(CatalogueLayer().AnswersCloseRequest());
+  EXPECT_TRUE(CatalogueLayer().AnswersCloseRequest());
 }
 
 }  // namespace

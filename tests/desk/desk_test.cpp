@@ -348,7 +348,7 @@ class BookWindow : public Dialog {
   }
 };
 
-TEST_F(DeskTest, CloseProtocolAsksWindowsThenCalendarCardIndexAndMail) {
+TEST_F(DeskTest, CloseProtocolAsksWindowsThenCalendarCardIndexMailAndLibrary) {
   Run([&](WatchedDesk& app, ScriptedDialog& d) {
     BookWindow book(platform, &d.dialog());
     ASSERT_TRUE(book.Create());
@@ -366,6 +366,7 @@ TEST_F(DeskTest, CloseProtocolAsksWindowsThenCalendarCardIndexAndMail) {
     d.Close();  // the close box or Alt-F4 or a SIGTERM
     EXPECT_EQ(platform.MainWindow(), nullptr);
     asked.push_back({Book::kMail, kCloseRequest});
+    asked.push_back({Book::kCatalogue, kCloseRequest});
     EXPECT_EQ(app.calls, asked);
     book.Destroy();
   });

@@ -1,0 +1,190 @@
+// The library at 5000 books on the real Qt widgets: the two pick lists and the borrower search
+// (bibo.dat read once, the lines built and shown), and saving a book with its flush.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue/book_lists.h"
+#include "catalogue/book_window.h"
+#include "catalogue/card_overview.h"
+#include "catalogue/catalogue_layer.h"
+#include "catalogue/library_file.h"
+#include "platform/qt/qt_platform.h"
+#include "shared/application.h"
+#include "shared/ini_file.h"
+#include "shared/settings.h"
+
+namespace quend {
+namespace {
+
+constexpr int kBooks = 5000;
+constexpr int kBorrowed = 40;  // books lent to the searched person
+
+QtPlatform* qt = nullptr;
+
+std::string Word(std::mt19937& rng, size_t min, size_t max) {
+  std::uniform_int_distribution<size_t> len(min, max);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::string w(len(rng), 'a');
+  for (auto& c : w) c = static_cast<char>(letter(rng));
+  w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  return w;
+}
+
+// A program directory with 5000 books, every 125th of them lent to Berg.
+struct Catalogue {
+  Catalogue() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-books-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) abort();
+    dir = tmpl + "/";
+    settings.programDir = dir;
+    std::mt19937 rng(19);
+    LibraryFile file(dir);
+    std::vector<BookRecord> books;
+    std::string bytes;
+    for (int i = 0; i < kBooks; ++i) {
+      BookRecord b;
+      b.signatur = "S" + std::to_string(i);
+      b.titel = Word(rng, 5, 14) + " " + Word(rng, 3, 10) + " " + Word(rng, 4, 12);
+      b.autor = Word(rng, 4, 12) + ", " + Word(rng, 3, 8);
+      b.verlag = Word(rng, 5, 12);
+      b.erscheinungsort = Word(rng, 4, 10);
+      b.jahr = std::to_string(1950 + i % 50);
+      b.bestand = "1";
+      if (i % (kBooks / kBorrowed) == 0) {
+        b.name = "Berg";
+        b.vorname = "Anna";
+        b.lentFrom = "10.05.96";
+      }
+      uint8_t record[kBookRecordSize];
+      EncodeBook(b, record);
+      bytes.append(reinterpret_cast<const char*>(record), kBookRecordSize);
+    }
+    FILE* f = fopen((dir + kLibraryFileName).c_str(), "wb");
+    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0) abort();
+    app = std::make_unique<Application>(*qt, ini, settings);
+    layer.Start(*app);
+  }
+  ~Catalogue() {
+    layer.End(*app);
+    std::filesystem::remove_all(dir);
+  }
+
+  std::string dir;
+  IniFile ini{(std::filesystem::temp_directory_path() / "quend-books.ini").string()};
+  GeneralSettings settings;
+  std::unique_ptr<Application> app;
+  CatalogueLayer layer;
+};
+
+Catalogue& TheCatalogue() {
+  static Catalogue c;
+  return c;
+}
+
+// Shows the lines as the command does, in the plain list or in the overview, and closes again
+// once the window is laid out and painted.
+void Show(Application& app, const ResultLines& lines) {
+  std::unique_ptr<SearchResultList> list;
+  if (lines.size() <= 10)
+    list = std::make_unique<SearchResultList>(*qt, ResultListTemplate(app.lists().ListKind),
+                                              nullptr, lines, app.lists());
+  else
+    list = std::make_unique<CardOverview>(*qt, nullptr, lines, app.lists());
+  list->Create();
+  qt->ProcessMessages();
+  list->Destroy();
+  qt->ProcessMessages();
+}
+
+void List(benchmark::State& state, bool borrower, BookOrder order) {
+  Catalogue& c = TheCatalogue();
+  Application& app = *c.app;
+  size_t shown = 0;
+  for (auto _ : state) {
+    std::vector<BookRecord> books;
+    if (!c.layer.file()->ReadAll(books).ok()) state.SkipWithError("bibo.dat not read");
+    app.lists().ListOrder = "string";
+    app.lists().ListKind = borrower ? "BiboNut" : "Bibo";
+    ResultLines lines(app.lists());
+    if (borrower)
+      FillBorrowedLines(books, "Berg", lines);
+    else
+      FillBookLines(books, order, lines);
+    Show(app, lines);
+    shown = lines.size();
+  }
+  state.counters["lines"] = static_cast<double>(shown);
+}
+
+void BM_ListByAuthor(benchmark::State& state) {
+  List(state, false, BookOrder::kByAuthor);
+}
+void BM_ListByTitle(benchmark::State& state) {
+  List(state, false, BookOrder::kByTitle);
+}
+void BM_BorrowerSearch(benchmark::State& state) {
+  List(state, true, BookOrder::kByAuthor);
+}
+
+// Sichern in the book dialog of the last book in the file: the checks, the scan for its
+// previous shelf mark, the write in place with its flush, and the dialog closing.
+void BM_SaveBook(benchmark::State& state) {
+  Catalogue& c = TheCatalogue();
+  BookRecord last;
+  bool found = false;
+  c.layer.file()->Find("S" + std::to_string(kBooks - 1), last, found);
+  if (!found) state.SkipWithError("no last book");
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BookWindow& window = *c.layer.window();
+    window.Open(last, false);
+    window.dialog()->SetText(kBookTitel, "Titel " + std::to_string(++round));
+    qt->ProcessMessages();
+    state.ResumeTiming();
+    window.dialog()->DispatchCommand(kBookSichern);
+    if (window.IsOpen()) state.SkipWithError("not saved");
+  }
+}
+
+// Deleting a book: the whole file written anew beside the old one, flushed and renamed.
+void BM_DeleteBook(benchmark::State& state) {
+  Catalogue& c = TheCatalogue();
+  BookRecord spare;
+  spare.signatur = "Z0";
+  spare.titel = "Ersatz";
+  spare.autor = "Niemand";
+  spare.bestand = "1";
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.layer.file()->Save(spare, "");
+    state.ResumeTiming();
+    if (!c.layer.file()->Delete("Z0").ok()) state.SkipWithError("not deleted");
+  }
+}
+
+BENCHMARK(BM_ListByAuthor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListByTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BorrowerSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteBook)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quend
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  quend::QtPlatform platform(argc, argv);
+  quend::qt = &platform;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

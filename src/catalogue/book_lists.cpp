@@ -1,0 +1,187 @@
+#include "catalogue/book_lists.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "catalogue/card_overview.h"
+#include "platform/ansi_text.h"
+#include "shared/save_file.h"
+
+namespace quend {
+
+namespace {
+
+// Longer lists read better in the overview by letters.
+constexpr size_t kPlainListLines = 10;
+constexpr int kIdSearchText = 101;
+constexpr int kIdSuchen = 150;
+
+bool TitleBefore(const BookRecord& a, const BookRecord& b) {
+  std::string_view x = a.titel, y = b.titel;
+  size_t n = std::min(x.size(), y.size());
+  int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
+  return c < 0 || (c == 0 && x.size() < y.size());
+}
+
+DialogTemplate MakeSearchName() {
+  DialogTemplate t;
+  t.name = "DLG_SUCHNAME";
+  t.caption = "Quendelhof - Suche nach Namen";
+  t.width = 186;
+  t.height = 52;
+  t.controls = {
+      MakeControl(ControlKind::kStatic, -1, "Suche nach:", 8, 11, 44, 9, kStyleNone),
+      MakeControl(ControlKind::kEdit, kIdSearchText, "", 54, 9, 124, 12, kTabStop, 40),
+      MakeControl(ControlKind::kPushButton, kIdSuchen, "&Suchen", 34, 30, 52, 15,
+                  kTabStop | kDefaultButton),
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 100, 30, 52, 15),
+  };
+  return t;
+}
+
+bool WriteText(const std::string& path, const std::vector<std::string>& text) {
+  std::string bytes;
+  for (const std::string& line : text) bytes += line + "\r\n";
+  // A link of that name is not followed: it would truncate a file that is not ours.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  return close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+std::string BookListLine(const BookRecord& book, BookOrder order) {
+  const std::string_view autor = book.autor, titel = book.titel;
+  const std::string_view first = order == BookOrder::kByAuthor ? autor : titel;
+  const std::string_view second = order == BookOrder::kByAuthor ? titel : autor;
+  return std::string(first) + " / " + std::string(second) + " :" + book.signatur.str();
+}
+
+std::string BorrowedLine(const BookRecord& book) {
+  return book.signatur.str() + " : " + book.titel.str() + " / " + book.autor.str();
+}
+
+std::string ShelfMarkOfBookLine(std::string_view line) {
+  size_t colon = line.rfind(':');
+  return std::string(colon == std::string_view::npos ? line : line.substr(colon + 1));
+}
+
+std::string ShelfMarkOfBorrowedLine(std::string_view line) {
+  return std::string(line.substr(0, line.find(" :")));
+}
+
+namespace {
+
+// Lines that compare equal by bytes are the same text, so inserting them sorted gives the
+// collection's own order, each line going to the end instead of shifting those behind it.
+void InsertSorted(std::vector<std::string> found, ResultLines& lines) {
+  std::sort(found.begin(), found.end());
+  for (const std::string& line : found) lines.Insert(line);
+}
+
+}  // namespace
+
+void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, ResultLines& lines) {
+  std::vector<std::string> found;
+  found.reserve(books.size());
+  for (const BookRecord& b : books) found.push_back(BookListLine(b, order));
+  InsertSorted(std::move(found), lines);
+}
+
+void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
+                       ResultLines& lines) {
+  std::vector<std::string> found;
+  for (const BookRecord& b : books)
+    if (b.name == name) found.push_back(BorrowedLine(b));
+  InsertSorted(std::move(found), lines);
+}
+
+int ShowBookLines(Application& app, const ResultLines& lines) {
+  ListState& lists = app.lists();
+  lists.DialogResult = kResultAbbruch;
+  if (lines.size() <= kPlainListLines)
+    return ShowResultList(app.platform(), lists, app.MainWindow(), lines);
+  return ShowCardOverview(app.platform(), lists, app.MainWindow(), lines);
+}
+
+const DialogTemplate& SearchNameTemplate() {
+  static const DialogTemplate t = MakeSearchName();
+  return t;
+}
+
+bool AskBorrowerName(Application& app, std::string& name) {
+  Dialog dialog(app.platform(), SearchNameTemplate(), app.MainWindow());
+  bool search = false;
+  dialog.OnCommand(kIdSuchen, [&] {
+    name = dialog.Text(kIdSearchText).substr(0, 40);
+    search = true;
+    dialog.Destroy(kIdSuchen);
+  });
+  dialog.OnCommand(kIdAbbruch, [&dialog] { dialog.Destroy(kIdAbbruch); });
+  app.lists().DialogResult = RunModal(dialog);
+  return search;
+}
+
+TextLines BorrowedPrintLines(std::string_view name, const ResultLines& lines) {
+  TextLines out;
+  out.Add(std::string(name));
+  out.Add("hat folgende Literatur ausgeliehen:");
+  out.Add("");
+  for (const std::string& line : lines) out.Add(line);
+  return out;
+}
+
+std::vector<std::string> BookListText(const std::vector<BookRecord>& books,
+                                      std::string_view today) {
+  std::vector<const BookRecord*> sorted;
+  sorted.reserve(books.size());
+  for (const BookRecord& b : books) sorted.push_back(&b);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const BookRecord* a, const BookRecord* b) { return TitleBefore(*a, *b); });
+  std::vector<std::string> text;
+  text.reserve(2 + 4 * sorted.size());
+  text.push_back("Quendelhof - Bücherliste          Stand:"_ansi + std::string(today));
+  text.emplace_back();
+  for (const BookRecord* b : sorted) {
+    text.push_back("Signatur: " + b->signatur.str());
+    text.push_back("   Titel: " + b->titel.str());
+    text.push_back("   Autor: " + b->autor.str());
+    text.emplace_back();
+  }
+  return text;
+}
+
+TextLines ThroughPrintFile(const std::string& path, const std::vector<std::string>& text) {
+  TextLines lines;
+  std::vector<std::string> back;
+  bool read = false;
+  if (WriteText(path, text)) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      back.push_back(line);
+    }
+    read = !in.bad() && back.size() == text.size();
+  }
+  unlink(path.c_str());
+  for (const std::string& line : read ? back : text) lines.Add(line);
+  return lines;
+}
+
+void PrintLines(Application& app, const std::string& title, const TextLines& lines) {
+  Printer* printer = app.printer();
+  if (!printer) {
+    app.platform().MessageBox(kPrintFailedText, kPrintFailedCaption, MbIcon::kStop);
+    return;
+  }
+  TextPrintout printout(title, lines);
+  printer->Print(app.MainWindow(), printout);
+}
+
+}  // namespace quend

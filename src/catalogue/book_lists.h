@@ -1,0 +1,55 @@
+#pragma once
+// The library's lists: the pick lists by author and by title, the books lent to a person, and
+// the two printouts (the borrower's list and the book list through print.tmp).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/book_record.h"
+#include "platform/dialog_template.h"
+#include "shared/application.h"
+#include "shared/file_result.h"
+#include "shared/result_list.h"
+#include "shared/text_printout.h"
+
+namespace quend {
+
+enum class BookOrder { kByAuthor, kByTitle };
+
+// "Goethe / Faust :A7" by author, "Faust / Goethe :A7" by title.
+std::string BookListLine(const BookRecord& book, BookOrder order);
+// "A7 : Faust / Goethe".
+std::string BorrowedLine(const BookRecord& book);
+// The shelf mark of a pick-list line: the text after its last colon.
+std::string ShelfMarkOfBookLine(std::string_view line);
+// The shelf mark of a borrower's line: the text before its first " :".
+std::string ShelfMarkOfBorrowedLine(std::string_view line);
+
+// The pick list's lines of every book, and the lines of the books lent to the person of that
+// Name (whole field, case-sensitive); the lines go in the order the list state names.
+void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, ResultLines& lines);
+void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
+                       ResultLines& lines);
+
+// Up to 10 lines in the list that lists.ListKind names, more in the overview by letters;
+// an empty collection gives the kind's message. Sets and returns lists.DialogResult.
+int ShowBookLines(Application& app, const ResultLines& lines);
+
+// The search form DLG_SUCHNAME: the searched name, or false for Abbruch.
+bool AskBorrowerName(Application& app, std::string& name);
+const DialogTemplate& SearchNameTemplate();
+
+// The borrower's printout "Bücherliste": the name, a line of text, an empty line, the list.
+TextLines BorrowedPrintLines(std::string_view name, const ResultLines& lines);
+// The printed book list: heading with the date, an empty line, four lines per book, the
+// books by title (equal titles in file order).
+std::vector<std::string> BookListText(const std::vector<BookRecord>& books, std::string_view today);
+// The text goes to print.tmp and back line by line; the file is erased afterwards. When the
+// file cannot be written or read, the lines come from the text itself: the file is only a
+// way station.
+TextLines ThroughPrintFile(const std::string& path, const std::vector<std::string>& text);
+
+// Prints the lines under the title through the application's printer.
+void PrintLines(Application& app, const std::string& title, const TextLines& lines);
+
+}  // namespace quend

@@ -1,0 +1,222 @@
+#include "catalogue/book_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/card_overview.h"
+#include "catalogue_fixture.h"
+#include "platform/ansi_text.h"
+
+namespace quend {
+namespace {
+
+using test::CatalogueFixture;
+using test::MakeBook;
+using test::ScriptedDialog;
+using Lines = std::vector<std::string>;
+
+constexpr int kSearchText = 101;
+constexpr int kSuchen = 150;
+
+class BookListsTest : public CatalogueFixture {
+ protected:
+  BookListsTest() { Start(); }
+
+  // The lines of the next list of that resource, closed with the button.
+  Lines ListOf(const std::string& resource, uint16_t code, int button = kResultAbbruch) {
+    Lines shown;
+    platform.OnModal(resource, [&](ScriptedDialog& d) {
+      shown = d.dialog().ListItems(kResultListBox);
+      d.Press(button);
+    });
+    Command(code);
+    return shown;
+  }
+  void SearchName(const std::string& name) {
+    platform.OnModal("DLG_SUCHNAME", [name](ScriptedDialog& d) {
+      d.Fill(kSearchText, name);
+      d.Press(kSuchen);
+    });
+  }
+};
+
+TEST_F(BookListsTest, TwoBooksByAuthorAndByTitle) {
+  Store({MakeBook("B2", "Zauberberg", "Mann"), MakeBook("A7", "Faust", "Goethe")});
+  EXPECT_EQ(ListOf("DLG_CSEBOXBIBO", kLibraryByAuthor),
+            (Lines{"Goethe / Faust :A7", "Mann / Zauberberg :B2"}));
+  EXPECT_EQ(ListOf("DLG_CSEBOXBIBO", kLibraryByTitle),
+            (Lines{"Faust / Goethe :A7", "Zauberberg / Mann :B2"}));
+  EXPECT_EQ(app.lists().ListKind, "Bibo");
+  EXPECT_EQ(app.lists().ListOrder, "string");
+  EXPECT_FALSE(BookOpen());
+}
+
+TEST_F(BookListsTest, TheShelfMarkIsTheTextAfterTheLastColon) {
+  Store({MakeBook("B2", "Zauberberg", "Mann"), MakeBook("A7", "Faust: Teil 1", "Goethe")});
+  PickLine("DLG_CSEBOXBIBO", 0);
+  Command(kLibraryByAuthor);
+  EXPECT_EQ(app.lists().SelectedLine, "Goethe / Faust: Teil 1 :A7");
+  EXPECT_EQ(Book().Text(kBookSignatur), "A7");
+  EXPECT_EQ(Book().Text(kBookTitel), "Faust: Teil 1");
+  EXPECT_EQ(ShelfMarkOfBorrowedLine("A7 : Faust: Teil 1 / Goethe"), "A7");
+}
+
+TEST_F(BookListsTest, AnEmptyCatalogueSaysSo) {
+  for (uint16_t code : {kLibraryByAuthor, kLibraryByTitle, kLibraryDelete}) {
+    platform.ClearMessages();
+    Command(code);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text, "Es wurden keine Einträge gefunden."_ansi);
+    EXPECT_EQ(platform.Messages()[0].caption, "Bibliothek");
+    EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kInformation);
+  }
+  EXPECT_TRUE(platform.ModalsRun().empty());
+  EXPECT_FALSE(BookOpen());
+}
+
+TEST_F(BookListsTest, ABookNoLongerInTheFileIsNotOpened) {
+  Store({MakeBook("A7", "Faust", "Goethe")});
+  platform.OnModal("DLG_CSEBOXBIBO", [this](ScriptedDialog& d) {
+    Store({MakeBook("B2", "Zauberberg", "Mann")});  // changed meanwhile
+    d.Press(kResultOk);
+  });
+  Command(kLibraryByTitle);
+  EXPECT_FALSE(BookOpen());
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0].text,
+            "\rDas Buch mit der Signatur A7\rist nicht mehr vorhanden.");
+}
+
+TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBook) {
+  std::vector<BookRecord> books;
+  for (int i = 0; i < 11; ++i)
+    books.push_back(MakeBook("S" + std::to_string(i), std::string(1, char('A' + i)) + "-Titel",
+                             "Autor " + std::to_string(i)));
+  Store(books);
+  Lines shown = ListOf("DLG_KARTEIUEBERSICHT", kLibraryByTitle);
+  EXPECT_EQ(shown, Lines{"A-Titel / Autor 0 :S0"});  // the first letter's group
+
+  platform.OnModal("DLG_KARTEIUEBERSICHT", [](ScriptedDialog& d) {
+    d.Press(kOverviewFirstLetter + 2);  // "C"
+    d.Press(kResultOk);
+  });
+  Command(kLibraryByTitle);
+  EXPECT_EQ(app.lists().SelectedIndex, 2);
+  EXPECT_EQ(Book().Text(kBookSignatur), "S2");
+  Book().Close();
+
+  ListOf("DLG_KARTEIUEBERSICHT", kLibraryByTitle, kResultNeu);
+  EXPECT_EQ(Book().Text(kBookSignatur), "");
+  EXPECT_EQ(Book().Focused(), kBookSignatur);
+}
+
+TEST_F(BookListsTest, DeleteAsksAndRemovesEveryBookOfTheShelfMark) {
+  Store({MakeBook("X1", "Faust", "Goethe"), MakeBook("B2", "Zauberberg", "Mann"),
+         MakeBook("X1", "Faust II", "Goethe")});
+  for (int answer : {kIdNo, kIdCancel, kIdYes}) {
+    platform.ClearMessages();
+    PickLine("DLG_CSEBOXBIBO", 0);
+    platform.Answer(answer);
+    Command(kLibraryDelete);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text, "\rDas Buch wirklich löschen ?"_ansi);
+    EXPECT_EQ(platform.Messages()[0].caption, "Quend - Bibliothek");
+    EXPECT_EQ(platform.Messages()[0].buttons, MbButtons::kYesNoCancel);
+    EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kStop);
+    EXPECT_EQ(StoredSignaturen().size(), answer == kIdYes ? 1u : 3u);
+  }
+  EXPECT_EQ(StoredSignaturen(), Lines{"B2"});
+  EXPECT_FALSE(BookOpen());
+}
+
+TEST_F(BookListsTest, BooksLentToAPersonByTheirExactName) {
+  Store({MakeBook("A7", "Faust", "Goethe", "Berg"), MakeBook("B2", "Zauberberg", "Mann", "berg"),
+         MakeBook("C3", "Ulysses", "Joyce", "Berg")});
+  SearchName("Berg");
+  EXPECT_EQ(ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower),
+            (Lines{"A7 : Faust / Goethe", "C3 : Ulysses / Joyce"}));
+  EXPECT_EQ(app.lists().ListKind, "BiboNut");
+
+  SearchName("Berg");
+  PickLine("DLG_CSEBOXBIBO2", 1);
+  Command(kLibraryBorrower);
+  EXPECT_EQ(Book().Text(kBookSignatur), "C3");
+  Book().Close();
+
+  platform.ClearMessages();
+  SearchName("Niemand");
+  Command(kLibraryBorrower);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0].text, "Der Name wurde nicht gefunden.");
+  EXPECT_EQ(platform.Messages()[0].caption, "Bibliothek");
+
+  // Abbruch of the search form ends the action.
+  platform.ClearMessages();
+  platform.OnModal("DLG_SUCHNAME", [](ScriptedDialog& d) { d.Press(kResultAbbruch); });
+  Command(kLibraryBorrower);
+  EXPECT_TRUE(platform.Messages().empty());
+  EXPECT_EQ(platform.ModalsRun().back(), "DLG_SUCHNAME");
+}
+
+TEST_F(BookListsTest, DruckenPrintsTheBorrowersList) {
+  Store({MakeBook("A7", "Faust", "Goethe", "Berg"), MakeBook("C3", "Ulysses", "Joyce", "Berg")});
+  SearchName("Berg");
+  ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower, kResultDrucken);
+  ASSERT_EQ(platform.printed.size(), 1u);
+  EXPECT_EQ(platform.printed[0].title, "Bücherliste"_ansi);
+  EXPECT_EQ(platform.printed[0].Lines(0), (Lines{"Berg", "hat folgende Literatur ausgeliehen:", "",
+                                                 "A7 : Faust / Goethe", "C3 : Ulysses / Joyce"}));
+}
+
+TEST_F(BookListsTest, ElevenBorrowedBooksGoToTheOverviewWithoutDrucken) {
+  std::vector<BookRecord> books;
+  for (int i = 0; i < 11; ++i)
+    books.push_back(MakeBook("S" + std::to_string(i), "Titel", "Autor", "Berg"));
+  Store(books);
+  SearchName("Berg");
+  Lines shown = ListOf("DLG_KARTEIUEBERSICHT", kLibraryBorrower);
+  EXPECT_EQ(shown.size(), 11u);  // all start with "S"
+  EXPECT_EQ(CardOverviewTemplate().Find(kResultDrucken), nullptr);
+  EXPECT_TRUE(platform.printed.empty());
+}
+
+TEST_F(BookListsTest, ThePrintedBookListOfTwoBooks) {
+  Store({MakeBook("B2", "Zauberberg", "Mann"), MakeBook("A7", "Faust", "Goethe")});
+  Command(kLibraryPrint);
+  ASSERT_EQ(platform.printed.size(), 1u);
+  EXPECT_EQ(platform.printed[0].title, "print.tmp");
+  EXPECT_EQ(platform.printed[0].Lines(0),
+            (Lines{"Quendelhof - Bücherliste          Stand:10.05.96"_ansi, "", "Signatur: A7",
+                   "   Titel: Faust", "   Autor: Goethe", "", "Signatur: B2",
+                   "   Titel: Zauberberg", "   Autor: Mann", ""}));  // 2 + 2 x 4 lines
+  EXPECT_FALSE(dir.Exists("print.tmp"));
+}
+
+TEST(BookListTextTest, ByTitleBytesWithEqualTitlesInFileOrder) {
+  std::vector<BookRecord> books{MakeBook("1", "Faust II", "a"), MakeBook("2", "Faust", "b"),
+                                MakeBook("3", "faust", "c"), MakeBook("4", "Faust", "d")};
+  Lines text = BookListText(books, "10.05.96");
+  ASSERT_EQ(text.size(), 2u + 4 * 4);
+  Lines order;
+  for (size_t i = 2; i < text.size(); i += 4) order.push_back(text[i]);
+  EXPECT_EQ(order, (Lines{"Signatur: 2", "Signatur: 4", "Signatur: 1", "Signatur: 3"}));
+}
+
+TEST(BookListTextTest, ThePrintFileIsAWayStationOnly) {
+  test::TempDir dir;
+  const Lines text{"eins", "", "drei"};
+  auto Collect = [](const TextLines& lines) {
+    Lines out;
+    for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.At(i) ? *lines.At(i) : "<leer>");
+    return out;
+  };
+  EXPECT_EQ(Collect(ThroughPrintFile(dir.File("print.tmp"), text)), text);
+  EXPECT_FALSE(dir.Exists("print.tmp"));
+  // A file that cannot be written (in a folder that does not exist) still gives the lines.
+  EXPECT_EQ(Collect(ThroughPrintFile(dir.path() + "fehlt/print.tmp", text)), text);
+}
+
+}  // namespace
+}  // namespace quend

@@ -1,0 +1,182 @@
+#include "catalogue/library_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue_fixture.h"
+#include "support/file_size_limit.h"
+
+namespace quend {
+namespace {
+
+using test::BookBytes;
+using test::CatalogueFixture;
+using test::InodeOf;
+using test::MakeBook;
+
+// Each field's length byte at its offset, its characters behind it: a reader and a writer that
+// are wrong in the same way still fail here.
+TEST(BookRecordTest, FieldsAtTheirOffsets) {
+  BookRecord b;
+  b.signatur = "A7";
+  b.titel = "Faust";
+  b.autor = "Goethe";
+  b.verlag = "Reclam";
+  b.erscheinungsort = "Stuttgart";
+  b.auflage = "3.";
+  b.isbn = "3-15-000001-X";
+  b.jahr = "1986";
+  b.bestand = "2";
+  b.name = "Berg";
+  b.vorname = "Anna";
+  b.lentFrom = "10.05.96";
+  b.lentUntil = "24.05.96";
+  std::string bytes = BookBytes({b});
+  ASSERT_EQ(bytes.size(), 437u);
+  const struct {
+    size_t offset;
+    std::string text;
+  } fields[] = {{0, "A7"},          {11, "Faust"}, {112, "Goethe"},        {173, "Reclam"},
+                {244, "Stuttgart"}, {315, "3."},   {346, "3-15-000001-X"}, {362, "1986"},
+                {367, "2"},         {372, "Berg"}, {398, "Anna"},          {419, "10.05.96"},
+                {428, "24.05.96"}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.offset);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[f.offset]), f.text.size());
+    EXPECT_EQ(bytes.substr(f.offset + 1, f.text.size()), f.text);
+  }
+  EXPECT_EQ(DecodeBook(reinterpret_cast<const uint8_t*>(bytes.data())), b);
+}
+
+TEST(BookRecordTest, ALengthByteBeyondItsFieldIsClamped) {
+  std::string bytes(437, 'x');
+  bytes[0] = static_cast<char>(200);  // Signatur holds 10
+  bytes[362] = 2;                     // Jahr "xx"
+  BookRecord b = DecodeBook(reinterpret_cast<const uint8_t*>(bytes.data()));
+  EXPECT_EQ(b.signatur, std::string(10, 'x'));
+  EXPECT_EQ(b.jahr, "xx");
+}
+
+class LibraryFileTest : public CatalogueFixture {
+ protected:
+  LibraryFile file{dir.path()};
+};
+
+TEST_F(LibraryFileTest, AnEmptyOrMissingFileHoldsNoBook) {
+  for (bool missing : {false, true}) {
+    if (missing) std::remove(dir.File("bibo.dat").c_str());
+    BookRecord book = MakeBook("keep", "", "");
+    bool found = true;
+    EXPECT_TRUE(file.Find("A1", book, found).ok());
+    EXPECT_FALSE(found);
+    EXPECT_EQ(book.signatur, "keep");  // the caller's buffer stays
+    std::vector<BookRecord> all{MakeBook("x", "", "")};
+    EXPECT_TRUE(file.ReadAll(all).ok());
+    EXPECT_TRUE(all.empty());
+  }
+}
+
+TEST_F(LibraryFileTest, SaveAppendsANewBookAndOverwritesItUnderItsPreviousShelfMark) {
+  Store({MakeBook("B2", "Zauberberg", "Mann")});
+  BookRecord faust = MakeBook("A1", "Faust", "Goethe");
+  ASSERT_TRUE(file.Save(faust, "").ok());
+  EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A1"}));
+
+  faust.titel = "Faust I";
+  ASSERT_TRUE(file.Save(faust, "A1").ok());
+  ASSERT_EQ(Stored().size(), 2u);
+  EXPECT_EQ(Stored()[1].titel, "Faust I");
+
+  // A changed shelf mark replaces the old record in its place.
+  faust.signatur = "A2";
+  ASSERT_TRUE(file.Save(faust, "A1").ok());
+  EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A2"}));
+
+  // A new book (no previous shelf mark) is appended even beside one of the same mark.
+  ASSERT_TRUE(file.Save(MakeBook("A2", "Anderes", "Autor"), "").ok());
+  EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A2", "A2"}));
+}
+
+TEST_F(LibraryFileTest, SaveCreatesAMissingFile) {
+  std::remove(dir.File("bibo.dat").c_str());
+  ASSERT_TRUE(file.Save(MakeBook("A1", "Faust", "Goethe"), "A1").ok());
+  EXPECT_EQ(StoredSignaturen(), std::vector<std::string>{"A1"});
+}
+
+TEST_F(LibraryFileTest, FindIsExactAndTakesTheFirstOfEqualShelfMarks) {
+  Store({MakeBook("x1", "klein", "a"), MakeBook("X1", "erstes", "a"),
+         MakeBook("X1", "zweites", "a")});
+  BookRecord book;
+  bool found = false;
+  ASSERT_TRUE(file.Find("X1", book, found).ok());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(book.titel, "erstes");
+  ASSERT_TRUE(file.Find("X", book, found).ok());
+  EXPECT_FALSE(found);
+}
+
+TEST_F(LibraryFileTest, DeleteRemovesEveryBookOfTheShelfMarkByReplacingTheFile) {
+  Store({MakeBook("X1", "a", "a"), MakeBook("B2", "b", "b"), MakeBook("X1", "c", "c")});
+  ino_t before = InodeOf(dir.File("bibo.dat"));
+  int removed = 0;
+  ASSERT_TRUE(file.Delete("X1", &removed).ok());
+  EXPECT_EQ(removed, 2);
+  EXPECT_EQ(StoredSignaturen(), std::vector<std::string>{"B2"});
+  EXPECT_NE(InodeOf(dir.File("bibo.dat")), before);  // a new file renamed over the old one
+
+  // A shelf mark that is not there leaves the file as it was.
+  before = InodeOf(dir.File("bibo.dat"));
+  ASSERT_TRUE(file.Delete("Q9", &removed).ok());
+  EXPECT_EQ(removed, 0);
+  EXPECT_EQ(InodeOf(dir.File("bibo.dat")), before);
+}
+
+TEST_F(LibraryFileTest, AFullDiskLeavesTheFileAsItWas) {
+  std::vector<BookRecord> books;
+  for (int i = 0; i < 4; ++i) books.push_back(MakeBook("S" + std::to_string(i), "t", "a"));
+  Store(books);
+  const std::string before = dir.Read("bibo.dat");
+  {
+    test::FileSizeLimit full(before.size());
+    EXPECT_FALSE(file.Save(MakeBook("N1", "neu", "a"), "").ok());
+  }
+  EXPECT_EQ(dir.Read("bibo.dat"), before);
+  {
+    test::FileSizeLimit full(kBookRecordSize);
+    FileResult r = file.Delete("S0");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.file, dir.File("bibo.dat"));
+  }
+  EXPECT_EQ(dir.Read("bibo.dat"), before);
+}
+
+TEST_F(LibraryFileTest, OpenLibraryRestoresFromTheCopyOrCreatesAnEmptyFile) {
+  std::remove(dir.File("bibo.dat").c_str());
+  const std::string copy = BookBytes({MakeBook("A7", "Faust", "Goethe")});
+  dir.Write("bibo.bak", copy);
+  EXPECT_EQ(OpenLibrary(app), Recovery::kRestored);
+  EXPECT_EQ(dir.Read("bibo.dat"), copy);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0].text,
+            "\rBIBO.DAT nicht gefunden\rSicherheitskopie wird genutzt.");
+  EXPECT_EQ(platform.Messages()[0].caption, "Datei fehlt");
+  EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kStop);
+
+  platform.ClearMessages();
+  EXPECT_EQ(OpenLibrary(app), Recovery::kPresent);
+  EXPECT_TRUE(platform.Messages().empty());
+
+  std::remove(dir.File("bibo.dat").c_str());
+  std::remove(dir.File("bibo.bak").c_str());
+  EXPECT_EQ(OpenLibrary(app), Recovery::kCreated);
+  EXPECT_TRUE(dir.Exists("bibo.dat"));
+  EXPECT_EQ(dir.Read("bibo.dat"), "");
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0].text,
+            "\rBIBO.DAT und Sicherheitskopie nicht gefunden\rNeue Datei wird erstellt.");
+}
+
+}  // namespace
+}  // namespace quend
