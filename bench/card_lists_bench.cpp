@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cardindex/card_overview.h"
+#include "shared/card_overview.h"
 #include "platform/ansi_text.h"
 #include "platform/qt/qt_platform.h"
 #include "shared/text_ops.h"

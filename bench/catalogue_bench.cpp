@@ -11,7 +11,7 @@
 
 #include "catalogue/book_lists.h"
 #include "catalogue/book_window.h"
-#include "catalogue/card_overview.h"
+#include "shared/card_overview.h"
 #include "catalogue/catalogue_layer.h"
 #include "catalogue/library_file.h"
 #include "platform/qt/qt_platform.h"

@@ -2,14 +2,12 @@
 
 #include "cardindex/address_text.h"
 #include "cardindex/card_notes.h"
-#include "cardindex/card_overview.h"
 
 namespace quend {
 
 std::vector<DialogTemplate> CardIndexTemplates() {
   return {
       CardNoteDialogTemplate(),
-      CardOverviewTemplate(),
       AddressTextTemplate(),
   };
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "catalogue/card_overview.h"
+#include "shared/card_overview.h"
 #include "platform/ansi_text.h"
 #include "shared/save_file.h"
 

@@ -2,12 +2,11 @@
 
 #include "catalogue/book_lists.h"
 #include "catalogue/book_window.h"
-#include "catalogue/card_overview.h"
 
 namespace quend {
 
 std::vector<DialogTemplate> CatalogueTemplates() {
-  return {BookDialogTemplate(), SearchNameTemplate(), CardOverviewTemplate()};
+  return {BookDialogTemplate(), SearchNameTemplate()};
 }
 
 }  // namespace quend

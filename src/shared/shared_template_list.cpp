@@ -1,5 +1,6 @@
 #include "shared/shared_template_list.h"
 
+#include "shared/card_overview.h"
 #include "shared/input_correction.h"
 #include "shared/result_list.h"
 
@@ -9,6 +10,7 @@ std::vector<DialogTemplate> SharedTemplates() {
   std::vector<DialogTemplate> all = AllResultListTemplates();
   all.push_back(DateCorrectionTemplate());
   all.push_back(TimeCorrectionTemplate());
+  all.push_back(CardOverviewTemplate());
   return all;
 }
 

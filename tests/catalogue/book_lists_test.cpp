@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/card_overview.h"
+#include "shared/card_overview.h"
 #include "catalogue_fixture.h"
 #include "platform/ansi_text.h"
 
@@ -99,7 +99,7 @@ TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBook) {
   EXPECT_EQ(shown, Lines{"A-Titel / Autor 0 :S0"});  // the first letter's group
 
   platform.OnModal("DLG_KARTEIUEBERSICHT", [](ScriptedDialog& d) {
-    d.Press(kOverviewFirstLetter + 2);  // "C"
+    d.Press(kOverviewLetterA + 2);  // "C"
     d.Press(kResultOk);
   });
   Command(kLibraryByTitle);

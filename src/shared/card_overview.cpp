@@ -1,4 +1,4 @@
-#include "cardindex/card_overview.h"
+#include "shared/card_overview.h"
 
 #include <limits>
 

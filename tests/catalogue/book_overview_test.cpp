@@ -1,4 +1,4 @@
-#include "catalogue/card_overview.h"
+#include "shared/card_overview.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ using test::ScriptedDialog;
 using test::ScriptedPlatform;
 using Lines = std::vector<std::string>;
 
-constexpr int kLetterM = kOverviewFirstLetter + ('M' - 'A');
-constexpr int kLetterZ = kOverviewFirstLetter + 25;
+constexpr int kLetterM = kOverviewLetterA + ('M' - 'A');
+constexpr int kLetterZ = kOverviewLetterA + 25;
 
 class CardOverviewTest : public ::testing::Test {
  protected:
@@ -37,7 +37,7 @@ TEST_F(CardOverviewTest, OpensOnTheFirstGroupAndSwitchesByLetter) {
   Lines first, m, z, empty;
   platform.OnModal("DLG_KARTEIUEBERSICHT", [&](ScriptedDialog& d) {
     first = d.dialog().ListItems(kResultListBox);
-    d.Press(kOverviewFirstLetter + ('C' - 'A'));
+    d.Press(kOverviewLetterA + ('C' - 'A'));
     empty = d.dialog().ListItems(kResultListBox);
     d.Press(kResultOk);  // nothing to take: the list stays
     d.Press(kLetterZ);
