@@ -47,6 +47,12 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
     case FileTask::kSaveCard:
       m.text = NotDone(result, "geschrieben") + "\r" + kDiskHint;
       break;
+    case FileTask::kCardNoteLeftOver:
+      m.text = NotDone(result, "geschrieben") +
+               "\rDie Änderung der Karte ist gespeichert. Eine alte Bemerkung belegt\rnoch "
+               "Platz bis zur nächsten Defragmentierung."_ansi;
+      m.icon = MbIcon::kExclamation;
+      break;
     case FileTask::kDefragmentCards:
       m.text = NotDone(result, ReadOrWritten(result)) + "\rDie Kartei wurde nicht defragmentiert.";
       if (result.op != FileOp::kRead) m.text += std::string("\r") + kDiskHint;

@@ -19,6 +19,7 @@ enum class FileTask {
   kSaveDay,           // a calendar day or note written: the input stays on the screen
   kShowDay,           // a calendar day read for the window
   kSaveCard,          // a card or its note written, or a card deleted
+  kCardNoteLeftOver,  // the card is written or deleted, its old note could not be freed
   kDefragmentCards,   // kartei.dat read or replaced by the defragmentation
   kCompactCardNotes,  // bemerk.dat compacted by the defragmentation
   kBirthdayList,      // geb.tmp written for the calendar
