@@ -39,6 +39,15 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
       m.text = "\r" + NotDone(result, "geschrieben") + "\r" + kDiskHint +
                "\rDie Eingaben wurden nicht gespeichert.";
       break;
+    case FileTask::kSaveDayLines:
+      m.text = "\r" + NotDone(result, "geschrieben") + "\r" + kDiskHint +
+               "\rDie Termine wurden gespeichert, die Einträge unter 'mehr Termine' nicht."_ansi;
+      break;
+    case FileTask::kDayNoteLeftOver:
+      m.text = "\r" + NotDone(result, "geschrieben") +
+               "\rDer Tag wurde gespeichert. Eine alte Bemerkung belegt noch Platz in der Datei.";
+      m.icon = MbIcon::kExclamation;
+      break;
     case FileTask::kShowDay:
       m.text =
           "\r" + NotDone(result, "gelesen") + "\rDie Termine dieses Tages werden nicht angezeigt.";
