@@ -114,7 +114,7 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
   IndexEntry next = entry;
   next.recordNumber = 0;
   next.noteNumbers.fill(0);
-  bool appended = false;
+  bool appended = false, written = false;
   FileResult commit;
   if (hasAppointments) {
     DayRecord record;
@@ -136,11 +136,16 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
     record.Encode(bytes.data());
     uint32_t number = entry.recordNumber;
     if (storedValid) {
-      commit = days_.Write(number, bytes.data());
+      // An unchanged record is not written again: a save that changes only the extra lines
+      // then has one commit point.
+      if (bytes != stored) {
+        written = true;
+        commit = days_.Write(number, bytes.data());
+      }
     } else if (count + 1 > kMaxRecordNumber) {
       return {{}, true};
     } else {
-      appended = true;
+      appended = written = true;
       number = count + 1;
       commit = days_.Append(bytes.data());
     }
@@ -148,10 +153,12 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
   } else if (storedValid) {
     std::vector<uint8_t> freed = stored;
     freed[0] = 0;  // a free record until the next defragmentation
+    written = true;
     commit = days_.Write(entry.recordNumber, freed.data());
   }
   // Puts the day record back as it was; true when that is sure.
   auto putBack = [&]() -> bool {
+    if (!written) return true;
     if (storedValid) return days_.Write(entry.recordNumber, stored.data()).ok();
     if (appended) return days_.Truncate(count).ok();
     return true;
@@ -237,6 +244,8 @@ FileResult CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
   std::vector<uint8_t> record(MoreRecord::kBytes);
   r.Encode(record.data());
   uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view());
+  if (n && std::equal(record.begin(), record.end(), bytes.begin() + (n - 1) * MoreRecord::kBytes))
+    return {};  // unchanged lines are not written again
   FileResult w = n ? more_.Write(n, record.data()) : more_.Append(record.data());
   // A write that failed at its flush may be in the file all the same: the old record goes back.
   if (!w.ok()) {

@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "calendar/calendar_files.h"
@@ -61,8 +62,10 @@ DialogTemplate MakeNoteDialog(bool readOnly) {
   return t;
 }
 
-// The dialog on the text; true with the text as closed by "&Sichern" (or "&OK").
-bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, std::string& text) {
+// The dialog on the text. "&Sichern" hands the text to take, and the dialog closes only when
+// take accepts it: a note that could not be stored stays on the screen. True when closed so.
+bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, const std::string& text,
+                   const std::function<bool(std::string)>& take) {
   Dialog dialog(platform, readOnly ? NoteAlarmDialogTemplate() : NoteDialogTemplate(), owner);
   TransferValue v;
   v.text = text;
@@ -72,8 +75,7 @@ bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, std::string
   } else {
     dialog.OnCommand(kNoteSichern, [&] {
       TransferBuffer t = dialog.ReadTransfer();
-      text = t.empty() ? std::string() : t[0].text;
-      dialog.CloseWindow(kNoteOk);
+      if (take(t.empty() ? std::string() : t[0].text)) dialog.CloseWindow(kNoteOk);
     });
     dialog.OnCommand(kNoteAbbruch, [&] { dialog.CloseWindow(kNoteAbbruch); });
   }
@@ -255,30 +257,34 @@ void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* own
     case kNoteEdit:
     case kNoteShowOnly: {
       const uint16_t old = number;
-      const bool readOnly = code == kNoteShowOnly;
       std::string text;
       if (number != 0) text = notes.Load(number);
-      if (!RunNoteDialog(platform, owner, readOnly, text)) return;
-      // Shown read-only, the note cannot have changed: there is nothing to store.
-      if (readOnly) return;
-      if (text.size() > kNoteLength) text.resize(kNoteLength);
-      if (!text.empty()) {
+      // Shown read-only, the note cannot change: there is nothing to store.
+      if (code == kNoteShowOnly) {
+        RunNoteDialog(platform, owner, true, text, {});
+        return;
+      }
+      auto take = [&](std::string typed) {
+        if (typed.size() > kNoteLength) typed.resize(kNoteLength);
+        if (typed.empty()) {
+          number = 0;
+          return true;
+        }
         // A number of its own: the stored day keeps its note until the day is written.
         NoteNumbers current{};
         current[0] = old;
         const uint16_t fresh = ChooseNoteNumber(files.index(), files.OpenDay(), &current);
-        if (fresh == 0) {  // every number is taken: no room for another note
-          report(FileResult::Failed(FileOp::kWrite, notes.file().path(), ENOSPC));
-          return;
-        }
-        if (FileResult r = notes.Store(fresh, text); !r.ok()) {
+        FileResult r = fresh == 0  // every number is taken: no room for another note
+                           ? FileResult::Failed(FileOp::kWrite, notes.file().path(), ENOSPC)
+                           : notes.Store(fresh, typed);
+        if (!r.ok()) {
           report(r);
-          return;
+          return false;
         }
         number = fresh;
-      } else {
-        number = 0;
-      }
+        return true;
+      };
+      if (!RunNoteDialog(platform, owner, false, text, take)) return;
       // A note no written day names was this window's own: it goes now. A stored one goes
       // when the day is written without it.
       if (old != 0 && !NamedByADay(files, old)) notes.Delete(old);

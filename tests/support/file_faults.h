@@ -66,8 +66,8 @@ struct Fault {
   bool forGood;
 };
 inline constexpr Fault kFaults[] = {
-    {"crash", 0, false},           {"ENOSPC once", ENOSPC, false}, {"ENOSPC for good", ENOSPC, true},
-    {"EIO once", EIO, false},      {"EIO for good", EIO, true},
+    {"crash", 0, false},      {"ENOSPC once", ENOSPC, false}, {"ENOSPC for good", ENOSPC, true},
+    {"EIO once", EIO, false}, {"EIO for good", EIO, true},
 };
 
 inline void Arm(FileFaults& faults, const Fault& f, size_t n) {
