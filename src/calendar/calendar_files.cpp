@@ -272,25 +272,57 @@ FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
   return w;
 }
 
+bool CalendarFiles::LoadIndexFile() {
+  struct stat st;
+  if (stat(indexFile_.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A size that is no whole number of entries is no index we wrote.
+  if (st.st_size % static_cast<off_t>(IndexEntry::kBytes) != 0) return false;
+  std::vector<uint8_t> bytes, days;
+  uint32_t count = 0, dayCount = 0;
+  if (!indexFile_.ReadAll(bytes, count).ok() || count > CalendarIndex::kCapacity) return false;
+  if (!days_.ReadAll(days, dayCount).ok()) return false;
+  // Every entry must name its own day's record, each record once, with the record's notes;
+  // and every live record must have its entry. Anything else is not the index of these files.
+  std::vector<bool> named(static_cast<size_t>(dayCount) + 1, false);
+  uint32_t live = 0, withRecord = 0;
+  for (uint32_t n = 0; n < dayCount; ++n)
+    if (days[n * DayRecord::kBytes] != 0) ++live;
+  for (uint32_t n = 0; n < count; ++n) {
+    IndexEntry e = IndexEntry::Decode(bytes.data() + n * IndexEntry::kBytes);
+    if (e.date.empty() || e.date == kDeletedDate) return false;
+    if (e.recordNumber == 0) {
+      if (e.hasMore == 0) return false;
+    } else {
+      if (e.recordNumber > dayCount || named[e.recordNumber]) return false;
+      named[e.recordNumber] = true;
+      ++withRecord;
+      DayRecord r = DayRecord::Decode(days.data() + (e.recordNumber - 1) * DayRecord::kBytes);
+      if (r.date != e.date) return false;
+      for (size_t k = 0; k < r.appointments.size(); ++k)
+        if (r.appointments[k].noteNumber != e.noteNumbers[k]) return false;
+    }
+    index_.Place(e);
+  }
+  return withRecord == live;
+}
+
 CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   IndexLoad load;
   index_.Clear();
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
   struct stat st;
-  const bool indexThere = stat(indexFile_.path().c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  // A size that is no whole number of entries is no index we wrote: rebuild.
-  if (indexThere && st.st_size % static_cast<off_t>(IndexEntry::kBytes) == 0 &&
-      indexFile_.ReadAll(bytes, count).ok()) {
-    for (uint32_t n = 0; n < count && !index_.Full(); ++n)
-      index_.Place(IndexEntry::Decode(bytes.data() + n * IndexEntry::kBytes));
-  } else {
+  const bool indexThere = stat(indexFile_.path().c_str(), &st) == 0;
+  if (!LoadIndexFile()) {
+    index_.Clear();
     load.rebuilt = true;
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
     if (days_.ReadAll(bytes, count).ok()) {
       for (uint32_t n = 0; n < count; ++n) {
         const uint8_t* rec = bytes.data() + n * DayRecord::kBytes;
-        if (n >= CalendarIndex::kCapacity) {
-          if (rec[0] != 0) ++load.leftOut;
+        // A free record names no day: it takes no position from a live one.
+        if (rec[0] == 0) continue;
+        if (index_.Full()) {
+          ++load.leftOut;
           continue;
         }
         DayRecord r = DayRecord::Decode(rec);

@@ -83,14 +83,17 @@ class CalendarFiles {
     bool rebuilt = false;
     size_t leftOut = 0;  // days of the files that found no room in the index
   };
-  // Start-up: kalindex.dat when it is there (then deleted), else a rebuild from kalend.dat and
-  // morekal.dat; sorted by date in both cases.
+  // Start-up: kalindex.dat when it is there and every entry names its own day's record (then
+  // deleted), else a rebuild from kalend.dat and morekal.dat, in which free records take no
+  // position; sorted by date in both cases.
   IndexLoad LoadOrRebuildIndex();
   // Shutdown: the used positions to kalindex.dat.
   FileResult SaveIndex();
 
  private:
   void DayWritten();
+  // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
+  bool LoadIndexFile();
 
   std::string dir_;
   RecordFile days_, more_, indexFile_;

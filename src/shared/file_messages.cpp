@@ -62,6 +62,12 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
                "Platz bis zur nächsten Defragmentierung."_ansi;
       m.icon = MbIcon::kExclamation;
       break;
+    case FileTask::kDefragmentCalendar:
+      m.text = "\r" + NotDone(result, ReadOrWritten(result)) +
+               "\rDer Kalender wurde nicht defragmentiert.";
+      if (result.op != FileOp::kRead) m.text += std::string("\r") + kDiskHint;
+      m.caption = "Terminkalender";
+      break;
     case FileTask::kDefragmentCards:
       m.text = NotDone(result, ReadOrWritten(result)) + "\rDie Kartei wurde nicht defragmentiert.";
       if (result.op != FileOp::kRead) m.text += std::string("\r") + kDiskHint;
