@@ -597,3 +597,30 @@ TEST_F(CalendarWindowTest, FailedDefragmentationAtStartIsTold) {
 
 }  // namespace
 }  // namespace quend
+
+namespace quend {
+namespace {
+
+TEST_F(CalendarWindowTest, ADayThatCouldNotBeReadIsNeverWritten) {
+  Prepare(Day("15.01.96", {{"09:00", "Zahnarzt", "", 0}}, {"Geburtstag"}));
+  Start();
+  const std::string stored = dir.Read(kKalendFile);
+  // kalend.dat cannot be read while the day is opened.
+  ASSERT_EQ(std::remove(dir.File(kKalendFile).c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File(kKalendFile).c_str(), 0755), 0);
+  Open("15.01.96");
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  ASSERT_EQ(rmdir(dir.File(kKalendFile).c_str()), 0);
+  dir.Write(kKalendFile, stored);
+  Page(kPageTermine).Fill(100, "10:00");
+  Page(kPageTermine).Fill(101, "leer gezeigt");
+  EXPECT_EQ(window().SaveDay(), -1);
+  EXPECT_EQ(platform.Messages().size(), 2u);  // told, not written
+  EXPECT_TRUE(window().CloseRequest());
+  EXPECT_EQ(dir.Read(kKalendFile), stored);
+  EXPECT_EQ(OnDisk("15.01.96").slot(0).text, "Zahnarzt");
+  EXPECT_EQ(OnDisk("15.01.96").lines[0], "Geburtstag");
+}
+
+}  // namespace
+}  // namespace quend
