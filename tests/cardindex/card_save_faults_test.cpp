@@ -194,8 +194,7 @@ TEST(CardSaveFaultsTest, EveryStopAndFailureLeavesTheOldOrTheNewStateWhole) {
             continue;
           }
           if (std::string(op.name).rfind("delete", 0) == 0) {
-            EXPECT_EQ(RemoveCard(w.app, *w.cards, PositionOf(*w.cards, "Berg")),
-                      CardStatus::kFound)
+            EXPECT_EQ(RemoveCard(w.app, *w.cards, PositionOf(*w.cards, "Berg")), CardStatus::kFound)
                 << context;
           } else {
             EXPECT_EQ(w.cards->notes().state, NoteState::kEdited) << context;
