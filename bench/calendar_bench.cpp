@@ -11,6 +11,7 @@
 #include "calendar/calendar_defrag.h"
 #include "calendar/calendar_files.h"
 #include "shared/date_time.h"
+#include "shared/file_calls.h"
 #include "shared/save_file.h"
 
 namespace {
@@ -176,6 +177,47 @@ void BM_WriteDay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteDay)->Unit(benchmark::kMillisecond);
+
+// Counts the flushes of the file code while it lives.
+class SyncCounter : public FileCallHook {
+ public:
+  SyncCounter() { previous_ = SetFileCallHook(this); }
+  ~SyncCounter() override { SetFileCallHook(previous_); }
+  FileCallFate Before(FileCall call) override {
+    if (call == FileCall::kSync) ++syncs;
+    return {};
+  }
+  size_t syncs = 0;
+
+ private:
+  FileCallHook* previous_ = nullptr;
+};
+
+// An appointment note of the given length stored under a fresh number and its day written:
+// one flush for the new chunks, one for the day record that makes them live, one for the
+// freed old chunks, whatever the length.
+void BM_SaveAppointmentNote(benchmark::State& state) {
+  CalendarFiles& files = Loaded();
+  DayBuffer b;
+  b.SetDate(FullSize().dates.back());
+  files.ReadDay(b);
+  const std::string text(static_cast<size_t>(state.range(0)), 'n');
+  SyncCounter counter;
+  size_t saves = 0;
+  for (auto _ : state) {
+    Appointment& a = b.record.appointments[0];
+    NoteNumbers current{};
+    current[0] = a.noteNumber;
+    uint16_t fresh = ChooseNoteNumber(files.index(), &b, &current);
+    if (!files.notes().Store(fresh, text).ok()) state.SkipWithError("note failed");
+    a.noteNumber = fresh;
+    if (!files.WriteDay(b).ok()) state.SkipWithError("day failed");
+    ++saves;
+  }
+  state.counters["syncsPerSave"] =
+      benchmark::Counter(static_cast<double>(counter.syncs) / static_cast<double>(saves));
+}
+BENCHMARK(BM_SaveAppointmentNote)->Arg(47)->Arg(330)->Arg(999)->Unit(benchmark::kMillisecond);
 
 // A pass that drops every day more than a year before the reference date, with their notes.
 void BM_Defragment(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cardindex/card_file.h"
+#include "shared/file_calls.h"
 #include "shared/record_file.h"
 #include "shared/save_file.h"
 
@@ -155,6 +156,50 @@ void BM_WriteCardChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteCardChanged)->Unit(benchmark::kMillisecond);
+
+// Counts the flushes of the file code while it lives.
+class SyncCounter : public FileCallHook {
+ public:
+  SyncCounter() { previous_ = SetFileCallHook(this); }
+  ~SyncCounter() override { SetFileCallHook(previous_); }
+  FileCallFate Before(FileCall call) override {
+    if (call == FileCall::kSync) ++syncs;
+    return {};
+  }
+  size_t syncs = 0;
+
+ private:
+  FileCallHook* previous_ = nullptr;
+};
+
+// A card saved with an edited note of the given length: the new chunks, the card that makes
+// them live and the freed old chunks cost one flush each, whatever the length.
+void BM_WriteCardWithNote(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> position(1, kIndexSlots);
+  const size_t length = static_cast<size_t>(state.range(0));
+  CardRecord c;
+  SyncCounter counter;
+  size_t saves = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    int p = position(rng);
+    book.cards->ReadCard(p, c);
+    CardNotes& n = book.cards->notes();
+    n.noteText = Word(rng, length, length);
+    n.state = NoteState::kEdited;
+    if (c.noteNumber == 0) c.noteNumber = kNoteNumberPending;
+    state.ResumeTiming();
+    if (book.cards->WriteCard(p, c).status != CardStatus::kFound)
+      state.SkipWithError("write failed");
+    ++saves;
+  }
+  state.counters["syncsPerSave"] =
+      benchmark::Counter(static_cast<double>(counter.syncs) / static_cast<double>(saves));
+}
+BENCHMARK(BM_WriteCardWithNote)->Arg(47)->Arg(330)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The sort alone after one changed entry, without the disk.
 void BM_SortAfterOneChange(benchmark::State& state) {

@@ -109,13 +109,13 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
   for (const Appointment& a : buffer.record.appointments)
     if (a.noteNumber && (!hasAppointments || !a.Filled())) dropped.push_back(a.noteNumber);
 
-  // After the day record is written, a failed extra-line file still fails the day; the index
-  // follows what is on the disk.
-  DayResult result;
-  auto extraLines = [&result](FileResult r) {
-    if (result.file.ok()) result.file = std::move(r);
-  };
-  std::vector<uint16_t> kept;
+  // 1. The day record: the one write that makes the appointments and their notes live. The
+  // notes the day gives up are freed only after it, and only once nothing names them.
+  IndexEntry next = entry;
+  next.recordNumber = 0;
+  next.noteNumbers.fill(0);
+  bool appended = false, written = false;
+  FileResult commit;
   if (hasAppointments) {
     DayRecord record;
     record.date = buffer.record.date;
@@ -130,47 +130,71 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
         to.noteNumber = from.noteNumber;
         to.alarmDone = from.alarmDone;
       }
-      entry.noteNumbers[k] = to.noteNumber;
-      if (to.noteNumber) kept.push_back(to.noteNumber);
+      next.noteNumbers[k] = to.noteNumber;
     }
     std::vector<uint8_t> bytes(DayRecord::kBytes);
     record.Encode(bytes.data());
     uint32_t number = entry.recordNumber;
-    FileResult s;
-    if (storedValid)
-      s = days_.Write(number, bytes.data());
-    else if (count + 1 > kMaxRecordNumber)
-      return {{}, true};
-    else
-      s = days_.Append(bytes.data(), &number);
-    if (!s.ok()) return {s};
-    entry.recordNumber = static_cast<uint16_t>(number);
-    if (hasLines) {
-      entry.hasMore = 1;
-      extraLines(WriteExtraLines(buffer));
-    } else {
-      entry.hasMore = 0;
-      extraLines(DeleteExtraLines(date));
-    }
-    index_.InsertOrUpdate(entry);
-  } else {
     if (storedValid) {
-      stored[0] = 0;  // a free record until the next defragmentation
-      if (FileResult r = days_.Write(entry.recordNumber, stored.data()); !r.ok()) return {r};
-    }
-    if (hasLines) {
-      entry.recordNumber = 0;
-      entry.hasMore = 1;
-      entry.noteNumbers.fill(0);
-      index_.InsertOrUpdate(entry);
-      extraLines(WriteExtraLines(buffer));
+      // An unchanged record is not written again: a save that changes only the extra lines
+      // then has one commit point.
+      if (bytes != stored) {
+        written = true;
+        commit = days_.Write(number, bytes.data());
+      }
+    } else if (count + 1 > kMaxRecordNumber) {
+      return {{}, true};
     } else {
-      index_.Remove(date);
-      extraLines(DeleteExtraLines(date));
+      appended = written = true;
+      number = count + 1;
+      commit = days_.Append(bytes.data());
     }
+    next.recordNumber = static_cast<uint16_t>(number);
+  } else if (storedValid) {
+    std::vector<uint8_t> freed = stored;
+    freed[0] = 0;  // a free record until the next defragmentation
+    written = true;
+    commit = days_.Write(entry.recordNumber, freed.data());
+  }
+  // Puts the day record back as it was; true when that is sure.
+  auto putBack = [&]() -> bool {
+    if (!written) return true;
+    if (storedValid) return days_.Write(entry.recordNumber, stored.data()).ok();
+    if (appended) return days_.Truncate(count).ok();
+    return true;
+  };
+  if (!commit.ok()) {
+    // A write that failed at its flush may be in the file all the same.
+    if (!putBack() && appended) {
+      // The record may stand behind the others: the index names it, so that the next save
+      // writes it in place instead of adding a second record of the day.
+      next.hasMore = entry.hasMore;
+      index_.InsertOrUpdate(next);
+    }
+    return {commit};
   }
 
-  // A note that another day still refers to stays (older files may share numbers).
+  // 2. The extra lines. When they fail, the day record goes back, so that the day is as it
+  // was; if even that fails, the appointments stand and the index says so.
+  DayResult result;
+  FileResult lines = hasLines ? WriteExtraLines(buffer) : DeleteExtraLines(date);
+  next.hasMore = hasLines ? 1 : 0;
+  if (!lines.ok()) {
+    if (putBack()) return {lines};
+    result.file = std::move(lines);
+    result.appointmentsStored = true;
+    next.hasMore = entry.hasMore;
+  }
+
+  // 3. The index follows the files.
+  if (next.recordNumber == 0 && next.hasMore == 0)
+    index_.Remove(date);
+  else
+    index_.InsertOrUpdate(next);
+
+  // 4. The notes no record names any more. A note that another day still refers to stays
+  // (older files may share numbers).
+  std::vector<uint16_t> kept(next.noteNumbers.begin(), next.noteNumbers.end());
   std::vector<uint16_t> free;
   for (uint16_t n : dropped) {
     if (InUse(kept, n) || InUse(free, n)) continue;
@@ -184,9 +208,9 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
     }
     if (!elsewhere) free.push_back(n);
   }
-  // The day is stored: a note that cannot be freed now only takes room. Its records go when its
-  // number is given out again (a store or copy frees what it finds under the number).
-  if (!free.empty()) notes_.Delete(free);
+  // The day is stored: a note that cannot be freed only takes room, and is freed when its
+  // number is given out again (a store frees what it finds under the number).
+  if (!free.empty()) result.leftOver = notes_.Delete(free);
 
   DayWritten();
   return result;
@@ -220,7 +244,17 @@ FileResult CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
   std::vector<uint8_t> record(MoreRecord::kBytes);
   r.Encode(record.data());
   uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view());
-  return n ? more_.Write(n, record.data()) : more_.Append(record.data());
+  if (n && std::equal(record.begin(), record.end(), bytes.begin() + (n - 1) * MoreRecord::kBytes))
+    return {};  // unchanged lines are not written again
+  FileResult w = n ? more_.Write(n, record.data()) : more_.Append(record.data());
+  // A write that failed at its flush may be in the file all the same: the old record goes back.
+  if (!w.ok()) {
+    if (n)
+      more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
+    else
+      more_.Truncate(count);
+  }
+  return w;
 }
 
 FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
@@ -230,30 +264,65 @@ FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
   if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
   uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
   if (n == 0 || date.empty()) return {};
-  uint8_t* record = bytes.data() + (n - 1) * MoreRecord::kBytes;
-  DateText(kDeletedDate).Encode(record);
-  return more_.Write(n, record);
+  std::vector<uint8_t> record(bytes.begin() + (n - 1) * MoreRecord::kBytes,
+                              bytes.begin() + n * MoreRecord::kBytes);
+  DateText(kDeletedDate).Encode(record.data());
+  FileResult w = more_.Write(n, record.data());
+  if (!w.ok()) more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
+  return w;
+}
+
+bool CalendarFiles::LoadIndexFile() {
+  struct stat st;
+  if (stat(indexFile_.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A size that is no whole number of entries is no index we wrote.
+  if (st.st_size % static_cast<off_t>(IndexEntry::kBytes) != 0) return false;
+  std::vector<uint8_t> bytes, days;
+  uint32_t count = 0, dayCount = 0;
+  if (!indexFile_.ReadAll(bytes, count).ok() || count > CalendarIndex::kCapacity) return false;
+  if (!days_.ReadAll(days, dayCount).ok()) return false;
+  // Every entry must name its own day's record, each record once, with the record's notes;
+  // and every live record must have its entry. Anything else is not the index of these files.
+  std::vector<bool> named(static_cast<size_t>(dayCount) + 1, false);
+  uint32_t live = 0, withRecord = 0;
+  for (uint32_t n = 0; n < dayCount; ++n)
+    if (days[n * DayRecord::kBytes] != 0) ++live;
+  for (uint32_t n = 0; n < count; ++n) {
+    IndexEntry e = IndexEntry::Decode(bytes.data() + n * IndexEntry::kBytes);
+    if (e.date.empty() || e.date == kDeletedDate) return false;
+    if (e.recordNumber == 0) {
+      if (e.hasMore == 0) return false;
+    } else {
+      if (e.recordNumber > dayCount || named[e.recordNumber]) return false;
+      named[e.recordNumber] = true;
+      ++withRecord;
+      DayRecord r = DayRecord::Decode(days.data() + (e.recordNumber - 1) * DayRecord::kBytes);
+      if (r.date != e.date) return false;
+      for (size_t k = 0; k < r.appointments.size(); ++k)
+        if (r.appointments[k].noteNumber != e.noteNumbers[k]) return false;
+    }
+    index_.Place(e);
+  }
+  return withRecord == live;
 }
 
 CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   IndexLoad load;
   index_.Clear();
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
   struct stat st;
-  const bool indexThere = stat(indexFile_.path().c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  // A size that is no whole number of entries is no index we wrote: rebuild.
-  if (indexThere && st.st_size % static_cast<off_t>(IndexEntry::kBytes) == 0 &&
-      indexFile_.ReadAll(bytes, count).ok()) {
-    for (uint32_t n = 0; n < count && !index_.Full(); ++n)
-      index_.Place(IndexEntry::Decode(bytes.data() + n * IndexEntry::kBytes));
-  } else {
+  const bool indexThere = stat(indexFile_.path().c_str(), &st) == 0;
+  if (!LoadIndexFile()) {
+    index_.Clear();
     load.rebuilt = true;
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
     if (days_.ReadAll(bytes, count).ok()) {
       for (uint32_t n = 0; n < count; ++n) {
         const uint8_t* rec = bytes.data() + n * DayRecord::kBytes;
-        if (n >= CalendarIndex::kCapacity) {
-          if (rec[0] != 0) ++load.leftOut;
+        // A free record names no day: it takes no position from a live one.
+        if (rec[0] == 0) continue;
+        if (index_.Full()) {
+          ++load.leftOut;
           continue;
         }
         DayRecord r = DayRecord::Decode(rec);

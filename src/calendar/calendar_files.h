@@ -28,8 +28,16 @@ constexpr int kDayFailed = -10;  // a file could not be opened or written, or th
 // The result of a day operation: done, a file that failed, or a new day that found no room in
 // the index. The callers count it as 0 or -10.
 struct DayResult {
+  DayResult() = default;
+  DayResult(FileResult failed, bool full = false) : file(std::move(failed)), full(full) {}
+
   FileResult file;    // the first file that failed
   bool full = false;  // the day is new and the index holds 5000 days: nothing was written
+  // With file: the appointments are stored, the extra lines are not (and stay as they were).
+  // Without it nothing of the day was stored.
+  bool appointmentsStored = false;
+  // The day is stored, but notes it gave up could not be freed and still take room.
+  FileResult leftOver;
   bool ok() const { return file.ok() && !full; }
   int code() const { return ok() ? kDayDone : kDayFailed; }
 };
@@ -58,9 +66,11 @@ class CalendarFiles {
   // Failed (buffer unchanged) when kalend.dat cannot be read. Shows nothing.
   DayResult ReadDay(DayBuffer& buffer);
   // Stores appointments and extra lines, updates the index, deletes the notes no slot keeps.
-  // Failed when kalend.dat cannot be written (nothing changed), when morekal.dat cannot be
-  // written (the appointments are stored), or when the day is new and the index is full
-  // (nothing written). Shows nothing: the caller reports the result.
+  // The day record is written first and makes the appointments and their notes live; the
+  // notes given up are freed after it. Failed when kalend.dat cannot be written (nothing
+  // changed), when morekal.dat cannot be written (the day record is put back; only when that
+  // fails too are the appointments stored), or when the day is new and the index is full
+  // (nothing written). The index follows the files. Shows nothing: the caller reports.
   DayResult WriteDay(const DayBuffer& buffer);
   // The eight lines of the first MoreRecord of the date, or eight empty lines; a morekal.dat
   // that cannot be read reads as empty.
@@ -73,14 +83,17 @@ class CalendarFiles {
     bool rebuilt = false;
     size_t leftOut = 0;  // days of the files that found no room in the index
   };
-  // Start-up: kalindex.dat when it is there (then deleted), else a rebuild from kalend.dat and
-  // morekal.dat; sorted by date in both cases.
+  // Start-up: kalindex.dat when it is there and every entry names its own day's record (then
+  // deleted), else a rebuild from kalend.dat and morekal.dat, in which free records take no
+  // position; sorted by date in both cases.
   IndexLoad LoadOrRebuildIndex();
   // Shutdown: the used positions to kalindex.dat.
   FileResult SaveIndex();
 
  private:
   void DayWritten();
+  // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
+  bool LoadIndexFile();
 
   std::string dir_;
   RecordFile days_, more_, indexFile_;

@@ -8,6 +8,7 @@
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/date_time.h"
+#include "shared/file_messages.h"
 
 namespace quend {
 
@@ -76,17 +77,29 @@ void CalendarLayer::StartFiles(Application& app) {
 
   const Clock& clock = platform.clock();
   DefragPlan plan = DefragDue(app.ini(), clock);
+  bool defragmented = plan.due;
   if (plan.due) {
-    Defragment(files_, plan, &app.ini(), clock);
+    ShowFileFailure(platform, FileTask::kDefragmentCalendar,
+                    Defragment(files_, plan, &app.ini(), clock).file);
   } else {
     // More records than index positions: free records would push live days out of a rebuilt
     // index. Only the dead records go; the regular pass keeps its date.
     uint32_t count = 0;
-    if (files_.dayFile().Count(count).ok() && count > CalendarIndex::kCapacity)
-      Defragment(files_, DefragPlan{true, false, {}}, nullptr, clock);
+    if (files_.dayFile().Count(count).ok() && count > CalendarIndex::kCapacity) {
+      defragmented = true;
+      ShowFileFailure(platform, FileTask::kDefragmentCalendar,
+                      Defragment(files_, DefragPlan{true, false, {}}, nullptr, clock).file);
+    }
   }
 
   CalendarFiles::IndexLoad load = files_.LoadOrRebuildIndex();
+  // Days left out of the index: the dead records (deleted extra lines among them) may be what
+  // fills it.
+  if (load.leftOut > 0 && !defragmented) {
+    ShowFileFailure(platform, FileTask::kDefragmentCalendar,
+                    Defragment(files_, DefragPlan{true, false, {}}, nullptr, clock).file);
+    load = files_.LoadOrRebuildIndex();
+  }
   if (load.leftOut > 0)
     platform.MessageBox(
         "\rDer Kalender ist voll: er fasst höchstens 5000 Tage.\r"_ansi +

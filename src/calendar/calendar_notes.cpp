@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "calendar/calendar_files.h"
@@ -19,6 +20,17 @@ struct ReadNotes {
     return NoteRecord::Decode(bytes.data() + n * NoteRecord::kBytes);
   }
 };
+
+// Whether a written day (and with openDay an appointment of the open day) refers to the note.
+bool NamedByADay(const CalendarFiles& files, uint16_t n, bool openDay = true) {
+  for (const IndexEntry& e : files.index().entries())
+    for (uint16_t m : e.noteNumbers)
+      if (m == n) return true;
+  if (const DayBuffer* open = openDay ? files.OpenDay() : nullptr)
+    for (const Appointment& a : open->record.appointments)
+      if (a.noteNumber == n) return true;
+  return false;
+}
 
 bool Contains(const std::vector<uint16_t>& numbers, uint16_t n) {
   for (uint16_t m : numbers)
@@ -50,8 +62,10 @@ DialogTemplate MakeNoteDialog(bool readOnly) {
   return t;
 }
 
-// The dialog on the text; true with the text as closed by "&Sichern" (or "&OK").
-bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, std::string& text) {
+// The dialog on the text. "&Sichern" hands the text to take, and the dialog closes only when
+// take accepts it: a note that could not be stored stays on the screen. True when closed so.
+bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, const std::string& text,
+                   const std::function<bool(std::string)>& take) {
   Dialog dialog(platform, readOnly ? NoteAlarmDialogTemplate() : NoteDialogTemplate(), owner);
   TransferValue v;
   v.text = text;
@@ -61,8 +75,7 @@ bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, std::string
   } else {
     dialog.OnCommand(kNoteSichern, [&] {
       TransferBuffer t = dialog.ReadTransfer();
-      text = t.empty() ? std::string() : t[0].text;
-      dialog.CloseWindow(kNoteOk);
+      if (take(t.empty() ? std::string() : t[0].text)) dialog.CloseWindow(kNoteOk);
     });
     dialog.OnCommand(kNoteAbbruch, [&] { dialog.CloseWindow(kNoteAbbruch); });
   }
@@ -94,15 +107,17 @@ std::string NoteFile::Load(uint16_t number) {
 
 FileResult NoteFile::FreeRecords(const std::vector<uint8_t>& bytes,
                                  const std::vector<uint32_t>& positions) {
-  FileResult result;
-  uint8_t record[NoteRecord::kBytes];
+  std::vector<uint32_t> numbers;
+  std::vector<uint8_t> freed;
+  numbers.reserve(positions.size());
+  freed.reserve(positions.size() * NoteRecord::kBytes);
   for (uint32_t n : positions) {
-    std::memcpy(record, bytes.data() + n * NoteRecord::kBytes, NoteRecord::kBytes);
-    Put16(record, 0);  // the chunk stays, free
-    FileResult r = file_.Write(n + 1, record);
-    if (result.ok()) result = std::move(r);
+    const uint8_t* at = bytes.data() + n * NoteRecord::kBytes;
+    freed.insert(freed.end(), at, at + NoteRecord::kBytes);
+    Put16(freed.data() + freed.size() - NoteRecord::kBytes, 0);  // the chunk stays, free
+    numbers.push_back(n + 1);
   }
-  return result;
+  return file_.WriteEach(numbers, freed.data());
 }
 
 FileResult NoteFile::Store(uint16_t number, std::string_view text) {
@@ -111,27 +126,27 @@ FileResult NoteFile::Store(uint16_t number, std::string_view text) {
     if (FileResult r = file_.Create(); !r.ok()) return r;
   ReadNotes f;
   if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok()) return r;
-  std::vector<uint32_t> old;
+  // Records a crash or a failed save left under the number would join the new text.
+  std::vector<uint32_t> left;
   for (uint32_t n = 0; n < f.count; ++n)
-    if (f.Number(n) == number) old.push_back(n);
-  std::vector<uint32_t> added;
+    if (f.Number(n) == number) left.push_back(n);
+  if (FileResult r = FreeRecords(f.bytes, left); !r.ok()) return r;
+  std::string records;
   uint8_t record[NoteRecord::kBytes];
   for (size_t at = 0; at < text.size(); at += NoteRecord::kChunk) {
     NoteRecord r;
     r.number = number;
     r.chunk = text.substr(at, NoteRecord::kChunk);
     r.Encode(record);
-    uint32_t written = 0;
-    if (FileResult r = file_.Append(record, &written); !r.ok()) {
-      // The old text stays whole; what came of the new one is freed again.
-      std::vector<uint8_t> now;
-      uint32_t count = 0;
-      if (file_.ReadAll(now, count).ok()) FreeRecords(now, added);
-      return r;
-    }
-    added.push_back(written - 1);
+    records.append(reinterpret_cast<const char*>(record), NoteRecord::kBytes);
   }
-  return FreeRecords(f.bytes, old);
+  if (FileResult r = file_.AppendAll(records); !r.ok()) {
+    // Nothing refers to the number yet: what came of the text is freed again, or by the next
+    // store under the number.
+    Delete(number);
+    return r;
+  }
+  return {};
 }
 
 FileResult NoteFile::Delete(const std::vector<uint16_t>& numbers) {
@@ -160,13 +175,18 @@ FileResult NoteFile::Copy(uint16_t from, uint16_t to, size_t* copied) {
   }
   // Records left behind under the new number would join the copy.
   if (FileResult r = FreeRecords(f.bytes, stale); !r.ok()) return r;
+  std::string records;
   uint8_t record[NoteRecord::kBytes];
   for (NoteRecord& chunk : chunks) {
     chunk.number = to;
     chunk.Encode(record);
-    if (FileResult r = file_.Append(record); !r.ok()) return r;
-    if (copied) ++*copied;
+    records.append(reinterpret_cast<const char*>(record), NoteRecord::kBytes);
   }
+  if (FileResult r = file_.AppendAll(records); !r.ok()) {
+    Delete(to);
+    return r;
+  }
+  if (copied) *copied = chunks.size();
   return {};
 }
 
@@ -237,40 +257,41 @@ void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* own
     case kNoteEdit:
     case kNoteShowOnly: {
       const uint16_t old = number;
-      const bool readOnly = code == kNoteShowOnly;
       std::string text;
-      if (number != 0)
-        text = notes.Load(number);
-      else
-        number = ChooseNoteNumber(files.index(), files.OpenDay());
-      if (!RunNoteDialog(platform, owner, readOnly, text)) {
-        number = old;
+      if (number != 0) text = notes.Load(number);
+      // Shown read-only, the note cannot change: there is nothing to store.
+      if (code == kNoteShowOnly) {
+        RunNoteDialog(platform, owner, true, text, {});
         return;
       }
-      // Shown read-only, the note cannot have changed: there is nothing to store.
-      if (readOnly) {
-        number = old;
-        return;
-      }
-      if (text.size() > kNoteLength) text.resize(kNoteLength);
-      if (number == 0) {  // every number is taken: no room for another note
-        number = old;
-        report(FileResult::Failed(FileOp::kWrite, notes.file().path(), ENOSPC));
-        return;
-      }
-      if (!text.empty()) {
-        if (FileResult r = notes.Store(number, text); !r.ok()) {
-          number = old;
-          report(r);
+      auto take = [&](std::string typed) {
+        if (typed.size() > kNoteLength) typed.resize(kNoteLength);
+        if (typed.empty()) {
+          number = 0;
+          return true;
         }
-      } else {
-        report(notes.Delete(number));
-        number = 0;
-      }
+        // A number of its own: the stored day keeps its note until the day is written.
+        NoteNumbers current{};
+        current[0] = old;
+        const uint16_t fresh = ChooseNoteNumber(files.index(), files.OpenDay(), &current);
+        FileResult r = fresh == 0  // every number is taken: no room for another note
+                           ? FileResult::Failed(FileOp::kWrite, notes.file().path(), ENOSPC)
+                           : notes.Store(fresh, typed);
+        if (!r.ok()) {
+          report(r);
+          return false;
+        }
+        number = fresh;
+        return true;
+      };
+      if (!RunNoteDialog(platform, owner, false, text, take)) return;
+      // A note no written day names was this window's own: it goes now. A stored one goes
+      // when the day is written without it.
+      if (old != 0 && !NamedByADay(files, old)) notes.Delete(old);
       return;
     }
     case kNoteDelete:
-      if (number != 0) report(notes.Delete(number));
+      if (number != 0 && !NamedByADay(files, number, false)) report(notes.Delete(number));
       return;
     case kNoteCopy: {
       const uint16_t from = number;

@@ -42,10 +42,12 @@ class NoteFile {
 
   // The note's text; empty when the file or the note is missing.
   std::string Load(uint16_t number);
-  // The text as the note's only chunks, appended at the end; the old chunks of the number are
-  // freed only once the new ones are on the disk, so a failure never loses the old text.
+  // The text as the note's only chunks, appended at the end with one flush, after the records
+  // left under the number were freed. For a number nothing refers to yet (a fresh one): a
+  // failure or a crash then never touches a live note.
   FileResult Store(uint16_t number, std::string_view text);
-  // Frees every record of the numbers (0 is no note); nothing happens without the file.
+  // Frees every record of the numbers (0 is no note) with one flush; nothing happens without
+  // the file.
   FileResult Delete(const std::vector<uint16_t>& numbers);
   FileResult Delete(uint16_t number) { return Delete(std::vector<uint16_t>{number}); }
   // The first 25 chunks of from, appended under to, after the stale records of to were freed.

@@ -68,7 +68,8 @@ void PaintMarkers(Canvas& canvas, const DayBuffer& day) {
 
 void PaintNoteIcons(Canvas& canvas, const DayBuffer& day) {
   for (int k = 0; k < kSlotsPerDay; ++k)
-    if (day.record.appointments[k].noteNumber != 0) canvas.Picture(411, 57 + 27 * k, "BEMERKUNG_VOLL");
+    if (day.record.appointments[k].noteNumber != 0)
+      canvas.Picture(411, 57 + 27 * k, "BEMERKUNG_VOLL");
 }
 
 void PaintNavigation(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid) {

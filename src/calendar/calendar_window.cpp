@@ -4,10 +4,19 @@
 #include "calendar/calendar_paint.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"
+#include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/file_messages.h"
 
 namespace quend {
+
+namespace {
+
+constexpr const char* kUnreadDayText =
+    "\rDie Termine dieses Tages konnten nicht gelesen werden.\rDer Tag wird nicht "
+    "gespeichert.";
+
+}  // namespace
 
 CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, HolidayBinding& holidays)
     : platform_(platform), files_(files), holidays_(holidays), pages_(platform, kCalendarPages) {
@@ -19,7 +28,7 @@ CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, Holiday
     if (page == kPageMehr) d.Focus(kFirstLineField);
   });
   // Closing any page saves the day once and closes all three.
-  pages_.OnConfirmClose([this](int) { return !DayChanged() || SaveDay() == 0; });
+  pages_.OnConfirmClose([this](int) { return SaveIfChanged(); });
   pages_.OnPageClosed([this](int page) { typed_[static_cast<size_t>(page)] = false; });
   pages_.OnClosed([this] {
     if (files_.OpenDay() == &day_) files_.SetOpenDay(nullptr);
@@ -85,7 +94,9 @@ void CalendarWindow::LoadDay(std::string_view date) {
   next.SetDate(date);
   next.shownMonth = day_.shownMonth;
   next.shownYear = day_.shownYear;
+  dayRead_ = true;
   if (DayResult read = files_.ReadDay(next); !read.ok()) {
+    dayRead_ = false;
     ShowFileFailure(platform_, FileTask::kShowDay, read.file);
     DayBuffer empty;
     empty.SetDate(date);
@@ -126,6 +137,11 @@ bool CalendarWindow::DayChanged() const {
   return false;
 }
 
+bool CalendarWindow::SaveIfChanged() {
+  // A day that could not be read is never written: the window leaves it without saving.
+  return !dayRead_ || !DayChanged() || SaveDay() == 0;
+}
+
 int CalendarWindow::SaveDay() {
   TakeFields(kPageTermine);
   TakeFields(kPageMehr);
@@ -138,7 +154,13 @@ int CalendarWindow::SaveDay() {
     TransferFields(kPageTermine);
     TransferFields(kPageMehr);
   };
-  if (CheckDay(platform_, owner, day_, &files_.notes(), showCorrections) == 1) {
+  // A day whose stored record could not be read shows empty: writing it would put the empty
+  // day over the stored one and free its notes.
+  if (!dayRead_) {
+    platform_.MessageBox(kUnreadDayText, "Terminkalender", MbIcon::kStop);
+    return -1;
+  }
+  if (CheckDay(platform_, owner, day_, showCorrections) == 1) {
     showCorrections();
     return -1;
   }
@@ -148,8 +170,9 @@ int CalendarWindow::SaveDay() {
   typed_ = {};
   // A day that could not be written stays on the screen as typed, and counts as changed until
   // a later save succeeds.
-  if (DayResult written = files_.WriteDay(day_); !written.ok()) {
-    ShowDayFailure(platform_, written);
+  DayResult written = files_.WriteDay(day_);
+  ShowDayFailure(platform_, written);
+  if (!written.ok()) {
     unsaved_ = true;
     return -1;
   }
@@ -194,7 +217,7 @@ void CalendarWindow::MouseDown(int page, const MouseEvent& e) {
   pages_.Touched();
   if (e.button != MouseButton::kLeft) return;
   if (e.x > 472) {
-    if (DayChanged() && SaveDay() == -1) return;
+    if (!SaveIfChanged()) return;
     int tab = TabAt(e.x, e.y);
     if (tab >= 1) pages_.Show(tab - 1);
     return;
@@ -220,7 +243,7 @@ void CalendarWindow::MouseUp(int, const MouseEvent& e) {
     if (!GridCellAt(e.x, e.y, column, row)) return;
     int day = Grid().At(column, row).day;
     if (day == 0) return;
-    if (DayChanged() && SaveDay() == -1) return;
+    if (!SaveIfChanged()) return;
     OpenGridDay(day);
   } else {
     int month = MonthListAt(e.x, e.y);

@@ -50,6 +50,8 @@ class CalendarWindow {
   const MonthGrid& Grid();
 
  private:
+  // True when the window may go on to another day or close: saved, unchanged or never read.
+  bool SaveIfChanged();
   void MakePage(int page);
   void LoadDay(std::string_view date);
   void TakeFields(int page);
@@ -71,6 +73,7 @@ class CalendarWindow {
   std::array<uint16_t, kSlotsPerDay> loadedLevels_{};
   std::array<uint16_t, kSlotsPerDay> loadedNotes_{};
   bool unsaved_ = false;  // the last write failed: the day still differs from the files
+  bool dayRead_ = true;   // false: the stored day could not be read and is shown empty
   MonthGrid grid_;
   bool gridValid_ = false;
 };

@@ -112,8 +112,8 @@ const std::string& At(const TransferBuffer& t, size_t i) {
 }
 
 // Empty, or nothing but blanks.
-bool Blank(const TimeText& t) {
-  return t.view().find_first_not_of(' ') == std::string_view::npos;
+bool Blank(std::string_view t) {
+  return t.find_first_not_of(' ') == std::string_view::npos;
 }
 
 // An empty start time counts as later than any time.
@@ -182,20 +182,19 @@ TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier) {
   return t;
 }
 
-int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
+int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day,
              const std::function<void()>& refreshFields) {
   for (;;) {
-    // 1. Blank appointments are emptied, and their notes go with them.
-    for (Appointment& a : day.record.appointments) {
-      if (!Blank(a.startTime)) continue;
-      if (a.noteNumber && notes) notes->Delete(a.noteNumber);
-      a.Clear();
-    }
+    // 1. Appointments with neither time nor text are emptied. Their notes stay in the file
+    // until the day is written without them: a cancelled check or a failed write keeps them.
+    for (Appointment& a : day.record.appointments)
+      if (Blank(a.startTime.view()) && Blank(a.text.view())) a.Clear();
 
-    // 2. Valid times.
+    // 2. Valid times. A text without a start time gets one through the correction, so that
+    // the text is never dropped unseen.
     bool corrected = false;
     for (Appointment& a : day.record.appointments) {
-      if (!a.Filled()) continue;
+      if (Blank(a.startTime.view()) && Blank(a.text.view())) continue;
       int r = CheckOneTime(platform, owner, a.startTime);
       if (r == 1)
         corrected = true;

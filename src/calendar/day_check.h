@@ -25,12 +25,14 @@ const DialogTemplate& OverlapDialogTemplate();   // DLG_KALKORR
 
 // The transfer data of the two dialogs, in control order.
 TransferBuffer DurationTransfer(const Appointment& a);
-TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier);  // appointments earlier, earlier + 1
+TransferBuffer OverlapTransfer(const DayBuffer& day,
+                               int earlier);  // appointments earlier, earlier + 1
 
 // 0: the day may be written; 1: a correction was cancelled and the day must not be written
-// yet (the buffer keeps the corrections made so far). The notes of appointments that the check
-// empties are deleted from notes; refreshFields runs when a cancelled end time was cleared.
-int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day, NoteFile* notes,
+// yet (the buffer keeps the corrections made so far). The check touches no file: the notes
+// of the appointments it empties go when the day is written. refreshFields runs when a
+// cancelled end time was cleared.
+int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day,
              const std::function<void()>& refreshFields = {});
 
 }  // namespace quend

@@ -15,7 +15,12 @@ void ShowDayFailure(Platform& platform, const DayResult& result) {
         "Terminkalender", MbIcon::kStop);
     return;
   }
-  ShowFileFailure(platform, FileTask::kSaveDay, result.file);
+  if (result.appointmentsStored) {
+    ShowFileFailure(platform, FileTask::kSaveDayLines, result.file);
+    return;
+  }
+  if (ShowFileFailure(platform, FileTask::kSaveDay, result.file)) return;
+  ShowFileFailure(platform, FileTask::kDayNoteLeftOver, result.leftOver);
 }
 
 }  // namespace quend

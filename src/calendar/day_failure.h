@@ -5,7 +5,8 @@
 
 namespace quend {
 
-// Shows why the day was not stored; nothing for a result that is ok.
+// Shows why the day was not stored, or what of it was; for a stored day only a note that
+// could not be freed is told.
 void ShowDayFailure(Platform& platform, const DayResult& result);
 
 }  // namespace quend

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "shared/backup.h"
@@ -142,9 +143,17 @@ CardStatus CardFile::ReadCardSummary(int position, CardRecord& card) const {
   return e->inUse == kCardDeleted ? CardStatus::kDeleted : CardStatus::kFound;
 }
 
-void CardFile::UndoNote(CardRecord& card, uint16_t before) {
-  if (card.noteNumber != before && card.noteNumber != 0) notes_.FreeNote(card.noteNumber);
-  card.noteNumber = before;
+void CardFile::TakeBack(uint32_t n, const uint8_t* oldRecord, uint32_t count, CardRecord& card,
+                        const NoteSave& save) {
+  RecordFile file(cardPath_, kCardRecordSize);
+  // A write that failed at its flush may still be in the file: the old card is written again
+  // (a new one cut off). While that is not sure the new chunks stay, as the card may name them.
+  FileResult back = oldRecord ? file.Write(n, oldRecord) : file.Truncate(count);
+  if (back.ok()) {
+    notes_.TakeBackNote(card, save);
+  } else if (save.active) {
+    card.noteNumber = save.before;
+  }
 }
 
 void CardFile::NoteStored(const CardRecord& card) {
@@ -156,46 +165,54 @@ void CardFile::NoteStored(const CardRecord& card) {
 CardResult CardFile::WriteCard(int position, CardRecord& card) {
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
-  if (FileResult r = file.Count(count); !r.ok()) return {CardStatus::kWriteError, r};
-  if (position < 0 || static_cast<uint32_t>(position) > count) return {CardStatus::kNoEntry, {}};
+  if (FileResult r = file.Count(count); !r.ok()) return {CardStatus::kWriteError, r, {}};
+  if (position < 0 || static_cast<uint32_t>(position) > count)
+    return {CardStatus::kNoEntry, {}, {}};
   NormaliseBirthDate(card);
   if (position == 0) return AppendCard(card);
 
   uint16_t n = 0;
   if (index_.LookupPosition(position, n) != CardStatus::kFound || n < 1 || n > count)
-    return {CardStatus::kNoEntry, {}};
-  uint16_t before = card.noteNumber;
-  if (FileResult r = notes_.WriteNote(card, index_); !r.ok()) return {CardStatus::kWriteError, r};
+    return {CardStatus::kNoEntry, {}, {}};
+  // The card as stored: its note is the one given up, and it goes back when the write fails.
+  uint8_t old[kCardRecordSize];
+  if (FileResult r = file.Read(n, old); !r.ok()) return {CardStatus::kWriteError, r, {}};
+  NoteSave save;
+  if (FileResult r = notes_.WriteNote(card, index_, ReadCardU16(old + kCardNoteOffset), save);
+      !r.ok())
+    return {CardStatus::kWriteError, r, {}};
   uint8_t raw[kCardRecordSize];
   EncodeCard(card, raw);
+  // The one write that makes the new card and its note live.
   if (FileResult r = file.Write(n, raw); !r.ok()) {
-    UndoNote(card, before);
-    return {CardStatus::kWriteError, r};
+    TakeBack(n, old, count, card, save);
+    return {CardStatus::kWriteError, r, {}};
   }
   // The index changes only for a card that is on the disk.
   index_.UpdateEntry(position, card);
   NoteStored(card);
-  return {};
+  return {CardStatus::kFound, {}, notes_.FinishNote(save)};
 }
 
 CardResult CardFile::AppendCard(CardRecord& card) {
-  if (index_.Full()) return {CardStatus::kIndexFull, {}};
+  if (index_.Full()) return {CardStatus::kIndexFull, {}, {}};
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
-  if (FileResult r = file.Count(count); !r.ok()) return {CardStatus::kWriteError, r};
+  if (FileResult r = file.Count(count); !r.ok()) return {CardStatus::kWriteError, r, {}};
   // Record numbers are 16 bits wide.
   if (count >= UINT16_MAX)
-    return {CardStatus::kWriteError, FileResult::Failed(FileOp::kWrite, cardPath_, EFBIG)};
-  uint16_t before = card.noteNumber;
-  if (FileResult r = notes_.WriteNote(card, index_); !r.ok()) return {CardStatus::kWriteError, r};
+    return {CardStatus::kWriteError, FileResult::Failed(FileOp::kWrite, cardPath_, EFBIG), {}};
+  NoteSave save;
+  if (FileResult r = notes_.WriteNote(card, index_, 0, save); !r.ok())
+    return {CardStatus::kWriteError, r, {}};
   uint8_t raw[kCardRecordSize];
   EncodeCard(card, raw);
   uint32_t number = 0;
   FileResult r = file.Append(raw, &number);
-  if (r.ok() && number > UINT16_MAX) r = FileResult::Failed(FileOp::kWrite, cardPath_, EFBIG);
+  if (r.ok() && number != count + 1) r = FileResult::Failed(FileOp::kWrite, cardPath_, EIO);
   if (!r.ok()) {
-    UndoNote(card, before);
-    return {CardStatus::kWriteError, r};
+    TakeBack(count + 1, nullptr, count, card, save);
+    return {CardStatus::kWriteError, r, {}};
   }
   index_.AddEntry(static_cast<uint16_t>(number), card);
   NoteStored(card);
@@ -229,19 +246,24 @@ CardResult CardFile::DeleteCard(int position) {
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
   if (!file.Count(count).ok() || position < 0 || static_cast<uint32_t>(position) > count)
-    return {CardStatus::kNoEntry, {}};
+    return {CardStatus::kNoEntry, {}, {}};
   uint16_t n = 0;
-  if (index_.LookupPosition(position, n) != CardStatus::kFound) return {CardStatus::kNoEntry, {}};
-  uint8_t raw[kCardRecordSize];
-  if (!file.Read(n, raw).ok()) return {CardStatus::kNoEntry, {}};
+  if (index_.LookupPosition(position, n) != CardStatus::kFound)
+    return {CardStatus::kNoEntry, {}, {}};
+  uint8_t old[kCardRecordSize], raw[kCardRecordSize];
+  if (!file.Read(n, old).ok()) return {CardStatus::kNoEntry, {}, {}};
+  std::copy(old, old + kCardRecordSize, raw);
   raw[kCardInUseOffset] = kCardDeleted;  // the texts go back as read, still scrambled
-  if (FileResult r = file.Write(n, raw); !r.ok()) return {CardStatus::kWriteError, r};
-  // The card first, its note second: a card that stays never loses its note. A note that
-  // could not be freed keeps its number taken and goes with the next defragmentation, which
-  // keeps only the notes of the cards it keeps.
-  notes_.FreeNote(ReadCardU16(raw + kCardNoteOffset));
+  if (FileResult r = file.Write(n, raw); !r.ok()) {
+    // A write that failed at its flush may be in the file all the same.
+    file.Write(n, old);
+    return {CardStatus::kWriteError, r, {}};
+  }
   index_.MarkEntryDeleted(position);
-  return {};
+  // The card first, its note second: a card that stays never loses its note. A note that
+  // could not be freed keeps its number taken (the deleted card still names it) and goes with
+  // the next defragmentation, which keeps only the notes of the cards it keeps.
+  return {CardStatus::kFound, {}, notes_.FreeNote(ReadCardU16(raw + kCardNoteOffset))};
 }
 
 }  // namespace quend

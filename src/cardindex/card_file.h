@@ -13,10 +13,14 @@
 
 namespace quend {
 
-// A card operation that writes: its status, and with kWriteError the file that failed.
+// A card operation that writes: its status, and with kWriteError the file that failed (the
+// card on the disk and the index are as they were). leftOver names a file that failed after
+// the card was written: the operation is done, but an old note still takes room until the
+// next defragmentation.
 struct CardResult {
   CardStatus status = CardStatus::kFound;
   FileResult file;
+  FileResult leftOver;
 };
 
 // The defragmentation: kartei.dat first (on failure nothing changed), then the notes and the
@@ -81,8 +85,10 @@ class CardFile {
  private:
   bool LoadIndexFile(uint32_t cardCount);
   CardResult AppendCard(CardRecord& card);
-  // After a failed card write: the note appended for it is taken back.
-  void UndoNote(CardRecord& card, uint16_t before);
+  // After a failed write of record n (appended when it was count + 1): the old record goes
+  // back, and only then the note appended for it is freed.
+  void TakeBack(uint32_t n, const uint8_t* oldRecord, uint32_t count, CardRecord& card,
+                const NoteSave& save);
   void NoteStored(const CardRecord& card);
   CardDefragResult Defragment();
   void PostBirthdayRequest();

@@ -35,12 +35,14 @@ CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord&
     }
   }
   ShowFileFailure(p, FileTask::kSaveCard, r.file);
+  ShowFileFailure(p, FileTask::kCardNoteLeftOver, r.leftOver);
   return r.status;
 }
 
 CardStatus RemoveCard(Application& app, CardFile& cards, int position) {
   CardResult r = cards.DeleteCard(position);
   ShowFileFailure(app.platform(), FileTask::kSaveCard, r.file);
+  ShowFileFailure(app.platform(), FileTask::kCardNoteLeftOver, r.leftOver);
   return r.status;
 }
 

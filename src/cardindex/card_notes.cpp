@@ -80,41 +80,55 @@ CardStatus CardNotes::ReadNote(uint16_t number) {
   return found ? CardStatus::kFound : CardStatus::kNoEntry;
 }
 
-FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index) {
+FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index, uint16_t stored,
+                                NoteSave& save) {
+  save = NoteSave{};
   if (state != NoteState::kEdited) return {};
-  if (shownNoteNumber != 0 && shownNoteNumber != kNoteNumberPending)
-    if (FileResult r = FreeNote(shownNoteNumber); !r.ok()) return r;
+  save.active = true;
+  save.before = card.noteNumber;
+  if (stored != kNoteNumberPending) save.old = stored;
   if (noteText.empty()) {
     card.noteNumber = 0;
     return {};
   }
-  uint16_t before = card.noteNumber;
-  // A card with a note but without a number (the dialog gives 65000) gets one now.
-  if (card.noteNumber == kNoteNumberPending || card.noteNumber == 0)
-    card.noteNumber = AllocateNoteNumber(index);
+  // Always a number of its own: the old chunks stay live until the card is written.
+  const uint16_t fresh = AllocateNoteNumber(index);
   RecordFile file(path_, kNoteChunkSize);
-  if (!file.Exists()) {
-    if (FileResult r = file.Create(); !r.ok()) {
-      card.noteNumber = before;
-      return r;
-    }
-  }
+  if (!file.Exists())
+    if (FileResult r = file.Create(); !r.ok()) return r;
+  // Chunks left under the number by a crash or a failed save would join the new note.
+  if (FileResult r = FreeNote(fresh); !r.ok()) return r;
   std::string_view text = noteText;
   if (text.size() > kNoteTextMax) text = text.substr(0, kNoteTextMax);
+  std::string chunks;
   uint8_t raw[kNoteChunkSize];
   for (size_t at = 0; at < text.size(); at += kNoteChunkChars) {
     NoteChunk chunk;
-    chunk.number = card.noteNumber;
+    chunk.number = fresh;
     chunk.text = text.substr(at, kNoteChunkChars);
     EncodeChunk(chunk, raw);
-    if (FileResult r = file.Append(raw); !r.ok()) {
-      // Take back what was appended; the number stays free for the next try.
-      FreeNote(card.noteNumber);
-      card.noteNumber = before;
-      return r;
-    }
+    chunks.append(reinterpret_cast<const char*>(raw), kNoteChunkSize);
   }
+  if (FileResult r = file.AppendAll(chunks); !r.ok()) {
+    // Nothing refers to the number yet: what came of the new note is freed again, or freed by
+    // the next save that is given the number.
+    FreeNote(fresh);
+    return r;
+  }
+  save.fresh = fresh;
+  card.noteNumber = fresh;
   return {};
+}
+
+FileResult CardNotes::FinishNote(const NoteSave& save) {
+  if (!save.active || save.old == 0 || save.old == save.fresh) return {};
+  return FreeNote(save.old);
+}
+
+void CardNotes::TakeBackNote(CardRecord& card, const NoteSave& save) {
+  if (!save.active) return;
+  if (save.fresh != 0) FreeNote(save.fresh);
+  card.noteNumber = save.before;
 }
 
 FileResult CardNotes::FreeNote(uint16_t number) {
@@ -123,13 +137,16 @@ FileResult CardNotes::FreeNote(uint16_t number) {
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
   if (FileResult r = file.ReadAll(bytes, count); !r.ok()) return r.missing() ? FileResult{} : r;
+  std::vector<uint32_t> positions;
+  std::vector<uint8_t> freed;
   for (uint32_t k = 0; k < count; ++k) {
     uint8_t* at = bytes.data() + k * kNoteChunkSize;
     if (ReadCardU16(at) != number) continue;
     WriteCardU16(at, 0);  // the text stays until the compaction
-    if (FileResult r = file.Write(k + 1, at); !r.ok()) return r;
+    positions.push_back(k + 1);
+    freed.insert(freed.end(), at, at + kNoteChunkSize);
   }
-  return {};
+  return file.WriteEach(positions, freed.data());
 }
 
 FileResult CardNotes::CompactNotes(const std::vector<bool>* keep) {

@@ -27,6 +27,15 @@ NoteChunk DecodeChunk(const uint8_t* in);
 
 enum class NoteState { kUntouched, kLoaded, kEdited };
 
+// One note save around the card write that makes it live: the new chunks go in first under a
+// number nothing refers to, the card write commits, and only then the old chunks are freed.
+struct NoteSave {
+  bool active = false;  // the note was edited and is part of this save
+  uint16_t before = 0;  // the card's number as it came (65000 for a new note)
+  uint16_t fresh = 0;   // the number of the new chunks; 0 for an emptied note
+  uint16_t old = 0;     // the stored note the card gives up when it is written
+};
+
 // A number no card in the index uses (deleted cards count as well).
 uint16_t AllocateNoteNumber(const CardIndex& index);
 
@@ -49,10 +58,18 @@ class CardNotes {
   // noteText := the stored note (at most 1000 characters), state loaded. NoEntry when the
   // file cannot be read or holds no chunk of the number.
   CardStatus ReadNote(uint16_t number);
-  // Stores an edited note for a card about to be written; its note number may change. On a
-  // failed write nothing of the new note stays behind and the card keeps its number.
-  FileResult WriteNote(CardRecord& card, const CardIndex& index);
-  // Marks every chunk of the number free; ok also when the file is missing.
+  // Before the card is written: an edited note is appended as chunks under a number no card
+  // uses (chunks a crash left under that number are freed first), and the card takes that
+  // number, or 0 for an emptied note. stored is the number of the card as it is on the disk
+  // (0 for a new card). On failure nothing new is left and the card keeps its number.
+  FileResult WriteNote(CardRecord& card, const CardIndex& index, uint16_t stored, NoteSave& save);
+  // After the card is on the disk: the chunks of the note it gave up are freed. A failure
+  // leaves them to the next defragmentation, which keeps only the notes of cards.
+  FileResult FinishNote(const NoteSave& save);
+  // After the card write failed and the old card is on the disk: the new chunks are freed and
+  // the card takes its number back.
+  void TakeBackNote(CardRecord& card, const NoteSave& save);
+  // Marks every chunk of the number free, with one flush; ok also when the file is missing.
   FileResult FreeNote(uint16_t number);
   // Removes the free chunks, and with keep also the chunks of numbers keep does not mark
   // (notes no card refers to). The file is replaced only by a complete copy and only when

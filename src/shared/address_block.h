@@ -42,7 +42,7 @@ enum AddressLimit : int {
   kVornameLimit = 20,
   kTitelLimit = 30,
   kAmtsbezeichnungLimit = 30,
-  kGebLimit = 8,
+  kGebLimit = 10,  // a four-digit year fits; the card stores TT.MM.JJ
   kStreetLimit = 82,
   kPlzLimit = 12,
   kOrtLimit = 30,

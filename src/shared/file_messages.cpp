@@ -39,6 +39,15 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
       m.text = "\r" + NotDone(result, "geschrieben") + "\r" + kDiskHint +
                "\rDie Eingaben wurden nicht gespeichert.";
       break;
+    case FileTask::kSaveDayLines:
+      m.text = "\r" + NotDone(result, "geschrieben") + "\r" + kDiskHint +
+               "\rDie Termine wurden gespeichert, die Einträge unter 'mehr Termine' nicht."_ansi;
+      break;
+    case FileTask::kDayNoteLeftOver:
+      m.text = "\r" + NotDone(result, "geschrieben") +
+               "\rDer Tag wurde gespeichert. Eine alte Bemerkung belegt noch Platz in der Datei.";
+      m.icon = MbIcon::kExclamation;
+      break;
     case FileTask::kShowDay:
       m.text =
           "\r" + NotDone(result, "gelesen") + "\rDie Termine dieses Tages werden nicht angezeigt.";
@@ -46,6 +55,18 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
       break;
     case FileTask::kSaveCard:
       m.text = NotDone(result, "geschrieben") + "\r" + kDiskHint;
+      break;
+    case FileTask::kCardNoteLeftOver:
+      m.text = NotDone(result, "geschrieben") +
+               "\rDie Änderung der Karte ist gespeichert. Eine alte Bemerkung belegt\rnoch "
+               "Platz bis zur nächsten Defragmentierung."_ansi;
+      m.icon = MbIcon::kExclamation;
+      break;
+    case FileTask::kDefragmentCalendar:
+      m.text = "\r" + NotDone(result, ReadOrWritten(result)) +
+               "\rDer Kalender wurde nicht defragmentiert.";
+      if (result.op != FileOp::kRead) m.text += std::string("\r") + kDiskHint;
+      m.caption = "Terminkalender";
       break;
     case FileTask::kDefragmentCards:
       m.text = NotDone(result, ReadOrWritten(result)) + "\rDie Kartei wurde nicht defragmentiert.";

@@ -16,18 +16,22 @@ inline constexpr const char* kErrorCaption = "Quendelhof - Fehler";
 // What the program was doing when a file failed. It decides the wording, the line that tells
 // the user what the failure means for the work, and the caption.
 enum class FileTask {
-  kSaveDay,           // a calendar day or note written: the input stays on the screen
-  kShowDay,           // a calendar day read for the window
-  kSaveCard,          // a card or its note written, or a card deleted
-  kDefragmentCards,   // kartei.dat read or replaced by the defragmentation
-  kCompactCardNotes,  // bemerk.dat compacted by the defragmentation
-  kBirthdayList,      // geb.tmp written for the calendar
-  kSaveSettings,      // quend.ini written
-  kSaveLetter,        // a letter written into its mail book: the input stays on the screen
-  kCreateMailBook,    // an empty mail book created for the chosen year
-  kSaveBook,          // a book written to bibo.dat: the input stays on the screen
-  kDeleteBook,        // bibo.dat replaced without the deleted book
-  kReadBooks,         // bibo.dat read for a list, a book or the printout
+  kSaveDay,             // a calendar day or note written: the input stays on the screen
+  kSaveDayLines,        // a calendar day's appointments written, its extra lines not
+  kDayNoteLeftOver,     // a calendar day written, a note it gave up could not be freed
+  kShowDay,             // a calendar day read for the window
+  kSaveCard,            // a card or its note written, or a card deleted
+  kCardNoteLeftOver,    // the card is written or deleted, its old note could not be freed
+  kDefragmentCalendar,  // a calendar file read or replaced by the defragmentation
+  kDefragmentCards,     // kartei.dat read or replaced by the defragmentation
+  kCompactCardNotes,    // bemerk.dat compacted by the defragmentation
+  kBirthdayList,        // geb.tmp written for the calendar
+  kSaveSettings,        // quend.ini written
+  kSaveLetter,          // a letter written into its mail book: the input stays on the screen
+  kCreateMailBook,      // an empty mail book created for the chosen year
+  kSaveBook,            // a book written to bibo.dat: the input stays on the screen
+  kDeleteBook,          // bibo.dat replaced without the deleted book
+  kReadBooks,           // bibo.dat read for a list, a book or the printout
 };
 
 struct FileMessage {

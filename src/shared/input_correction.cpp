@@ -98,8 +98,8 @@ PassEnd ShapePass(std::string& work, const Today& today) {
   } else if (is("0100")) {  // 1.05
     InsertAt(work, 1, "0");
     InsertAt(work, 6, ".");
-  } else if (is("00")) {  // 12: this month of this year
-    EraseFrom(work, 3, 5);
+  } else if (is("00")) {                    // 12: this month of this year
+    EraseFrom(work, 3, std::string::npos);  // all of the rest, not five of eight
     Append(work, ".");
     Append(work, today.month);
     Append(work, ".");
@@ -115,12 +115,17 @@ PassEnd ShapePass(std::string& work, const Today& today) {
   return PassEnd::kGoOn;
 }
 
-// A year typed with its century (1.5.1996, 01051996) would lose it to the two-digit shapes of
-// the table, which read "19" as the year: drop the century first.
+// A year typed with its century (1.5.1996, 01.05.1996, 01051996) would lose it to the
+// two-digit shapes of the table, which read "19" as the year: drop the century first. Then
+// the work text has the field's eight characters at most.
 void ShortenFourDigitYear(std::string& work) {
-  if (work.size() != kDateChars) return;
-  const std::string shape = ShapeOf(work);
-  if (shape == "01010000" || shape == "00000000") work.erase(4, 2);
+  std::string shape;
+  for (char c : work) shape += IsDigit(c) ? '0' : '1';
+  static constexpr std::string_view kWithCentury[] = {"01010000", "001010000", "010010000",
+                                                      "0010010000", "00000000"};
+  for (std::string_view s : kWithCentury)
+    if (shape == s) work.erase(work.size() - 4, 2);
+  if (work.size() > kDateChars) work.resize(kDateChars);
 }
 
 // Month into 1..12, then the day down until the date exists.
@@ -265,6 +270,13 @@ int CenteredPosition(int s, int screen, int parentSize, int parentPos) {
 }  // namespace
 
 int NormalizeDate(DateText& text, const Clock& clock) {
+  DateInput input(text.view());
+  int r = NormalizeDate(input, clock);
+  text = input.view();
+  return r;
+}
+
+int NormalizeDate(DateInput& text, const Clock& clock) {
   const ClockTime now = clock.Now();
   const DateText todayText = TodayText(clock);
   const Today today{todayText.str(), todayText.str().substr(3, 2), todayText.str().substr(6, 2)};
@@ -325,9 +337,15 @@ int NormalizeTime(TimeText& text, const Clock& clock) {
   return text == typed ? 0 : -1;
 }
 
-void CheckDate(Platform& platform, Dialog* parent, DateText& text, int& result) {
+void CheckDate(Platform& platform, Dialog* parent, DateInput& text, int& result) {
   CheckWithDialog(platform, parent, text, result, DateCorrectionTemplate(),
-                  [&](DateText& t) { return NormalizeDate(t, platform.clock()); });
+                  [&](DateInput& t) { return NormalizeDate(t, platform.clock()); });
+}
+
+void CheckDate(Platform& platform, Dialog* parent, DateText& text, int& result) {
+  DateInput input(text.view());
+  CheckDate(platform, parent, input, result);
+  text = input.view();
 }
 
 void CheckTime(Platform& platform, Dialog* parent, TimeText& text, int& result) {
@@ -351,7 +369,7 @@ void CenterOverParent(Dialog& window) {
 const DialogTemplate& DateCorrectionTemplate() {
   static const DialogTemplate t =
       MakeCorrection("DLG_DATKORREKTUR", "Datum - Korrektur",
-                     "Das eingegebene Datum ist nicht gültig. "_ansi, 8, 40);
+                     "Das eingegebene Datum ist nicht gültig. "_ansi, kDateInputChars, 40);
   return t;
 }
 

@@ -8,12 +8,20 @@
 
 namespace quend {
 
+// A date as typed: room for a four-digit year (01.05.1996). What is stored is the DateText.
+inline constexpr int kDateInputChars = 10;
+using DateInput = CountedString<kDateInputChars>;
+
 // 0: the text needed no correction (or was a keyword, now its date); -1: it was corrected.
+// A four-digit year is shortened to two digits first; the result has 8 characters.
+int NormalizeDate(DateInput& text, const Clock& clock);
 int NormalizeDate(DateText& text, const Clock& clock);
 int NormalizeTime(TimeText& text, const Clock& clock);
 
 // result 0: valid (a keyword is replaced by its date); 1: the user accepted a correction (the
 // text holds it); -1: the user cancelled (the text is as typed).
+// The dialog's fields take 10 characters; the text that comes back has 8 (or is as typed).
+void CheckDate(Platform& platform, Dialog* parent, DateInput& text, int& result);
 void CheckDate(Platform& platform, Dialog* parent, DateText& text, int& result);
 void CheckTime(Platform& platform, Dialog* parent, TimeText& text, int& result);
 

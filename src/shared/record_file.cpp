@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "shared/file_calls.h"
 #include "shared/save_file.h"
 
 namespace quend {
@@ -46,7 +47,7 @@ bool ReadAt(int fd, uint8_t* out, size_t size, off_t offset) {
 bool WriteAt(int fd, const uint8_t* data, size_t size, off_t offset) {
   size_t done = 0;
   while (done < size) {
-    ssize_t n = pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    ssize_t n = FilePwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -74,8 +75,10 @@ bool RecordFile::Exists() const {
 FileResult RecordFile::Create() {
   Fd fd(open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
   if (fd.get() < 0) return Fail(FileOp::kCreate, errno);
-  if (fsync(fd.get()) != 0) return Fail(FileOp::kCreate, errno);
+  if (FileSync(fd.get()) != 0) return Fail(FileOp::kCreate, errno);
   if (!fd.Close()) return Fail(FileOp::kCreate, errno);
+  // The new name is in the folder only once the folder is on the disk too.
+  if (int err = SyncFolderOf(path_)) return Fail(FileOp::kCreate, err);
   return FileResult{};
 }
 
@@ -122,27 +125,65 @@ FileResult RecordFile::ReadAll(std::vector<uint8_t>& out, uint32_t& count) {
 }
 
 FileResult RecordFile::Write(uint32_t n, const uint8_t* record) {
+  return WriteEach(std::span<const uint32_t>(&n, 1), record);
+}
+
+FileResult RecordFile::WriteEach(std::span<const uint32_t> numbers, const uint8_t* records) {
+  if (numbers.empty()) return FileResult{};
   Fd fd(open(path_.c_str(), O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return Fail(FileOp::kWrite, errno);
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return Fail(FileOp::kWrite, errno);
   if (!S_ISREG(st.st_mode)) return Fail(FileOp::kWrite, EISDIR);  // a folder holds no records
   uint64_t count = static_cast<uint64_t>(st.st_size) / size_;
-  if (n < 1 || n > count + 1) return Fail(FileOp::kWrite, ERANGE);
-  if (!WriteAt(fd.get(), record, size_, static_cast<off_t>((n - 1) * static_cast<uint64_t>(size_))))
-    return Fail(FileOp::kWrite, errno);
-  if (fdatasync(fd.get()) != 0) return Fail(FileOp::kWrite, errno);
+  for (uint32_t n : numbers)
+    if (n < 1 || n > count + 1) return Fail(FileOp::kWrite, ERANGE);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (!WriteAt(fd.get(), records + i * size_, size_,
+                 static_cast<off_t>((numbers[i] - 1) * static_cast<uint64_t>(size_))))
+      return Fail(FileOp::kWrite, errno);
+    // A record just appended moves the end for the next number.
+    if (numbers[i] == count + 1) ++count;
+  }
+  if (FileDataSync(fd.get()) != 0) return Fail(FileOp::kWrite, errno);
   if (!fd.Close()) return Fail(FileOp::kWrite, errno);
   return FileResult{};
 }
 
 FileResult RecordFile::Append(const uint8_t* record, uint32_t* number) {
+  return AppendAll(std::string_view(reinterpret_cast<const char*>(record), size_), number);
+}
+
+FileResult RecordFile::AppendAll(std::string_view records, uint32_t* first) {
+  if (records.size() % size_ != 0) return Fail(FileOp::kWrite, EINVAL);
   uint32_t count = 0;
   if (FileResult s = Count(count); !s.ok()) return s;
-  if (count == UINT32_MAX) return Fail(FileOp::kWrite, EFBIG);
-  FileResult s = Write(count + 1, record);
-  if (s.ok() && number) *number = count + 1;
-  return s;
+  const uint64_t added = records.size() / size_;
+  if (count + added > UINT32_MAX) return Fail(FileOp::kWrite, EFBIG);
+  if (added == 0) {
+    if (first) *first = count + 1;
+    return FileResult{};
+  }
+  Fd fd(open(path_.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) return Fail(FileOp::kWrite, errno);
+  // Behind the last whole record: a partial tail is overwritten.
+  if (!WriteAt(fd.get(), reinterpret_cast<const uint8_t*>(records.data()), records.size(),
+               static_cast<off_t>(count * static_cast<uint64_t>(size_))))
+    return Fail(FileOp::kWrite, errno);
+  if (FileDataSync(fd.get()) != 0) return Fail(FileOp::kWrite, errno);
+  if (!fd.Close()) return Fail(FileOp::kWrite, errno);
+  if (first) *first = count + 1;
+  return FileResult{};
+}
+
+FileResult RecordFile::Truncate(uint32_t count) {
+  Fd fd(open(path_.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) return Fail(FileOp::kWrite, errno);
+  if (FileTruncate(fd.get(), static_cast<off_t>(count * static_cast<uint64_t>(size_))) != 0)
+    return Fail(FileOp::kWrite, errno);
+  if (FileDataSync(fd.get()) != 0) return Fail(FileOp::kWrite, errno);
+  if (!fd.Close()) return Fail(FileOp::kWrite, errno);
+  return FileResult{};
 }
 
 FileResult RecordFile::ReplaceAll(std::string_view records) {

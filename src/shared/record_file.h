@@ -5,6 +5,7 @@
 // Every operation returns its FileResult; a missing file is a failed read with ENOENT.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,15 @@ class RecordFile {
   FileResult ReadAll(std::vector<uint8_t>& out, uint32_t& count);
   // Record n in place; n = count + 1 appends. Flushed before it returns.
   FileResult Write(uint32_t n, const uint8_t* record);
+  // Record numbers[i] in place from records + i * recordSize, each; a number one behind the end
+  // appends. One flush for all of them, before it returns.
+  FileResult WriteEach(std::span<const uint32_t> numbers, const uint8_t* records);
   // A record behind the last whole one (a partial tail is overwritten); its number in *number.
   FileResult Append(const uint8_t* record, uint32_t* number = nullptr);
+  // Whole records behind the last whole one, with one flush; the number of the first in *first.
+  FileResult AppendAll(std::string_view records, uint32_t* first = nullptr);
+  // Cuts the file back to its first count records, flushed; takes back a failed append.
+  FileResult Truncate(uint32_t count);
   // Replaces the whole file by these records (temporary file, flush, rename).
   FileResult ReplaceAll(std::string_view records);
 

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "shared/file_calls.h"
+
 namespace quend {
 
 namespace {
@@ -89,7 +91,7 @@ int SyncDir(const std::string& dir) {
   int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   int err = 0;
-  if (fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (FileSync(fd) != 0 && errno != EINVAL) err = errno;
   if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
   return err;
 }
@@ -109,7 +111,7 @@ Step WriteAndRename(const std::string& path, const std::string& tmplPath, mode_t
   if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes.data(), bytes.size())) {
     err = errno;
     result = Step::kFailed;
-  } else if (fdatasync(fd) != 0) {
+  } else if (FileDataSync(fd) != 0) {
     err = errno;
     result = Step::kSyncFailed;
   }
@@ -118,7 +120,7 @@ Step WriteAndRename(const std::string& path, const std::string& tmplPath, mode_t
     err = errno;
     result = Step::kFailed;
   }
-  if (result == Step::kDone && rename(tmp.c_str(), path.c_str()) != 0) {
+  if (result == Step::kDone && FileRename(tmp.c_str(), path.c_str()) != 0) {
     err = errno;
     result = Step::kFailed;
   }
@@ -131,7 +133,7 @@ Step WriteAndRename(const std::string& path, const std::string& tmplPath, mode_t
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = write(fd, p, size);
+    ssize_t n = FileWrite(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -171,6 +173,12 @@ FileResult ReplaceFile(const std::string& path, std::string_view bytes) {
   err = SyncDir(dir);
   if (err != 0) return failed(err);
   return {};
+}
+
+int SyncFolderOf(const std::string& path) {
+  std::string dir, name;
+  SplitPath(path, dir, name);
+  return SyncDir(dir);
 }
 
 void RemoveStaleTemporaries(const std::string& path) {

@@ -17,6 +17,9 @@ FileResult ReplaceFile(const std::string& path, std::string_view bytes);
 // named after the file, beside path and beside the file a link at path points to. Every other
 // file stays.
 void RemoveStaleTemporaries(const std::string& path);
+// Flushes the folder that holds path, so that a file created there survives a crash. 0 or an
+// errno; a file system that cannot flush a folder is no failure.
+int SyncFolderOf(const std::string& path);
 // Writes every byte, retrying short writes and interrupted calls.
 bool WriteAll(int fd, const void* data, size_t size);
 

@@ -190,6 +190,59 @@ TEST_F(CalendarFilesTest, RebuildSortsAcrossYearsAndSkipsDeletedLines) {
   EXPECT_EQ(Read("01.01.96").record.appointments[0].text, "a");
 }
 
+TEST_F(CalendarFilesTest, SavedIndexThatDoesNotFitTheFilesIsRebuilt) {
+  ASSERT_EQ(files.WriteDay(Day("01.01.96", {{"08:00", "a", "", 4}})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"09:00", "b", ""}})).code(), 0);
+  ASSERT_TRUE(files.SaveIndex());
+  const std::string saved = dir.Read(kIndexFile);
+  auto withEntry = [&](size_t n, auto change) {
+    std::string bytes = saved;
+    auto* at = reinterpret_cast<uint8_t*>(bytes.data()) + n * IndexEntry::kBytes;
+    IndexEntry e = IndexEntry::Decode(at);
+    change(e);
+    e.Encode(at);
+    return bytes;
+  };
+  struct {
+    const char* name;
+    std::string index;
+  } cases[] = {
+      {"a record number past the end", withEntry(1, [](IndexEntry& e) { e.recordNumber = 9; })},
+      {"another date's record", withEntry(1, [](IndexEntry& e) { e.recordNumber = 1; })},
+      {"notes the record does not have", withEntry(0, [](IndexEntry& e) { e.noteNumbers[0] = 5; })},
+      {"a live record without entry", saved.substr(0, IndexEntry::kBytes)},
+  };
+  for (const auto& c : cases) {
+    dir.Write(kIndexFile, c.index);
+    EXPECT_TRUE(files.LoadOrRebuildIndex().rebuilt) << c.name;
+    EXPECT_EQ(Read("02.01.96").record.appointments[0].text, "b") << c.name;
+    EXPECT_EQ(Entry("01.01.96").noteNumbers[0], 4) << c.name;
+    // Saving the day writes its one record in place.
+    ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"09:00", "b", ""}})).code(), 0) << c.name;
+    EXPECT_EQ(Records(kKalendFile, DayRecord::kBytes), 2u) << c.name;
+  }
+  dir.Write(kIndexFile, saved);
+  EXPECT_FALSE(files.LoadOrRebuildIndex().rebuilt);
+}
+
+TEST_F(CalendarFilesTest, FreeRecordsTakeNoPositionInARebuiltIndex) {
+  // More records than positions, most of them free: every live day is found.
+  DayRecord live;
+  live.appointments[0].startTime = "08:00";
+  std::string bytes(static_cast<size_t>(CalendarIndex::kCapacity) * DayRecord::kBytes, '\0');
+  for (int d = 1; d <= 3; ++d) {
+    live.date = MakeDateText(d, 2, 1996);
+    std::string rec(DayRecord::kBytes, '\0');
+    live.Encode(reinterpret_cast<uint8_t*>(rec.data()));
+    bytes += rec;
+  }
+  dir.Write(kKalendFile, bytes);
+  CalendarFiles::IndexLoad load = files.LoadOrRebuildIndex();
+  EXPECT_EQ(load.leftOut, 0u);
+  EXPECT_EQ(files.index().size(), 3u);
+  EXPECT_EQ(Read("03.02.96").record.appointments[0].startTime, "08:00");
+}
+
 // The sort as the book describes it, one date comparison at a time.
 std::vector<IndexEntry> LiteralSort(std::vector<IndexEntry> t) {
   for (size_t i = 1; i < t.size(); ++i) {

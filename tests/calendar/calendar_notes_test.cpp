@@ -63,13 +63,18 @@ TEST_F(CalendarNotesTest, ChunksOfFortySevenCharacters) {
 }
 
 TEST_F(CalendarNotesTest, EditingStoresDeletesOrLeavesTheNote) {
-  // A new note gets the first number; saving it unchanged moves its chunks to the end.
+  // A new note gets the first number.
   uint16_t n = Edit(0, "Unterlagen mitbringen");
   EXPECT_EQ(n, 1);
-  ASSERT_TRUE(files.notes().Store(2, "anderer"));
-  EXPECT_EQ(Edit(1, "Unterlagen mitbringen"), 1);
-  EXPECT_EQ(Numbers(), (std::vector<uint16_t>{0, 2, 1}));
-  EXPECT_EQ(files.notes().Load(1), "Unterlagen mitbringen");
+  // Edited again before any day names it, it moves to a number of its own and the draft goes.
+  EXPECT_EQ(Edit(1, "Unterlagen mitbringen!"), 2);
+  EXPECT_EQ(Numbers(), (std::vector<uint16_t>{0, 2}));
+  // A note a written day names stays until the day is written without it.
+  UseNumbers({2});
+  n = Edit(2, "Unterlagen mitbringen");
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(files.notes().Load(2), "Unterlagen mitbringen!");
+  EXPECT_EQ(files.notes().Load(3), "Unterlagen mitbringen");
 
   // Abbruch on an appointment without note: number 0, nothing written.
   const std::string before = dir.Read(kNoteFile);
@@ -77,12 +82,15 @@ TEST_F(CalendarNotesTest, EditingStoresDeletesOrLeavesTheNote) {
   EXPECT_EQ(dir.Read(kNoteFile), before);
 
   // Read-only: the text stays as it is, nothing is written.
-  EXPECT_EQ(Edit(1, "", true, kNoteShowOnly), 1);
+  EXPECT_EQ(Edit(n, "", true, kNoteShowOnly), n);
   EXPECT_EQ(dir.Read(kNoteFile), before);
 
-  // An emptied text deletes the note and leaves the appointment without one.
-  EXPECT_EQ(Edit(1, ""), 0);
-  EXPECT_EQ(files.notes().Load(1), "");
+  // An emptied text leaves the appointment without a note: the draft goes at once, the note
+  // of the written day with the day's next write.
+  EXPECT_EQ(Edit(n, ""), 0);
+  EXPECT_EQ(files.notes().Load(3), "");
+  EXPECT_EQ(Edit(2, ""), 0);
+  EXPECT_EQ(files.notes().Load(2), "Unterlagen mitbringen!");
 }
 
 TEST_F(CalendarNotesTest, NewNumbersFillTheFirstGap) {

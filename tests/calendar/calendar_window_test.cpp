@@ -15,6 +15,7 @@
 #include "calendar_fixture.h"
 #include "platform/ansi_text.h"
 #include "shared/application.h"
+#include "support/file_faults.h"
 #include "support/scripted_platform.h"
 
 namespace quend {
@@ -566,6 +567,59 @@ TEST_F(CalendarWindowTest, SecondStartReadsTheIndexOfTheFirst) {
   EXPECT_EQ(ScriptedDialog(second.window()->Page(kPageTermine)).Text(101), "Friseur");
   ASSERT_TRUE(second.window()->CloseRequest());
   second.End(app);
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+TEST_F(CalendarWindowTest, FailedDefragmentationAtStartIsTold) {
+  Prepare(Day("15.01.96", {{"09:00", "Zahnarzt", ""}}));
+  Prepare(Day("16.01.96", {}));  // nothing: no record
+  {
+    CalendarFiles files(dir.path());
+    files.LoadOrRebuildIndex();
+    ASSERT_TRUE(files.WriteDay(Day("17.01.96", {{"10:00", "weg", ""}})).ok());
+    ASSERT_TRUE(files.WriteDay(Day("17.01.96", {})).ok());  // a free record
+  }
+  test::FileFaults full;
+  full.FailAt(1, ENOSPC, true);
+  layer.Start(app);
+  bool told = false;
+  for (const auto& m : platform.Messages()) {
+    told = told || m.text.find("Der Kalender wurde nicht defragmentiert.") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
+  EXPECT_EQ(OnDisk("15.01.96").slot(0).text, "Zahnarzt");
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+TEST_F(CalendarWindowTest, ADayThatCouldNotBeReadIsNeverWritten) {
+  Prepare(Day("15.01.96", {{"09:00", "Zahnarzt", "", 0}}, {"Geburtstag"}));
+  Start();
+  const std::string stored = dir.Read(kKalendFile);
+  // kalend.dat cannot be read while the day is opened.
+  ASSERT_EQ(std::remove(dir.File(kKalendFile).c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File(kKalendFile).c_str(), 0755), 0);
+  Open("15.01.96");
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  ASSERT_EQ(rmdir(dir.File(kKalendFile).c_str()), 0);
+  dir.Write(kKalendFile, stored);
+  Page(kPageTermine).Fill(100, "10:00");
+  Page(kPageTermine).Fill(101, "leer gezeigt");
+  EXPECT_EQ(window().SaveDay(), -1);
+  EXPECT_EQ(platform.Messages().size(), 2u);  // told, not written
+  EXPECT_TRUE(window().CloseRequest());
+  EXPECT_EQ(dir.Read(kKalendFile), stored);
+  EXPECT_EQ(OnDisk("15.01.96").slot(0).text, "Zahnarzt");
+  EXPECT_EQ(OnDisk("15.01.96").lines[0], "Geburtstag");
 }
 
 }  // namespace

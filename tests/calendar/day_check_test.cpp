@@ -19,7 +19,7 @@ using test::Slot;
 
 class DayCheckTest : public ::testing::Test, public test::CalendarDir {
  protected:
-  int Check(DayBuffer& day) { return CheckDay(platform, nullptr, day, &files.notes()); }
+  int Check(DayBuffer& day) { return CheckDay(platform, nullptr, day); }
   static std::string Slots(const DayBuffer& d) {
     std::string s;
     for (const Appointment& a : d.record.appointments)
@@ -35,8 +35,8 @@ TEST_F(DayCheckTest, DaysThatNeedNoDecision) {
     std::vector<Slot> appointments;
     std::string want;
   } cases[] = {
-      {"blank start empties the slot and its text",
-       {{"   ", "weg", "11:00"}, {"09:00", "bleibt", ""}},
+      {"neither time nor text empties the slot",
+       {{"   ", "  ", "11:00"}, {"09:00", "bleibt", ""}},
        "09:00- bleibt;"},
       {"sorted by start, empty appointments last",
        {{"", "", ""}, {"14:00", "c", ""}, {"08:00", "a", ""}, {"", "", ""}, {"10:00", "b", ""}},
@@ -104,17 +104,31 @@ TEST_F(DayCheckTest, EndBeforeStartAsksForANewEnd) {
   // Cancelled: the end time is cleared, the fields are refreshed and the day not written.
   bool refreshed = false;
   DayBuffer c = Day("05.03.96", {{"10:00", "a", "10:00"}});
-  EXPECT_EQ(CheckDay(platform, nullptr, c, &files.notes(), [&] { refreshed = true; }), 1);
+  EXPECT_EQ(CheckDay(platform, nullptr, c, [&] { refreshed = true; }), 1);
   EXPECT_TRUE(c.record.appointments[0].endTime.empty());
   EXPECT_TRUE(refreshed);
 }
 
-TEST_F(DayCheckTest, EmptiedSlotLosesItsNoteAndLinesArePacked) {
+TEST_F(DayCheckTest, TextWithoutStartTimeAsksForATime) {
+  platform.scriptedClock().Set(1996, 3, 5, 14, 20);
+  // Abbruch keeps the day open with its text.
+  platform.OnModal("DLG_TIMEKORREKTUR", [](ScriptedDialog& d) { d.Press(111); });
+  DayBuffer d = Day("05.03.96", {{"   ", "Zahnarzt", ""}});
+  EXPECT_EQ(Check(d), 1);
+  EXPECT_EQ(d.record.appointments[0].text, "Zahnarzt");
+  // The proposal taken: the appointment stays, at the next full hour.
+  platform.OnModal("DLG_TIMEKORREKTUR", [](ScriptedDialog& d) { d.Press(124); });
+  EXPECT_EQ(Check(d), 0);
+  EXPECT_EQ(Slots(d), "15:00- Zahnarzt;");
+}
+
+TEST_F(DayCheckTest, EmptiedSlotLeavesItsNoteToTheWriteAndLinesArePacked) {
   ASSERT_TRUE(files.notes().Store(7, "Notiz"));
   DayBuffer d = Day("05.03.96", {{"09:00", "a", ""}, {"", "", "", 7}}, {"a", "", "b"});
   EXPECT_EQ(Check(d), 0);
   EXPECT_EQ(d.record.appointments[1].noteNumber, 0);
-  EXPECT_EQ(files.notes().Load(7), "");
+  // The check writes nothing: a cancelled check or a failed write must not cost the note.
+  EXPECT_EQ(files.notes().Load(7), "Notiz");
   EXPECT_EQ(d.lines[0], "a");
   EXPECT_EQ(d.lines[1], "b");
   EXPECT_TRUE(d.lines[2].empty());

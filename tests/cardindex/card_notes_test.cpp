@@ -97,20 +97,39 @@ TEST_F(CardNotesTest, AbbruchAndEmptyNotesStoreNothing) {
   EXPECT_EQ(Stored(1).noteNumber, 0);
 }
 
-TEST_F(CardNotesTest, EditingFreesTheOldChunksAndKeepsTheNumber) {
+TEST_F(CardNotesTest, EditingStoresUnderAFreshNumberAndFreesTheOldChunks) {
   StoreCards({MakeCard("Berg"), MakeCard("Fink")});
   CardRecord berg = Stored(1), fink = Stored(2);
   ASSERT_EQ(SaveWithNote(1, berg, "alt"), CardStatus::kFound);
   ASSERT_EQ(SaveWithNote(2, fink, "Fink"), CardStatus::kFound);
+  // The old chunks stay live until the card names the new ones.
   ASSERT_EQ(SaveWithNote(1, berg, "neu"), CardStatus::kFound);
-  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 3}, {2, 4}, {1, 3}}));
-  EXPECT_EQ(Stored(1).noteNumber, 1);
+  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 3}, {2, 4}, {3, 3}}));
+  EXPECT_EQ(Stored(1).noteNumber, 3);
   ASSERT_TRUE(cards_.notes().CompactNotes());
-  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{2, 4}, {1, 3}}));
+  EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{2, 4}, {3, 3}}));
   // Emptying the note drops the number and frees the chunks.
   ASSERT_EQ(SaveWithNote(1, berg, ""), CardStatus::kFound);
   EXPECT_EQ(Stored(1).noteNumber, 0);
   EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{2, 4}, {0, 3}}));
+}
+
+TEST_F(CardNotesTest, ChunksLeftUnderAFreshNumberAreFreedFirst) {
+  StoreCards({MakeCard("Berg")});
+  // A crash left chunks under 1, which no card names.
+  std::string b;
+  uint8_t raw[kNoteChunkSize];
+  NoteChunk chunk;
+  chunk.number = 1;
+  chunk.text = "fremd";
+  EncodeChunk(chunk, raw);
+  b.append(reinterpret_cast<const char*>(raw), kNoteChunkSize);
+  dir.Write("bemerk.dat", b);
+  CardRecord c = Stored(1);
+  ASSERT_EQ(SaveWithNote(1, c, "eigen"), CardStatus::kFound);
+  ASSERT_EQ(Stored(1).noteNumber, 1);
+  EXPECT_EQ(cards_.notes().ReadNote(1), CardStatus::kFound);
+  EXPECT_EQ(cards_.notes().noteText, "eigen");
 }
 
 TEST_F(CardNotesTest, BrokenLinkOpensAnEmptyNoteAndIsDropped) {

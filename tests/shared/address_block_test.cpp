@@ -24,7 +24,7 @@ struct Expected {
 constexpr Expected kCardControls[] = {
     {901, ControlKind::kEdit, 50},     {902, ControlKind::kEdit, 50}, {903, ControlKind::kEdit, 50},
     {904, ControlKind::kComboBox, 10}, {905, ControlKind::kEdit, 25}, {906, ControlKind::kEdit, 20},
-    {907, ControlKind::kComboBox, 30}, {908, ControlKind::kEdit, 30}, {909, ControlKind::kEdit, 8},
+    {907, ControlKind::kComboBox, 30}, {908, ControlKind::kEdit, 30}, {909, ControlKind::kEdit, 10},
     {910, ControlKind::kEdit, 82},     {911, ControlKind::kEdit, 12}, {912, ControlKind::kEdit, 30},
     {913, ControlKind::kEdit, 82},     {914, ControlKind::kEdit, 12}, {915, ControlKind::kEdit, 30},
     {916, ControlKind::kEdit, 82},     {917, ControlKind::kEdit, 12}, {918, ControlKind::kEdit, 30},

@@ -32,6 +32,15 @@ TEST(FileMessagesTest, EveryTaskAndOperationHasItsText) {
        "\rMOREKAL.DAT konnte nicht geschrieben werden.\r" + hint +
            "\rDie Eingaben wurden nicht gespeichert.",
        "Quendelhof - Fehler"},
+      {FileTask::kSaveDayLines, Failed(FileOp::kWrite, "/p/morekal.dat"),
+       "\rMOREKAL.DAT konnte nicht geschrieben werden.\r" + hint +
+           "\rDie Termine wurden gespeichert, die Einträge unter 'mehr Termine' nicht."_ansi,
+       "Quendelhof - Fehler"},
+      {FileTask::kDefragmentCalendar, Failed(FileOp::kReplace, "/p/kalend.dat"),
+       "\rKALEND.DAT konnte nicht geschrieben werden.\rDer Kalender wurde nicht "
+       "defragmentiert.\r" +
+           hint,
+       "Terminkalender"},
       {FileTask::kShowDay, Failed(FileOp::kRead, "/p/kalend.dat"),
        "\rKALEND.DAT konnte nicht gelesen werden.\rDie Termine dieses Tages werden nicht "
        "angezeigt.",

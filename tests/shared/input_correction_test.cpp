@@ -46,7 +46,7 @@ TEST_P(NormalizeDateTable, GivesTheDate) {
   const DateCase& c = GetParam();
   ScriptedClock clock;
   clock.Set(c.today.year, c.today.month, c.today.day);
-  DateText text(c.typed);
+  DateInput text(c.typed);
   EXPECT_EQ(NormalizeDate(text, clock), c.result) << "typed " << c.typed;
   EXPECT_EQ(text, c.expected) << "typed " << c.typed;
 }
@@ -65,14 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"01.5", kMay10, "01.05.96", -1}, DateCase{"1.05", kMay10, "01.05.96", -1},
         DateCase{"12", kMay10, "12.05.96", -1}, DateCase{"5", kMay10, "05.05.96", -1},
         DateCase{"1/5/96", kMay10, "01.05.96", -1},  // any separator
-        DateCase{"12", Today{2003, 11, 20}, "12.11.03", -1}));
+        DateCase{"12", Today{2003, 11, 20}, "12.11.03", -1},
+        // Two digits and anything behind them: the day, in this month of this year.
+        DateCase{"3.Mai", kMay10, "03.05.96", -1}, DateCase{"12.Mai96", kMay10, "12.05.96", -1}));
 
 INSTANTIATE_TEST_SUITE_P(FourDigitYears, NormalizeDateTable,
                          testing::Values(DateCase{"1.5.1996", kMay10, "01.05.96", -1},
                                          DateCase{"1.1.1999", kMay10, "01.01.99", -1},
                                          DateCase{"01051996", kMay10, "01.05.96", -1},
                                          DateCase{"1/5/2001", kMay10, "01.05.01", -1},
-                                         DateCase{"29022000", kMay10, "29.02.00", -1}));
+                                         DateCase{"29022000", kMay10, "29.02.00", -1},
+                                         DateCase{"01.05.1996", kMay10, "01.05.96", -1},
+                                         DateCase{"1.05.1996", kMay10, "01.05.96", -1},
+                                         DateCase{"01.5.1996", kMay10, "01.05.96", -1},
+                                         DateCase{"24.12.2001", kMay10, "24.12.01", -1}));
 
 INSTANTIATE_TEST_SUITE_P(FinalCheck, NormalizeDateTable,
                          testing::Values(DateCase{"31.02.96", kMay10, "29.02.96", -1},
@@ -181,6 +187,20 @@ TEST_F(CheckFixture, AcceptingTheProposalUnchanged) {
   EXPECT_EQ(proposalShown, "01.05.96");
   EXPECT_FALSE(typedEditable);
   EXPECT_EQ(platform_.ModalsRun().size(), 1u);
+}
+
+TEST_F(CheckFixture, ATenCharacterDateIsOfferedWithATwoDigitYear) {
+  std::string typedShown;
+  platform_.OnModal("DLG_DATKORREKTUR", [&](ScriptedDialog& d) {
+    typedShown = d.Text(kTyped);
+    d.Press(kOk);
+  });
+  DateInput text("01.05.1996");
+  int result = 99;
+  CheckDate(platform_, nullptr, text, result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(typedShown, "01.05.1996");
+  EXPECT_EQ(text, "01.05.96");  // what is stored has eight characters
 }
 
 TEST_F(CheckFixture, EmptyDateIsOfferedAsToday) {
@@ -417,7 +437,7 @@ TEST(CorrectionTemplates, IdsTextsAndLimits) {
   };
   const Expect all[] = {
       {DateCorrectionTemplate(), "DLG_DATKORREKTUR", "Datum - Korrektur",
-       "Das eingegebene Datum ist nicht gültig. "_ansi, 8},
+       "Das eingegebene Datum ist nicht gültig. "_ansi, 10},
       {TimeCorrectionTemplate(), "DLG_TIMEKORREKTUR", "Zeit - Korrektur",
        "Die eingegebene Zeit ist nicht gültig. "_ansi, 5},
   };

@@ -1,0 +1,41 @@
+#pragma once
+// The system calls by which the program changes its files: writes, flushes and renames. Every
+// file code that writes goes through these, so that one hook can watch them (how many flushes
+// a save costs) or disturb them (a full disk, a broken disk, a crash at a given call). Without
+// a hook they are the plain calls.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quend {
+
+// A truncation counts as a write.
+enum class FileCall : uint8_t { kWrite, kSync, kRename };
+
+// What the hook lets happen to one call.
+struct FileCallFate {
+  int err = 0;  // 0: the call is made; else it fails with this errno
+  // A failing write that would make its file longer first writes half of its bytes, as a disk
+  // that fills up half-way. A write inside the file fails whole (its blocks exist already).
+  bool partial = true;
+};
+
+class FileCallHook {
+ public:
+  virtual ~FileCallHook() = default;
+  // Runs before each call. It may also throw, to end the operation right there, as a crash.
+  virtual FileCallFate Before(FileCall call) = 0;
+};
+
+// One hook at a time; nullptr removes it. Returns the hook it replaces.
+FileCallHook* SetFileCallHook(FileCallHook* hook);
+
+ssize_t FileWrite(int fd, const void* data, size_t size);
+ssize_t FilePwrite(int fd, const void* data, size_t size, off_t offset);
+int FileTruncate(int fd, off_t size);
+int FileDataSync(int fd);
+int FileSync(int fd);
+int FileRename(const char* from, const char* to);
+
+}  // namespace quend
