@@ -204,7 +204,7 @@ void BookWindow::Tell(const char* text) {
 }
 
 bool BookWindow::CheckDateField(int id, std::string& text) {
-  DateText date(text);
+  DateInput date(text);
   int result = 0;
   CheckDate(app_.platform(), dialog_.get(), date, result);
   if (result == -1) return false;

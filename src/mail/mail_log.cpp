@@ -25,7 +25,7 @@ std::string Padded(uint32_t n) {
 template <size_t N>
 bool CheckTypedDate(Platform& platform, Dialog* parent, CountedString<N>& typed) {
   if (typed.empty()) return true;
-  DateText date = typed.view();
+  DateInput date = typed.view();
   int result = 0;
   CheckDate(platform, parent, date, result);
   if (result == -1) return false;

@@ -171,6 +171,17 @@ TEST_F(BookWindowTest, DatesGoThroughTheInputCorrection) {
   EXPECT_EQ(Stored()[0].lentUntil, "24.05.96");
   EXPECT_EQ(app.exchange().date, "24.05.96");
 
+  // A four-digit year reaches the correction whole and is stored with two digits.
+  PickLine("DLG_CSEBOXBIBO", 0);
+  Command(kLibraryByTitle);
+  Book().Fill(kBookBis, "31.05.1996");
+  platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& c) {
+    EXPECT_EQ(c.Text(kCorrectionProposal), "31.05.96");
+    c.Press(kCorrectionOk);
+  });
+  Book().Press(kBookSichern);
+  EXPECT_EQ(Stored()[0].lentUntil, "31.05.96");
+
   // A cancelled correction saves nothing and keeps the dialog open with the typing.
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);

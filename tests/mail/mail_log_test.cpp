@@ -133,6 +133,18 @@ TEST_F(MailLogTest, DatesAreCheckedAndACancelledCorrectionSavesNothing) {
   Open().Press(kIdMailSichern);
   EXPECT_EQ(Stored(kMailIncoming, 1).schreiben, "28.02.96");
   EXPECT_EQ(Open().Text(kIdSchreiben), "28.02.96") << "the letter is shown as saved";
+
+  // A four-digit year reaches the correction whole and is stored with two digits.
+  mail.Command(kMailNewIncoming);
+  Open().Fill(kIdSchreiben, "01.05.1996");
+  std::string proposed;
+  platform.OnModal("DLG_DATKORREKTUR", [&](ScriptedDialog& d) {
+    proposed = d.Text(102);  // the proposal
+    d.Press(124);
+  });
+  Open().Press(kIdMailSichern);
+  EXPECT_EQ(proposed, "01.05.96");
+  EXPECT_EQ(Stored(kMailIncoming, 2).schreiben, "01.05.96");
 }
 
 TEST_F(MailLogTest, AbsenderAndEmpfaengerAskTheCardIndexAndItsAnswerFillsTheAddress) {
