@@ -2,6 +2,7 @@
 
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_paint.h"
+#include "calendar/calendar_requests.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"
 #include "shared/date_time.h"
@@ -19,7 +20,8 @@ CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, Holiday
     if (page == kPageMehr) d.Focus(kFirstLineField);
   });
   // Closing any page saves the day once and closes all three.
-  pages_.OnConfirmClose([this](int) { return !DayChanged() || SaveDay() == 0; });
+  pages_.OnConfirmClose(
+      [this](int) { return !closeBlocked_ && (!DayChanged() || SaveDay() == 0); });
   pages_.OnPageClosed([this](int page) { typed_[static_cast<size_t>(page)] = false; });
   pages_.OnClosed([this] {
     if (files_.OpenDay() == &day_) files_.SetOpenDay(nullptr);
@@ -124,6 +126,25 @@ bool CalendarWindow::DayChanged() const {
       return true;
   }
   return false;
+}
+
+bool CalendarWindow::FileExtraLine(std::string_view date, std::string_view line) {
+  if (!IsOpen() || day_.date() != date) return false;
+  TakeFields(kPageMehr);
+  if (AddExtraLine(day_.lines, line)) {
+    TransferFields(kPageMehr);
+    typed_[kPageMehr] = true;  // not typed, but the next save must write it all the same
+  }
+  return true;
+}
+
+void CalendarWindow::ConfirmAlarm(std::string_view date, std::string_view startTime) {
+  if (!IsOpen() || day_.date() != date) return;
+  for (Appointment& a : day_.record.appointments)
+    if (a.startTime == startTime) {
+      a.alarmDone = 1;
+      return;
+    }
 }
 
 int CalendarWindow::SaveDay() {
