@@ -30,8 +30,8 @@ void AlarmQueue::SetLeadTimes(const std::array<uint32_t, 4>& minutes) {
 }
 
 size_t AlarmQueue::size() const {
-  return static_cast<size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const AlarmEntry& e) { return !e.Free(); }));
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                           [](const AlarmEntry& e) { return !e.Free(); }));
 }
 
 void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files) {

@@ -33,8 +33,7 @@ FiledLine Line(std::string_view date, std::string text) {
 
 // The lines of the birthday list: columns 1-8 the date, from column 10 the name. A line without
 // a name gives nobody to remember and is left out, as a request without a person is.
-void BirthdayListLines(std::string_view list, std::string_view today,
-                       std::vector<FiledLine>& out) {
+void BirthdayListLines(std::string_view list, std::string_view today, std::vector<FiledLine>& out) {
   while (!list.empty()) {
     size_t end = list.find('\n');
     std::string_view line = list.substr(0, end);

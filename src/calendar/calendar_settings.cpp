@@ -27,9 +27,12 @@ FieldBindings<CalendarSettingsFields> MakeBindings() {
   FieldBindings<CalendarSettingsFields> f;
   for (size_t i = 0; i < 4; ++i) {
     const int id = kSettingsFirstLead + 3 * static_cast<int>(i);
-    f.Edit(id, [i](auto& s) -> auto& { return s.leads[i].days; });
-    f.Edit(id + 1, [i](auto& s) -> auto& { return s.leads[i].hours; });
-    f.Edit(id + 2, [i](auto& s) -> auto& { return s.leads[i].minutes; });
+    f.Edit(
+        id, [i](auto& s) -> auto& { return s.leads[i].days; });
+    f.Edit(
+        id + 1, [i](auto& s) -> auto& { return s.leads[i].hours; });
+    f.Edit(
+        id + 2, [i](auto& s) -> auto& { return s.leads[i].minutes; });
   }
   f.Edit(kSettingsRepeat, &CalendarSettingsFields::repeat)
       .Edit(kSettingsDuration, &CalendarSettingsFields::duration)
@@ -51,7 +54,8 @@ DialogTemplate MakeTemplate() {
   t.height = 222;
   t.controls.push_back(
       Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 216, kHeading | kCenter));
-  t.controls.push_back(Text("Wieviel Zeit soll zwischen dem Termin und dem Hinweis darauf", 8, 22, 216));
+  t.controls.push_back(
+      Text("Wieviel Zeit soll zwischen dem Termin und dem Hinweis darauf", 8, 22, 216));
   t.controls.push_back(Text("liegen ?", 8, 32, 216));
   t.controls.push_back(Text("Markierung", 20, 48, 50));
   t.controls.push_back(Text("Tage   :  Stunden : Minuten", 84, 48, 120));

@@ -11,8 +11,8 @@ constexpr int kLinePitch = 14;
 FieldBindings<ReminderLines> MakeFields() {
   FieldBindings<ReminderLines> f;
   for (size_t k = 0; k < kLinesPerDay; ++k)
-    f.Edit(kReminderFirstLine + static_cast<int>(k),
-           [k](auto& lines) -> auto& { return lines[k]; });
+    f.Edit(
+        kReminderFirstLine + static_cast<int>(k), [k](auto& lines) -> auto& { return lines[k]; });
   return f;
 }
 

@@ -14,7 +14,8 @@ namespace {
 class UpcaseAscii {
  public:
   explicit UpcaseAscii(std::string_view s) {
-    char* out = s.size() <= inline_.size() ? inline_.data() : (long_.resize(s.size()), long_.data());
+    char* out =
+        s.size() <= inline_.size() ? inline_.data() : (long_.resize(s.size()), long_.data());
     for (size_t i = 0; i < s.size(); ++i) {
       char c = s[i];
       out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -31,8 +32,7 @@ class UpcaseAscii {
 
 class Wildcard {
  public:
-  Wildcard(std::string_view pattern, std::string_view text)
-      : pattern_(pattern), text_(text) {}
+  Wildcard(std::string_view pattern, std::string_view text) : pattern_(pattern), text_(text) {}
 
   // The whole match: the first try is never asked again, so it needs no note.
   bool Match() { return Run(0, 0); }

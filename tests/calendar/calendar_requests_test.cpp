@@ -84,8 +84,8 @@ TEST(RequestLinesTest, TheLineOfEachRequest) {
                    "10.05.96");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].line.size(), 18u + 20u + 1u + 25u);
-  ExchangeRecord firm = Request(kRequestReplyBy, "15.05.96", "", "", std::string(50, 'i'),
-                                std::string(50, 'j'));
+  ExchangeRecord firm =
+      Request(kRequestReplyBy, "15.05.96", "", "", std::string(50, 'i'), std::string(50, 'j'));
   EXPECT_EQ(RequestLines(firm, "10.05.96")[0].line.size(), 100u);
 }
 
@@ -146,7 +146,8 @@ TEST_F(RequestTest, AFullDayGetsNoFurtherLine) {
   Start();
   Deliver(Request(kRequestReplyBy, "15.05.96", "Kurz"));
   DayBuffer day = OnDisk("15.05.96");
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(day.lines[static_cast<size_t>(k)], eight[static_cast<size_t>(k)]);
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(day.lines[static_cast<size_t>(k)], eight[static_cast<size_t>(k)]);
 }
 
 TEST_F(RequestTest, TheOpenDayShowsTheLineAtOnceAndItsSaveWritesIt) {
