@@ -2,9 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "calendar/alarm_dialog.h"
 #include "calendar/calendar_defrag.h"
+#include "calendar/calendar_requests.h"
+#include "calendar/calendar_search.h"
+#include "calendar/calendar_settings.h"
+#include "calendar/reminder_list.h"
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/date_time.h"
@@ -28,8 +36,12 @@ void CalendarLayer::Start(Application& app) {
   window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
   StartFiles(app);
   ReadSettings(app);
-  BuildAlarmQueue(app);
-  ReminderListPending();
+  alarms_.SetLeadTimes(leadTimes_);
+  alarms_.Rebuild(AlarmQueue::Mode::kFull, files_);
+  alarmOpen_ = false;
+  reminderPending_ = true;
+  // A birthday list that the last run handed over but did not file any more.
+  FileBirthdayList(app);
   holidays_.SetLibrary(app.ProgramDir() + kFeierLibrary);
   holidays_.SetChangedHook([this] {
     if (!window_) return;
@@ -54,7 +66,8 @@ void CalendarLayer::ReadSettings(Application& app) {
     uint32_t days = ini.ReadInt("Kalender", prefix + "d", kLeads[i].days);
     uint32_t hours = ini.ReadInt("Kalender", prefix + "h", kLeads[i].hours);
     uint32_t minutes = ini.ReadInt("Kalender", prefix + "min", kLeads[i].minutes);
-    leadTimes_[i] = days * 1440 + hours * 60 + minutes;
+    // Held as 16-bit signed minutes: a hand-edited quend.ini may ask for more.
+    leadTimes_[i] = std::min<uint32_t>(days * 1440 + hours * 60 + minutes, kMaxLeadTime);
   }
   reminderRepeat_ = ini.ReadInt("Kalender", "Erinnerung", 5);
   standardDuration_ = ini.ReadInt("Kalender", "Termindauer", 30);
@@ -64,7 +77,7 @@ void CalendarLayer::StartFiles(Application& app) {
   Platform& platform = app.platform();
   files_.SetProgramDir(app.ProgramDir());
   files_.SetMonthGridStaleHook([this] { MarkMonthGridStale(); });
-  files_.SetAlarmQueueHook([this] { RebuildAlarmQueue(); });
+  files_.SetAlarmQueueHook([this] { alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_); });
   started_ = true;
 
   Recovery days =
@@ -125,10 +138,10 @@ void CalendarLayer::Command(uint16_t code, int16_t& result, Application& app) {
       window_->OpenAtDate(TodayText(app.platform().clock()).view());
       break;
     case kCalendarSearch:
-      Search(app);
+      RunCalendarSearch(app, files_, window_.get());
       break;
     case kCalendarSettings:
-      Settings(app);
+      RunCalendarSettings(app);
       break;
     case kCloseRequest:
       result = (!window_ || window_->CloseRequest()) ? 0 : -1;
@@ -138,12 +151,98 @@ void CalendarLayer::Command(uint16_t code, int16_t& result, Application& app) {
   }
 }
 
-void CalendarLayer::HandleExchange(ExchangeRecord& record, Application&) {
-  // The calendar files no entries from the other books: their requests are dropped.
-  if (record.addressee == kExchangeCalendar) ClearExchange(record);
+std::string CalendarLayer::BirthdayListPath(const Application& app) const {
+  return birthdayList_.empty() ? app.ProgramDir() + "geb.tmp" : birthdayList_;
 }
 
-void CalendarLayer::ReminderCheck(Application&) {}
+void CalendarLayer::Filed(Application& app, const FileResult& result) {
+  ShowFileFailure(app.platform(), FileTask::kSaveDay, result);
+  if (window_) {
+    window_->MarkMonthGridStale();
+    window_->Redraw();
+  }
+}
+
+bool CalendarLayer::FileBirthdayList(Application& app) {
+  const std::string path = BirthdayListPath(app);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  in.close();
+  ExchangeRecord request;
+  request.request = kRequestBirthdayList;
+  const DateText today = TodayText(app.platform().clock());
+  FileResult filed = FileLines(files_, window_.get(), RequestLines(request, today, text.str()));
+  Filed(app, filed);
+  // The list stays until it is filed: a later start files what this one could not.
+  if (filed.ok()) unlink(path.c_str());
+  return true;
+}
+
+void CalendarLayer::HandleExchange(ExchangeRecord& record, Application& app) {
+  if (record.addressee != kExchangeCalendar) return;
+  if (started_) {
+    if (record.request == kRequestBirthdayList) {
+      FileBirthdayList(app);
+    } else {
+      const DateText today = TodayText(app.platform().clock());
+      Filed(app, FileLines(files_, window_.get(), RequestLines(record, today)));
+    }
+  }
+  ClearExchange(record);
+}
+
+void CalendarLayer::ReminderCheck(Application& app) {
+  if (!started_) return;
+  if (reminderPending_) {
+    reminderPending_ = false;
+    ShowReminderList(app.platform(), files_, TodayText(app.platform().clock()).view(),
+                     app.MainWindow(), [this](bool shown) {
+                       if (window_) window_->SetCloseBlocked(shown);
+                     });
+  }
+  if (alarmOpen_ || !alarms_.Due(app.platform().clock())) return;
+  RunAlarm(app);
+}
+
+void CalendarLayer::RunAlarm(Application& app) {
+  Platform& platform = app.platform();
+  alarmOpen_ = true;
+  const AlarmEntry entry = alarms_.First();
+  const GeneralSettings& settings = app.settings();
+  if (settings.sound == 1)
+    platform.PlaySound(settings.soundFile);
+  else
+    platform.Beep();
+  AlarmAnswer answer = RunAlarmDialog(platform, files_, entry, reminderRepeat_);
+  // The queue may have been rebuilt while the dialog ran (a day written meanwhile): the alarm
+  // answered is the entry shown, wherever it is now.
+  if (answer.repeat) {
+    alarms_.Repeat(entry, answer.minutes, platform.clock());
+    alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
+  } else {
+    ConfirmAlarm(entry);
+    alarms_.Rebuild(AlarmQueue::Mode::kFull, files_);
+  }
+  alarmOpen_ = false;
+}
+
+void CalendarLayer::ConfirmAlarm(const AlarmEntry& entry) {
+  DayBuffer day;
+  day.SetDate(entry.date);
+  if (!files_.ReadDay(day).ok()) return;
+  bool found = false;
+  for (Appointment& a : day.record.appointments)
+    if (a.startTime == entry.startTime) {
+      a.alarmDone = 1;
+      found = true;
+      break;
+    }
+  if (window_) window_->ConfirmAlarm(entry.date, entry.startTime);
+  // A day deleted meanwhile is not written again; the full rebuild drops the alarm.
+  if (found) files_.WriteDay(day);
+}
 
 void CalendarLayer::HolidayDialog(Application& app) {
   holidays_.SetLibrary(app.ProgramDir() + kFeierLibrary);

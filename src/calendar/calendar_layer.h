@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "calendar/alarm_queue.h"
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_window.h"
 #include "calendar/holiday_binding.h"
@@ -25,14 +27,16 @@ class CalendarLayer : public BookLayer {
   void Start(Application& app) override;
   // Saves the index and compacts the notes at program end.
   void End(Application& app) override;
-  // The desk's commands: 5400 opens the calendar window at today; 5401 (search) and 5402
-  // (settings) do nothing; code 16 asks the book to close its windows: result 0 when none stays
-  // open, -1 when the calendar stays open. The result of every other code is ignored.
+  // The desk's commands: 5400 opens the calendar window at today, 5401 the search, 5402 the
+  // settings; code 16 asks the book to close its windows: result 0 when none stays open, -1
+  // when the calendar stays open. The result of every other code is ignored.
   void Command(uint16_t code, int16_t& result, Application& app) override;
-  // A request in the exchange record addressed to the calendar is taken off the record, so that
-  // the chain does not stall; records addressed to another book are left alone.
+  // A request addressed to the calendar is filed as an extra line of its day (requests 12 to
+  // 16) and taken off the record, filed or not; records addressed to another book are left
+  // alone.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
-  // The reminder check, once a second from the desk timer; without alarms it finds nothing due.
+  // Once a second from the desk timer: at the first tick today's reminder list, then the first
+  // alarm of the queue when it is due.
   void ReminderCheck(Application& app);
   void SecondTick(Application& app) override { ReminderCheck(app); }
 
@@ -52,6 +56,12 @@ class CalendarLayer : public BookLayer {
   uint32_t LeadTime(int level) const { return leadTimes_[static_cast<size_t>(level & 3)]; }
   // The calendar window; nullptr before start-up and after the end.
   CalendarWindow* window() { return window_.get(); }
+  AlarmQueue& alarms() { return alarms_; }
+  bool AlarmOpen() const { return alarmOpen_; }
+  // The birthday list of the card index; the desk makes the program directory the working
+  // directory, where the card index writes it.
+  std::string BirthdayListPath(const Application& app) const;
+  void SetBirthdayListPath(std::string path) { birthdayList_ = std::move(path); }
 
  private:
   void StartFiles(Application& app);
@@ -60,13 +70,11 @@ class CalendarLayer : public BookLayer {
   void MarkMonthGridStale() {
     if (window_) window_->MarkMonthGridStale();
   }
-  // The calendar keeps no alarm queue and no reminder list and has no search or settings
-  // dialog: these steps of the start, of every write of a day and of 5401 and 5402 do nothing.
-  void RebuildAlarmQueue() {}
-  void BuildAlarmQueue(Application&) {}
-  void ReminderListPending() {}
-  void Search(Application&) {}
-  void Settings(Application&) {}
+  void RunAlarm(Application& app);
+  void ConfirmAlarm(const AlarmEntry& entry);
+  // Files a birthday list geb.tmp and removes it once it is filed; false when there is none.
+  bool FileBirthdayList(Application& app);
+  void Filed(Application& app, const FileResult& result);
 
   HolidayBinding holidays_;
   CalendarFiles files_;
@@ -75,6 +83,10 @@ class CalendarLayer : public BookLayer {
   uint16_t reminderRepeat_ = 5;
   std::array<uint32_t, 4> leadTimes_{30, 240, 1440, 2880};
   bool started_ = false;
+  AlarmQueue alarms_;
+  bool alarmOpen_ = false;
+  bool reminderPending_ = false;
+  std::string birthdayList_;  // empty: geb.tmp in the program directory
 };
 
 }  // namespace quend

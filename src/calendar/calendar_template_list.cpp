@@ -1,9 +1,13 @@
 #include "calendar/calendar_template_list.h"
 
+#include "calendar/alarm_dialog.h"
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_pages.h"
+#include "calendar/calendar_search.h"
+#include "calendar/calendar_settings.h"
 #include "calendar/day_check.h"
 #include "calendar/holiday_dialog.h"
+#include "calendar/reminder_list.h"
 
 namespace quend {
 
@@ -15,6 +19,10 @@ std::vector<DialogTemplate> CalendarTemplates() {
   all.push_back(NoteDialogTemplate());
   all.push_back(NoteAlarmDialogTemplate());
   all.push_back(HolidayDialogTemplate());
+  all.push_back(AlarmDialogTemplate());
+  all.push_back(ReminderListTemplate());
+  all.push_back(CalendarSettingsTemplate());
+  all.push_back(CalendarSearchTemplate());
   return all;
 }
 

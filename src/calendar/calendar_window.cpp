@@ -2,6 +2,7 @@
 
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_paint.h"
+#include "calendar/calendar_requests.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"
 #include "platform/ansi_text.h"
@@ -28,7 +29,7 @@ CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, Holiday
     if (page == kPageMehr) d.Focus(kFirstLineField);
   });
   // Closing any page saves the day once and closes all three.
-  pages_.OnConfirmClose([this](int) { return SaveIfChanged(); });
+  pages_.OnConfirmClose([this](int) { return !closeBlocked_ && SaveIfChanged(); });
   pages_.OnPageClosed([this](int page) { typed_[static_cast<size_t>(page)] = false; });
   pages_.OnClosed([this] {
     if (files_.OpenDay() == &day_) files_.SetOpenDay(nullptr);
@@ -140,6 +141,26 @@ bool CalendarWindow::DayChanged() const {
 bool CalendarWindow::SaveIfChanged() {
   // A day that could not be read is never written: the window leaves it without saving.
   return !dayRead_ || !DayChanged() || SaveDay() == 0;
+}
+
+bool CalendarWindow::FileExtraLine(std::string_view date, std::string_view line) {
+  // A day the window could not read is not the window's to change: the files take the line.
+  if (!IsOpen() || !dayRead_ || day_.date() != date) return false;
+  TakeFields(kPageMehr);
+  if (AddExtraLine(day_.lines, line)) {
+    TransferFields(kPageMehr);
+    typed_[kPageMehr] = true;  // not typed, but the next save must write it all the same
+  }
+  return true;
+}
+
+void CalendarWindow::ConfirmAlarm(std::string_view date, std::string_view startTime) {
+  if (!IsOpen() || day_.date() != date) return;
+  for (Appointment& a : day_.record.appointments)
+    if (a.startTime == startTime) {
+      a.alarmDone = 1;
+      return;
+    }
 }
 
 int CalendarWindow::SaveDay() {

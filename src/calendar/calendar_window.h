@@ -40,6 +40,17 @@ class CalendarWindow {
   void Redraw();
   // Whether the open day differs from the day as loaded or last saved.
   bool DayChanged() const;
+  // A line from another book for the open day: put onto page "mehr Termine" unless it is there
+  // or the page is full, and the day counts as changed. False when the window shows another day.
+  bool FileExtraLine(std::string_view date, std::string_view line);
+  // A confirmed alarm of the open day: the first appointment starting at the time keeps it, so
+  // that the window's next save does not bring the alarm back.
+  void ConfirmAlarm(std::string_view date, std::string_view startTime);
+  // While the reminder list of the day is shown the window refuses to close.
+  void SetCloseBlocked(bool on) {
+    closeBlocked_ = on;
+    if (!on) pages_.Touched();  // a close refused meanwhile is asked again
+  }
 
   bool IsOpen() const { return pages_.IsOpen(); }
   int ShownPage() const { return pages_.Shown(); }
@@ -76,6 +87,7 @@ class CalendarWindow {
   bool dayRead_ = true;   // false: the stored day could not be read and is shown empty
   MonthGrid grid_;
   bool gridValid_ = false;
+  bool closeBlocked_ = false;
 };
 
 }  // namespace quend

@@ -123,9 +123,6 @@ void CardFile::PostBirthdayRequest() {
   r.addressee = kExchangeCalendar;
   r.sender = kExchangeCardIndex;
   r.request = 13;
-  // The calendar ignores a request without Name and address line; request 13 takes its names
-  // from geb.tmp, so this one only has to be there.
-  r.name = "geb.tmp";
 }
 
 void CardFile::OfferBirthdayRequest(ExchangeRecord& record) {

@@ -78,4 +78,8 @@ void CardIndexLayer::HandleExchange(ExchangeRecord& record, Application&) {
   if (cards_) cards_->OfferBirthdayRequest(record);
 }
 
+void CardIndexLayer::SecondTick(Application& app) {
+  if (cards_) cards_->OfferBirthdayRequest(app.exchange());
+}
+
 }  // namespace quend

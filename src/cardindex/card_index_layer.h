@@ -23,6 +23,8 @@ class CardIndexLayer : public BookLayer {
   void Command(uint16_t code, int16_t& result, Application& app) override;
   // A request in the exchange record; records addressed to another book are left alone.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
+  // A birthday list that waits for an empty record goes out at the first tick that finds one.
+  void SecondTick(Application& app) override;
 
   // The card file and its index; null before Start and after End.
   CardFile* cards() const { return cards_.get(); }

@@ -1,6 +1,7 @@
 #include "shared/matcher.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,26 +9,45 @@ namespace quend {
 
 namespace {
 
-// Only a-z: the umlauts keep their case in a search.
-std::string UpcaseAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+// Only a-z: the umlauts keep their case in a search. A field's text (at most 255 characters)
+// stays on the stack: a search calls this for every field of every record.
+class UpcaseAscii {
+ public:
+  explicit UpcaseAscii(std::string_view s) {
+    char* out =
+        s.size() <= inline_.size() ? inline_.data() : (long_.resize(s.size()), long_.data());
+    for (size_t i = 0; i < s.size(); ++i) {
+      char c = s[i];
+      out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    text_ = std::string_view(out, s.size());
+  }
+  operator std::string_view() const { return text_; }  // NOLINT: implicit
+
+ private:
+  std::array<char, 255> inline_;
+  std::string long_;
+  std::string_view text_;
+};
 
 class Wildcard {
  public:
-  Wildcard(std::string_view pattern, std::string_view text)
-      : pattern_(pattern), text_(text), failed_((pattern.size() + 1) * (text.size() + 1), false) {}
+  Wildcard(std::string_view pattern, std::string_view text) : pattern_(pattern), text_(text) {}
+
+  // The whole match: the first try is never asked again, so it needs no note.
+  bool Match() { return Run(0, 0); }
 
   bool Try(size_t p, size_t t) {
     // A try depends on nothing but its two positions, so a failed one need not run again; this
-    // keeps patterns with many stars from taking exponential time.
+    // keeps patterns with many stars from taking exponential time. The notes are made at the
+    // first failed try: most texts need none.
     size_t key = p * (text_.size() + 1) + t;
-    if (failed_[key]) return false;
+    if (!failed_.empty() && failed_[key]) return false;
     bool ok = Run(p, t);
-    if (!ok) failed_[key] = true;
+    if (!ok) {
+      if (failed_.empty()) failed_.assign((pattern_.size() + 1) * (text_.size() + 1), false);
+      failed_[key] = true;
+    }
     return ok;
   }
 
@@ -65,7 +85,7 @@ class Wildcard {
 }  // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view text) {
-  return Wildcard(pattern, text).Try(0, 0);
+  return Wildcard(pattern, text).Match();
 }
 
 int SimilarityDistance(std::string_view a, std::string_view b) {

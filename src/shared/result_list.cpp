@@ -44,7 +44,9 @@ size_t ResultLines::Insert(std::string_view line) {
   line = line.substr(0, line.find('\0'));
   LineOrder order = OrderOf(lists_->ListOrder);
   size_t at = lines_.size();
-  if (order != LineOrder::kInsertion) {
+  // A line that sorts behind the last one (hits that come in order) costs one comparison.
+  if (order != LineOrder::kInsertion &&
+      !(!lines_.empty() && CompareLines(order, lines_.back(), line) < 0)) {
     // Binary search for the first line that is not before the new one: an equal line thus ends
     // up in front of all its equals.
     size_t lo = 0, hi = lines_.size();

@@ -542,10 +542,9 @@ TEST_F(CalendarWindowTest, LayerReadsItsSettingsAndClearsItsRequests) {
   PostExchange(r, kExchangeCalendar, kExchangeMail, 15);
   layer.HandleExchange(r, app);
   EXPECT_EQ(r.addressee, kExchangeNobody);
-  // The search and the settings are not here yet: nothing opens.
   EXPECT_EQ(Command(kCalendarSearch), 0);
   EXPECT_EQ(Command(kCalendarSettings), 0);
-  EXPECT_TRUE(platform.ModalsRun().empty());
+  EXPECT_EQ(platform.ModalsRun(), (std::vector<std::string>{"DLG_KALSUCH", "DLG_KALEINSTELL"}));
 }
 
 TEST_F(CalendarWindowTest, SecondStartReadsTheIndexOfTheFirst) {

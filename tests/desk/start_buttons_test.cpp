@@ -97,7 +97,9 @@ TEST_F(StartButtonsTest, SavedChoiceActsAtTheNextClickAndIsWritten) {
                                          {Book::kCatalogue, 5701}};
     EXPECT_EQ(app.calls, expected);
   });
-  EXPECT_EQ(platform.ModalsRun(), std::vector<std::string>{"DLG_STARTBUTTON"});
+  // The calendar's search asks for its text twice (closed unanswered).
+  EXPECT_EQ(platform.ModalsRun(),
+            (std::vector<std::string>{"DLG_STARTBUTTON", "DLG_KALSUCH", "DLG_KALSUCH"}));
   // The next start begins with the saved choice.
   Run([&](WatchedDesk& app, ScriptedDialog& d) {
     d.Press(kBtnKalender);

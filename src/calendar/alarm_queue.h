@@ -1,0 +1,60 @@
+#pragma once
+// The next alarms of the calendar: sixteen entries in memory, earliest alarm first, built from
+// the unconfirmed appointments of kalend.dat and the lead time of each marker colour.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "calendar/calendar_files.h"
+#include "calendar/calendar_records.h"
+#include "platform/clock.h"
+
+namespace quend {
+
+struct AlarmEntry {
+  TimeText alarmTime;
+  DateText alarmDate;  // empty: a free entry
+  DateText date;       // of the appointment
+  TimeText startTime, endTime;
+  ShortText text;
+  uint16_t noteNumber = 0;
+  bool waiting = false;  // the user asked for a repetition: kept by a partial rebuild
+
+  bool Free() const { return alarmDate.empty(); }
+};
+
+// Lead times are 16-bit signed minute counts; a hand-edited quend.ini may ask for more.
+constexpr uint32_t kMaxLeadTime = 32767;
+
+class AlarmQueue {
+ public:
+  static constexpr size_t kEntries = 16;
+  enum class Mode { kFull, kKeepWaiting };
+
+  // The lead time of each level 0..3 in minutes (at most kMaxLeadTime).
+  void SetLeadTimes(const std::array<uint32_t, 4>& minutes);
+
+  // Full: every entry anew. Keep waiting: the entries waiting for a repetition stay in front,
+  // the others are made anew. The sixteen earliest alarms are kept, so that a day added while
+  // the program runs finds its place among older unconfirmed ones. A kalend.dat that cannot be
+  // read leaves only the waiting entries.
+  void Rebuild(Mode mode, CalendarFiles& files);
+
+  // Whether the first alarm is due at the clock's date and time.
+  bool Due(const Clock& clock) const;
+  const AlarmEntry& First() const { return entries_[0]; }
+  const std::array<AlarmEntry, kEntries>& entries() const { return entries_; }
+  size_t size() const;
+
+  // "Nochmal": the entry of the appointment waits and comes again after the minutes from now;
+  // false when the queue no longer holds it.
+  bool Repeat(const AlarmEntry& alarm, int minutes, const Clock& clock);
+
+ private:
+  void Sort();
+
+  std::array<AlarmEntry, kEntries> entries_;
+  std::array<uint32_t, 4> leadTimes_{30, 240, 1440, 2880};
+};
+
+}  // namespace quend

@@ -1,0 +1,108 @@
+#include "calendar/calendar_search.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "calendar/calendar_index.h"
+#include "calendar/calendar_window.h"
+#include "platform/ansi_text.h"
+#include "platform/platform.h"
+
+namespace quend {
+
+namespace {
+
+constexpr int kSearchLength = 50;
+
+DialogTemplate MakeTemplate() {
+  DialogTemplate t;
+  t.name = "DLG_KALSUCH";
+  t.caption = "Quendelhof Kalender - Suchen";
+  t.width = 200;
+  t.height = 74;
+  t.controls = {
+      MakeControl(ControlKind::kStatic, -1, "Bitte geben Sie den Suchtext ein.", 10, 8, 180, 10,
+                  kStyleNone),
+      MakeControl(ControlKind::kEdit, kSearchText, "", 10, 22, 180, 12, kTabStop, kSearchLength),
+      MakeControl(ControlKind::kPushButton, kSearchSuchen, "&Suchen", 10, 48, 54, 16,
+                  kTabStop | kDefaultButton),
+      MakeControl(ControlKind::kPushButton, kSearchVergleich, "&Vergleich", 73, 48, 54, 16),
+      MakeControl(ControlKind::kPushButton, kSearchAbbruch, "&Abbruch", 136, 48, 54, 16),
+  };
+  return t;
+}
+
+}  // namespace
+
+const DialogTemplate& CalendarSearchTemplate() {
+  static const DialogTemplate t = MakeTemplate();
+  return t;
+}
+
+bool SearchDays(RecordFile& days, const ListState& lists, MatchMode mode, std::string_view pattern,
+                ResultLines& hits) {
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (!days.ReadAll(bytes, count).ok()) return false;
+  // The hits go into the list earliest first, each behind the last: the order the list would
+  // give them anyway, without moving thousands of lines for a file that is not in date order.
+  struct Hit {
+    int32_t key;
+    DateText date;
+  };
+  std::vector<Hit> found;
+  for (uint32_t n = 0; n < count; ++n) {
+    const uint8_t* raw = bytes.data() + static_cast<size_t>(n) * DayRecord::kBytes;
+    if (raw[0] == 0) continue;  // a free record
+    // All eight texts, the empty ones too: "*" finds every day. A slot is decoded only when
+    // the slots before it did not match.
+    for (size_t k = 0; k < kSlotsPerDay; ++k) {
+      const Appointment a = Appointment::Decode(raw + DateText::kBytes + k * Appointment::kBytes);
+      if (MatchField(lists, mode, pattern, a.text)) {
+        const DateText date = DayRecord::DecodeDate(raw);
+        found.push_back({DateOrderKey(date), date});
+        break;
+      }
+    }
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Hit& a, const Hit& b) { return a.key < b.key; });
+  for (const Hit& h : found) hits.Insert(h.date.view());
+  return true;
+}
+
+void RunCalendarSearch(Application& app, CalendarFiles& files, CalendarWindow* window) {
+  Platform& platform = app.platform();
+  ListState& lists = app.lists();
+  Dialog dialog(platform, CalendarSearchTemplate(), app.MainWindow());
+  std::string pattern;
+  for (int id : {kSearchSuchen, kSearchVergleich})
+    dialog.OnCommand(id, [&dialog, &pattern, id] {
+      pattern = dialog.Text(kSearchText);
+      dialog.CloseWindow(id);
+    });
+  dialog.OnCommand(kSearchAbbruch, [&dialog] { dialog.CloseWindow(kSearchAbbruch); });
+  lists.DialogResult = kIdAbbruch;
+  lists.DialogResult = RunModal(dialog);
+  if (lists.DialogResult != kSearchSuchen && lists.DialogResult != kSearchVergleich) return;
+  const MatchMode mode =
+      lists.DialogResult == kSearchVergleich ? MatchMode::kVergleich : MatchMode::kSuchen;
+
+  lists.ListOrder = "datum";
+  platform.SetCursor(CursorShape::kClock);
+  ResultLines hits(lists);
+  const bool read = SearchDays(files.dayFile(), lists, mode, pattern, hits);
+  platform.SetCursor(CursorShape::kArrow);
+  if (!read) {
+    lists.ListOrder = "string";
+    return;
+  }
+  lists.ListKind = "Kalsuche";
+  ShowResultList(platform, lists, app.MainWindow(), hits);
+  lists.ListOrder = "string";
+  if (lists.DialogResult != kResultOk || !window) return;
+  window->SetOwner(app.MainWindow());
+  window->OpenAtDate(lists.SelectedLine.view().substr(0, 8));
+}
+
+}  // namespace quend

@@ -1,0 +1,165 @@
+#include "calendar/calendar_settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/ansi_text.h"
+#include "shared/file_messages.h"
+#include "shared/settings.h"
+
+namespace quend {
+
+namespace {
+
+struct LeadKeys {
+  const char* readPrefix;   // as the calendar reads them (keys are case-blind)
+  const char* writePrefix;  // as the dialog writes them
+  uint16_t days, hours, minutes;
+};
+constexpr LeadKeys kLeadKeys[4] = {{"Alarm_Weiss_", "Alarm_Weiss_", 0, 0, 30},
+                                   {"Alarm_Gruen_", "Alarm_gruen_", 0, 4, 0},
+                                   {"Alarm_Gelb_", "Alarm_gelb_", 1, 0, 0},
+                                   {"Alarm_Rot_", "Alarm_rot_", 2, 0, 0}};
+// The swatch of each row, white to red.
+constexpr int kSwatches[4] = {451, 452, 453, 450};
+
+FieldBindings<CalendarSettingsFields> MakeBindings() {
+  FieldBindings<CalendarSettingsFields> f;
+  for (size_t i = 0; i < 4; ++i) {
+    const int id = kSettingsFirstLead + 3 * static_cast<int>(i);
+    f.Edit(
+        id, [i](auto& s) -> auto& { return s.leads[i].days; });
+    f.Edit(
+        id + 1, [i](auto& s) -> auto& { return s.leads[i].hours; });
+    f.Edit(
+        id + 2, [i](auto& s) -> auto& { return s.leads[i].minutes; });
+  }
+  f.Edit(kSettingsRepeat, &CalendarSettingsFields::repeat)
+      .Edit(kSettingsDuration, &CalendarSettingsFields::duration)
+      .Check(kSettingsSound, &CalendarSettingsFields::sound)
+      .Edit(kSettingsSoundFile, &CalendarSettingsFields::soundFile);
+  return f;
+}
+
+ControlTemplate Text(std::string text, int x, int y, int width, uint32_t style = kStyleNone) {
+  return MakeControl(ControlKind::kStatic, -1, std::move(text), x, y, width, 10, style);
+}
+
+DialogTemplate MakeTemplate() {
+  const FieldBindings<CalendarSettingsFields>& f = CalendarSettingsBindings();
+  DialogTemplate t;
+  t.name = "DLG_KALEINSTELL";
+  t.caption = "Quendelhof - Kalendereinstellungen";
+  t.width = 232;
+  t.height = 222;
+  t.controls.push_back(
+      Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 216, kHeading | kCenter));
+  t.controls.push_back(
+      Text("Wieviel Zeit soll zwischen dem Termin und dem Hinweis darauf", 8, 22, 216));
+  t.controls.push_back(Text("liegen ?", 8, 32, 216));
+  t.controls.push_back(Text("Markierung", 20, 48, 50));
+  t.controls.push_back(Text("Tage   :  Stunden : Minuten", 84, 48, 120));
+  // Transfer order: the four rows, Erinnerung, Termindauer, the check box, the sound file.
+  for (int row = 0; row < 4; ++row) {
+    const int y = 62 + 16 * row;
+    const int id = kSettingsFirstLead + 3 * row;
+    t.controls.push_back(f.Control(id, "", 92, y, 14, 12));
+    t.controls.push_back(Text(":", 114, y + 2, 6));
+    t.controls.push_back(f.Control(id + 1, "", 124, y, 20, 12));
+    t.controls.push_back(Text(":", 152, y + 2, 6));
+    t.controls.push_back(f.Control(id + 2, "", 162, y, 20, 12));
+  }
+  t.controls.push_back(Text("Alarmwiederholung:", 8, 134, 80));
+  t.controls.push_back(f.Control(kSettingsRepeat, "", 92, 132, 20, 12));
+  t.controls.push_back(Text("min", 116, 134, 20));
+  t.controls.push_back(Text("Standardterminlänge:"_ansi, 8, 150, 80));
+  t.controls.push_back(f.Control(kSettingsDuration, "", 92, 148, 20, 12));
+  t.controls.push_back(Text("min", 116, 150, 20));
+  t.controls.push_back(f.Control(kSettingsSound, "Alarmhinweisklang", 8, 166, 90, 12));
+  t.controls.push_back(f.Control(kSettingsSoundFile, "", 8, 180, 216, 12));
+  for (int row = 0; row < 4; ++row)
+    t.controls.push_back(MakeControl(ControlKind::kBitmapButton, kSwatches[row], "", 30,
+                                     62 + 16 * row, 24, 12, kStyleNone));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 50, 200,
+                                   56, 16, kTabStop | kDefaultButton));
+  t.controls.push_back(
+      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 126, 200, 56, 16));
+  return t;
+}
+
+bool Readable(const std::string& path) {
+  if (path.empty()) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+const DialogTemplate& CalendarSettingsTemplate() {
+  static const DialogTemplate t = MakeTemplate();
+  return t;
+}
+
+const FieldBindings<CalendarSettingsFields>& CalendarSettingsBindings() {
+  static const FieldBindings<CalendarSettingsFields> f = MakeBindings();
+  return f;
+}
+
+CalendarSettingsFields ReadCalendarSettings(const Application& app) {
+  const IniFile& ini = app.ini();
+  CalendarSettingsFields s;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string prefix = kLeadKeys[i].readPrefix;
+    s.leads[i].days = std::to_string(ini.ReadInt("Kalender", prefix + "d", kLeadKeys[i].days));
+    s.leads[i].hours = std::to_string(ini.ReadInt("Kalender", prefix + "h", kLeadKeys[i].hours));
+    s.leads[i].minutes =
+        std::to_string(ini.ReadInt("Kalender", prefix + "min", kLeadKeys[i].minutes));
+  }
+  s.repeat = std::to_string(ini.ReadInt("Kalender", "Erinnerung", 5));
+  s.duration = std::to_string(ini.ReadInt("Kalender", "Termindauer", 30));
+  s.sound = app.settings().sound == 1;
+  s.soundFile = app.settings().soundFile;
+  return s;
+}
+
+void StoreCalendarSettings(Application& app, const CalendarSettingsFields& s) {
+  IniFile& ini = app.ini();
+  ini.BeginBatch();
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string prefix = kLeadKeys[i].writePrefix;
+    ini.WriteString("Kalender", prefix + "d", s.leads[i].days);
+    ini.WriteString("Kalender", prefix + "h", s.leads[i].hours);
+    ini.WriteString("Kalender", prefix + "min", s.leads[i].minutes);
+  }
+  ini.WriteString("Kalender", "Erinnerung", s.repeat);
+  ini.WriteString("Kalender", "Termindauer", s.duration);
+  ShowFileFailure(app.platform(), FileTask::kSaveSettings, ini.EndBatch());
+
+  std::string soundFile = s.soundFile.str();
+  if (!Readable(soundFile)) soundFile = app.ProgramDir() + "alarm.wav";
+  app.settings().sound = s.sound ? 1 : 0;
+  app.settings().soundFile = soundFile;
+  SaveSettings(ini, app.settings());
+}
+
+bool RunCalendarSettings(Application& app) {
+  Dialog dialog(app.platform(), CalendarSettingsTemplate(), app.MainWindow());
+  const CalendarSettingsFields shown = ReadCalendarSettings(app);
+  CalendarSettingsBindings().Put(dialog, shown);
+  bool saved = false;
+  dialog.OnCommand(kSettingsSichern, [&] {
+    CalendarSettingsFields taken = shown;
+    CalendarSettingsBindings().Take(dialog, taken);
+    StoreCalendarSettings(app, taken);
+    saved = true;
+    dialog.CloseWindow(kSettingsSichern);
+  });
+  dialog.OnCommand(kSettingsAbbruch, [&] { dialog.CloseWindow(kSettingsAbbruch); });
+  app.lists().DialogResult = kIdAbbruch;
+  app.lists().DialogResult = RunModal(dialog);
+  return saved;
+}
+
+}  // namespace quend

@@ -1,0 +1,49 @@
+#pragma once
+// The calendar settings, DLG_KALEINSTELL: the lead time of each marker colour, the minutes
+// proposed for repeating an alarm, the standard length of an appointment and the alarm sound.
+#include <array>
+#include <string>
+
+#include "platform/dialog.h"
+#include "shared/application.h"
+#include "shared/field_binding.h"
+
+namespace quend {
+
+enum CalendarSettingsControl : int {
+  kSettingsFirstLead = 200,  // 200..211: days, hours, minutes of white, green, yellow, red
+  kSettingsRepeat = 212,
+  kSettingsDuration = 213,
+  kSettingsSoundFile = 214,
+  kSettingsSound = 230,
+  kSettingsSwatchRed = 450,  // 450 red, 451 white, 452 green, 453 yellow
+  kSettingsSichern = 116,
+  kSettingsAbbruch = 111,
+};
+
+// The dialog's values as texts, in the order of its transfer data.
+struct CalendarSettingsFields {
+  struct Lead {
+    CountedString<1> days;
+    CountedString<2> hours, minutes;
+  };
+  std::array<Lead, 4> leads;  // white, green, yellow, red
+  CountedString<2> repeat, duration;
+  bool sound = false;
+  CountedString<254> soundFile;
+};
+
+const DialogTemplate& CalendarSettingsTemplate();
+const FieldBindings<CalendarSettingsFields>& CalendarSettingsBindings();
+
+// The values as quend.ini and the desk settings hold them now.
+CalendarSettingsFields ReadCalendarSettings(const Application& app);
+// Writes the fourteen [Kalender] keys as entered and the sound settings; a sound file that
+// cannot be read becomes the program directory's alarm.wav. The sound applies at once, the
+// rest from the next start.
+void StoreCalendarSettings(Application& app, const CalendarSettingsFields& fields);
+
+// Runs the dialog; true when it was closed with "&Sichern" and the settings were stored.
+bool RunCalendarSettings(Application& app);
+
+}  // namespace quend

@@ -1,0 +1,238 @@
+// Alarms at a fixed clock: the alarm time of each colour, the dialog's answers, the queue of
+// sixteen and the confirmation that stays, the sound, and today's reminder list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calendar/alarm_dialog.h"
+#include "calendar/calendar_pages.h"
+#include "calendar/day_check.h"
+#include "calendar/reminder_list.h"
+#include "calendar_layer_fixture.h"
+
+namespace quend {
+namespace {
+
+using test::Day;
+using test::ScriptedDialog;
+using test::Slot;
+
+class AlarmTest : public test::CalendarLayerTest {
+ protected:
+  // Answers the next alarm dialog: "&Nochmal" with the minutes typed, or "&ok".
+  void AnswerNochmal(const std::string& minutes) {
+    platform.OnModal("DLG_TERMINALARM", [minutes](ScriptedDialog& d) {
+      d.Fill(kAlarmMinutes, minutes);
+      d.Press(kAlarmNochmal);
+    });
+  }
+  void AnswerOk() {
+    platform.OnModal("DLG_TERMINALARM", [](ScriptedDialog& d) { d.Press(kAlarmOk); });
+  }
+  int Alarms() const {
+    int n = 0;
+    for (const std::string& name : platform.ModalsRun()) n += name == "DLG_TERMINALARM";
+    return n;
+  }
+};
+
+TEST_F(AlarmTest, AlarmTimeByColour) {
+  struct Case {
+    std::string date, start;
+    uint16_t level;
+    std::string alarmDate, alarmTime;
+  } cases[] = {
+      {"10.05.96", "09:00", 3, "08.05.96", "09:00"},  // red: two days
+      {"11.05.96", "00:10", 0, "10.05.96", "23:40"},  // white: half an hour, over midnight
+      {"01.06.96", "08:00", 2, "31.05.96", "08:00"},  // yellow: one day, over the month
+      {"12.05.96", "15:30", 1, "12.05.96", "11:30"},  // green: four hours
+  };
+  for (const Case& c : cases) Prepare(Day(c.date, {{c.start, "Termin", "", 0, c.level}}));
+  Start();
+  ASSERT_EQ(layer.alarms().size(), 4u);
+  // Earliest alarm first.
+  const auto& q = layer.alarms().entries();
+  EXPECT_EQ(q[0].alarmDate, "08.05.96");
+  EXPECT_EQ(q[1].alarmDate, "10.05.96");
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const AlarmEntry& e : q)
+      if (e.date == c.date) {
+        found = true;
+        EXPECT_EQ(e.alarmDate, c.alarmDate) << c.date;
+        EXPECT_EQ(e.alarmTime, c.alarmTime) << c.date;
+      }
+    EXPECT_TRUE(found) << c.date;
+  }
+}
+
+TEST_F(AlarmTest, DueAtItsMinuteNotBefore) {
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", "09:30", 7, 0}}));
+  SetClock(10, 5, 96, 8, 29);
+  Start();
+  Tick();
+  EXPECT_EQ(Alarms(), 0);
+  SetClock(10, 5, 96, 8, 30);
+  platform.OnModal("DLG_TERMINALARM", [this](ScriptedDialog& d) {
+    EXPECT_EQ(d.Text(kAlarmDate), "10.05.96");
+    EXPECT_EQ(d.Text(kAlarmStart), "09:00");
+    EXPECT_EQ(d.Text(kAlarmEnd), "09:30");
+    EXPECT_EQ(d.Text(kAlarmText), "Zahnarzt");
+    EXPECT_EQ(d.Text(kAlarmMinutes), "5");
+    // It comes to the front by itself: nothing else may own or hide it.
+    EXPECT_EQ(platform.active, &d.dialog());
+    EXPECT_EQ(d.dialog().Parent(), nullptr);
+    EXPECT_TRUE(layer.AlarmOpen());
+    Tick();  // the timer goes on meanwhile: no second alarm
+    d.Press(kAlarmOk);
+  });
+  Tick();
+  EXPECT_EQ(Alarms(), 1);
+  EXPECT_FALSE(layer.AlarmOpen());
+}
+
+TEST_F(AlarmTest, NochmalWithoutANumberWaitsTheProposedMinutesAndWithZeroComesAtOnce) {
+  ini.WriteString("Kalender", "Erinnerung", "7");
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}}));
+  SetClock(10, 5, 96, 8, 30);
+  Start();
+  AnswerNochmal("abc");
+  Tick();
+  ASSERT_EQ(Alarms(), 1);
+  EXPECT_TRUE(layer.alarms().First().waiting);
+  EXPECT_EQ(layer.alarms().First().alarmTime, "08:37");
+  // A day written meanwhile keeps the waiting alarm and does not add it a second time.
+  layer.files().WriteDay(Day("11.05.96", {{"18:00", "Kino", ""}}));
+  EXPECT_EQ(layer.alarms().size(), 2u);
+  EXPECT_EQ(layer.alarms().First().alarmTime, "08:37");
+
+  SetClock(10, 5, 96, 8, 36);
+  Tick();
+  EXPECT_EQ(Alarms(), 1);
+  SetClock(10, 5, 96, 8, 37);
+  AnswerNochmal("0");
+  Tick();
+  EXPECT_EQ(Alarms(), 2);
+  AnswerOk();
+  Tick();  // 0 minutes: at the next tick
+  EXPECT_EQ(Alarms(), 3);
+  Tick();
+  EXPECT_EQ(Alarms(), 3);
+  EXPECT_EQ(OnDisk("10.05.96").slot(0).alarmDone, 1);
+}
+
+TEST_F(AlarmTest, AConfirmedAlarmStaysConfirmedThroughTheOpenWindowAndATimeChange) {
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"11:00", "Bank", ""}}));
+  SetClock(10, 5, 96, 8, 30);
+  Start();
+  layer.window()->OpenAtDate("10.05.96");
+  ScriptedDialog termine(layer.window()->Page(kPageTermine));
+  termine.Fill(103 + 1, "Bank und Post");  // typed, not saved yet
+  AnswerOk();
+  Tick();
+  EXPECT_EQ(OnDisk("10.05.96").slot(0).alarmDone, 1);
+  // The window's save keeps the confirmation and the typing.
+  ASSERT_EQ(layer.window()->SaveDay(), 0);
+  EXPECT_EQ(OnDisk("10.05.96").slot(0).alarmDone, 1);
+  EXPECT_EQ(OnDisk("10.05.96").slot(1).text, "Bank und Post");
+  // The appointment moved to another time is still the confirmed one.
+  termine.Fill(100, "08:45");
+  ASSERT_EQ(layer.window()->SaveDay(), 0);
+  EXPECT_EQ(OnDisk("10.05.96").slot(0).alarmDone, 1);
+  Tick();
+  EXPECT_EQ(Alarms(), 1);
+  ASSERT_EQ(layer.alarms().size(), 1u);
+  EXPECT_EQ(layer.alarms().First().startTime, "11:00");
+}
+
+TEST_F(AlarmTest, AnEmptiedSlotForgetsItsConfirmation) {
+  DayBuffer day = Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"   ", "", ""}});
+  day.slot(0).alarmDone = 1;
+  day.slot(1).alarmDone = 1;
+  ASSERT_EQ(CheckDay(platform, nullptr, day, nullptr), 0);
+  EXPECT_EQ(day.slot(0).alarmDone, 1);
+  EXPECT_EQ(day.slot(1).alarmDone, 0);
+}
+
+TEST_F(AlarmTest, SeventeenUnconfirmedAppointmentsKeepTheSixteenEarliest) {
+  // Seventeen older days, then a day added while the program runs with an earlier alarm.
+  for (int d = 1; d <= 17; ++d)
+    Prepare(Day((d < 10 ? "0" : "") + std::to_string(d) + ".06.96", {{"10:00", "Termin", ""}}));
+  Start();
+  ASSERT_EQ(layer.alarms().size(), 16u);
+  EXPECT_EQ(layer.alarms().entries()[15].date, "16.06.96");
+  ASSERT_EQ(layer.files().WriteDay(Day("20.05.96", {{"10:00", "Neu", ""}})).code(), kDayDone);
+  EXPECT_EQ(layer.alarms().First().date, "20.05.96");
+  EXPECT_EQ(layer.alarms().entries()[15].date, "15.06.96");
+
+  // Once the earliest is confirmed, the next one moves up.
+  SetClock(20, 5, 96, 9, 30);
+  AnswerOk();
+  Tick();
+  EXPECT_EQ(layer.alarms().entries()[15].date, "16.06.96");
+}
+
+TEST_F(AlarmTest, SoundOrBeep) {
+  Prepare(Day("10.05.96", {{"09:00", "a", ""}, {"09:10", "b", ""}, {"09:20", "c", ""}}));
+  SetClock(10, 5, 96, 9, 0);
+  settings.sound = 1;
+  settings.soundFile = dir.File("alarm.wav");
+  Start();
+  Tick();
+  EXPECT_EQ(platform.sounds, std::vector<std::string>{dir.File("alarm.wav")});
+  EXPECT_EQ(platform.beeps, 0);
+  platform.soundFails = true;
+  Tick();
+  EXPECT_EQ(platform.beeps, 1);
+  settings.sound = 0;
+  platform.soundFails = false;
+  Tick();
+  EXPECT_EQ(platform.sounds.size(), 2u);
+  EXPECT_EQ(platform.beeps, 2);
+}
+
+TEST_F(AlarmTest, LeadTimesBeyondSixteenBitsAreClamped) {
+  ini.WriteString("Kalender", "Alarm_Weiss_d", "30");  // 43200 minutes
+  ini.WriteString("Kalender", "Alarm_Rot_min", "-5");  // reads as 65531
+  Start();
+  EXPECT_EQ(layer.LeadTime(0), kMaxLeadTime);
+  EXPECT_EQ(layer.LeadTime(3), kMaxLeadTime);
+}
+
+TEST_F(AlarmTest, ADayDeletedBeforeTheConfirmationIsNotWrittenAgain) {
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}}));
+  SetClock(10, 5, 96, 8, 30);
+  Start();
+  platform.OnModal("DLG_TERMINALARM", [this](ScriptedDialog& d) {
+    layer.files().WriteDay(Day("10.05.96", {}));
+    d.Press(kAlarmOk);
+  });
+  Tick();
+  IndexEntry entry;
+  EXPECT_EQ(layer.files().index().Find("10.05.96", entry), -1);
+  EXPECT_EQ(layer.alarms().size(), 0u);
+}
+
+TEST_F(AlarmTest, ReminderListAtTheFirstTickKeepsTheWindowOpen) {
+  Prepare(Day("10.05.96", {}, {"Muttertag", "Geb.: Anna Berg", ""}));
+  SetClock(10, 5, 96, 7, 0);
+  Start();
+  layer.window()->OpenAtDate("11.05.96");
+  platform.OnModal("DLG_TERMINEPLUS", [this](ScriptedDialog& d) {
+    EXPECT_EQ(d.Text(kReminderFirstLine), "Muttertag");
+    EXPECT_EQ(d.Text(kReminderFirstLine + 1), "Geb.: Anna Berg");
+    EXPECT_EQ(d.Text(kReminderFirstLine + 2), "");
+    EXPECT_FALSE(d.dialog().Enabled(kReminderFirstLine));
+    EXPECT_FALSE(layer.window()->CloseRequest());
+    EXPECT_TRUE(layer.window()->IsOpen());
+    d.Press(kReminderOk);
+  });
+  Tick();
+  Tick();  // once per start
+  EXPECT_EQ(platform.ModalsRun(), std::vector<std::string>{"DLG_TERMINEPLUS"});
+  EXPECT_TRUE(layer.window()->CloseRequest());
+}
+
+}  // namespace
+}  // namespace quend
