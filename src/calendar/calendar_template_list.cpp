@@ -1,5 +1,6 @@
 #include "calendar/calendar_template_list.h"
 
+#include "calendar/bubble_help.h"
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_pages.h"
 #include "calendar/day_check.h"
@@ -15,6 +16,7 @@ std::vector<DialogTemplate> CalendarTemplates() {
   all.push_back(NoteDialogTemplate());
   all.push_back(NoteAlarmDialogTemplate());
   all.push_back(HolidayDialogTemplate());
+  all.push_back(BubbleTemplate());
   return all;
 }
 
