@@ -37,7 +37,8 @@ std::vector<std::string> BubbleLines(const Canvas& canvas, const std::string& te
   size_t pos = 0;
   while (pos < text.size()) {
     size_t space = text.find(' ', pos);
-    std::string word = text.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
+    std::string word =
+        text.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
     pos = space == std::string::npos ? text.size() : space + 1;
     std::string& line = lines.back();
     std::string joined = line.empty() ? word : line + " " + word;

@@ -309,8 +309,8 @@ bool CalendarWindow::DragReleased(int page, const MouseEvent& e) {
   if (!drop) return false;
   TakeFields(kPageTermine);
   TakeFields(kPageMehr);
-  DropRequest request = FindDrop(page, drag_.StartX(), drag_.StartY(), drag_.EndX(),
-                                 drag_.EndY(), drag_.Copies(), Grid(), day_);
+  DropRequest request = FindDrop(page, drag_.StartX(), drag_.StartY(), drag_.EndX(), drag_.EndY(),
+                                 drag_.Copies(), Grid(), day_);
   DropWindow w;
   w.openDay = &day_;
   w.owner = &Page(page);

@@ -76,8 +76,7 @@ int LineIconAt(int x, int y) {
 }
 
 bool DayIconAt(int page, int x, int y) {
-  return (page == kPageTermine || page == kPageMehr) && x >= 380 && x <= 424 && y >= 10 &&
-         y <= 29;
+  return (page == kPageTermine || page == kPageMehr) && x >= 380 && x <= 424 && y >= 10 && y <= 29;
 }
 
 namespace {
@@ -162,8 +161,8 @@ void FreeUnusedCopies(CalendarFiles& files, std::string_view target,
   std::vector<uint16_t> unused;
   for (uint16_t n : copies) {
     if (n == 0) continue;
-    if (known && std::find(entry.noteNumbers.begin(), entry.noteNumbers.end(), n) !=
-                     entry.noteNumbers.end())
+    if (known &&
+        std::find(entry.noteNumbers.begin(), entry.noteNumbers.end(), n) != entry.noteNumbers.end())
       continue;
     unused.push_back(n);
   }
@@ -225,8 +224,7 @@ void DropAppointment(const DropRequest& r, Platform& platform, CalendarFiles& fi
   if (w.markChanged) w.markChanged();
 }
 
-void DropLine(const DropRequest& r, Platform& platform, CalendarFiles& files,
-              const DropWindow& w) {
+void DropLine(const DropRequest& r, Platform& platform, CalendarFiles& files, const DropWindow& w) {
   ExtraLine& source = w.openDay->lines[static_cast<size_t>(r.row - 1)];
   DayBuffer target;
   if (!ReadTemporary(platform, files, target, r.target.view())) return;
@@ -243,8 +241,7 @@ void DropLine(const DropRequest& r, Platform& platform, CalendarFiles& files,
   if (w.markChanged) w.markChanged();
 }
 
-void DropDay(const DropRequest& r, Platform& platform, CalendarFiles& files,
-             const DropWindow& w) {
+void DropDay(const DropRequest& r, Platform& platform, CalendarFiles& files, const DropWindow& w) {
   if (w.saveOpenDay && w.saveOpenDay() == -1) return;
   if (!Ask(platform, std::string("Soll der Tag ") + Mode(r.copies) +
                          " werden ?\r\rTermine im Zieldatum werden überschreiben."_ansi))

@@ -64,8 +64,8 @@ void OverviewPage::PaintOpenDay(Canvas& canvas, const DayBuffer& day, int standa
     bar = OverviewBar();
     if (!a.Filled()) continue;
     const int startX = OpenDayX(a.startTime.view());
-    const int endX = a.endTime.empty() ? startX + standardDuration * 34 / 59 + 1
-                                       : OpenDayX(a.endTime.view());
+    const int endX =
+        a.endTime.empty() ? startX + standardDuration * 34 / 59 + 1 : OpenDayX(a.endTime.view());
     const std::string pattern = BarPattern(a.level, drawn % 4 + 1);
     ++drawn;
     if (startX <= 452 && endX > 453) {
@@ -93,8 +93,8 @@ void OverviewPage::PaintNeighbour(Canvas& canvas, int row, const DayBuffer* day,
     if (!a.Filled()) continue;
     OverviewBar& bar = bars[static_cast<size_t>(p)];
     const int startX = NeighbourX(a.startTime.view());
-    const int endX = a.endTime.empty() ? startX + standardDuration * 17 / 59 + 1
-                                       : NeighbourX(a.endTime.view());
+    const int endX =
+        a.endTime.empty() ? startX + standardDuration * 17 / 59 + 1 : NeighbourX(a.endTime.view());
     FillBar(canvas, bar, BarPattern(a.level, drawn % 4 + 1), {startX, top, endX, top + 13});
     ++drawn;
     bar.valid = true;

@@ -34,8 +34,7 @@ class OverviewPage {
  public:
   // Paints the bars over the page's frame; reads the four neighbour days from the files.
   // standardDuration: the minutes of an appointment without end time.
-  void Paint(Canvas& canvas, const DayBuffer& openDay, CalendarFiles& files,
-             int standardDuration);
+  void Paint(Canvas& canvas, const DayBuffer& openDay, CalendarFiles& files, int standardDuration);
   // The bar under a point, row 1 to 5 in order; nullptr when none.
   const OverviewBar* BarAt(int x, int y) const;
   // row 1-5, bar 1-8
@@ -45,8 +44,7 @@ class OverviewPage {
 
  private:
   void PaintOpenDay(Canvas& canvas, const DayBuffer& day, int standardDuration);
-  void PaintNeighbour(Canvas& canvas, int row, const DayBuffer* day, int top,
-                      int standardDuration);
+  void PaintNeighbour(Canvas& canvas, int row, const DayBuffer* day, int top, int standardDuration);
 
   std::array<std::array<OverviewBar, kSlotsPerDay>, kOverviewRows> bars_{};
 };

@@ -69,7 +69,7 @@ TEST(DragGestureTest, FiveDistancesAndTheKeysThatStartADrag) {
     g.Down(100, 100);
     CursorShape shape = g.Move(MouseEvent{MouseButton::kNone, 130, 140, c.mods});
     EXPECT_EQ(g.Active(), c.active) << c.mods;
-    EXPECT_EQ(shape, !c.active    ? CursorShape::kArrow
+    EXPECT_EQ(shape, !c.active  ? CursorShape::kArrow
                      : c.copies ? CursorShape::kDragCopy
                                 : CursorShape::kDragMove);
     EXPECT_EQ(g.Copies(), c.copies);
@@ -222,7 +222,8 @@ TEST_F(DayDragTest, CopyKeepsTheSourceAndDeclinedQuestionChangesNothing) {
 
 TEST_F(DayDragTest, FullTargetIsRefusedAndBothDaysStay) {
   std::vector<test::Slot> eight;
-  for (int h = 8; h < 16; ++h) eight.push_back({(h < 10 ? "0" : "") + std::to_string(h) + ":00", "T", ""});
+  for (int h = 8; h < 16; ++h)
+    eight.push_back({(h < 10 ? "0" : "") + std::to_string(h) + ":00", "T", ""});
   Prepare(Day("12.01.96", eight));
   Prepare(Day("10.01.96", {{"17:00", "Sport", ""}}, {"Zeile"}));
   Start("10.01.96");
