@@ -290,12 +290,12 @@ void CalendarWindow::Paint(int page, Canvas& canvas) {
 // Drag and drop, the bubble help and the keys
 
 void CalendarWindow::MouseMove(int page, const MouseEvent& e) {
-  if (page == kPageUebersicht) bubble_.Hide(Page(page));
   const bool wasDragging = drag_.Active();
   platform_.SetCursor(drag_.Move(e));
   // The release must come back to this page, wherever the mouse goes meanwhile.
   if (drag_.Active() && !wasDragging) Page(page).SetCapture();
   if (!drag_.Active() && wasDragging) Page(page).ReleaseCapture();
+  // The bubble goes with every move and comes back after a rest.
   if (page == kPageUebersicht) bubble_.Moved(Page(page), e.x, e.y);
 }
 
