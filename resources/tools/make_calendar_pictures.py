@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Draws the calendar window's pictures as SVG and renders them to the committed PNGs.
 
-Run from anywhere:  python3 resources/tools/make_calendar_pictures.py
-Needs rsvg-convert (Debian: librsvg2-bin) and the DejaVu fonts (fonts-dejavu-core).
+Run from anywhere:  python3 resources/tools/make_calendar_pictures.py [NAME ...]
+Needs rsvg-convert (Debian: librsvg2-bin) and the DejaVu fonts (fonts-dejavu-core). Names
+render only those pictures. The overview's pictures (SCALE_BMP, SCALE_BMP2, BUBBLE_AND,
+BUBBLE_XOR, KAL1_1 .. KAL4_4) use plain fills only, so ImageMagick's own renderer draws them as
+well; it is used when rsvg-convert is missing.
 
 The page backgrounds TERMIN_BMP1-3 (496 x 427) hold everything of a page that does not change:
 the column heads, the tabs along the right edge, the empty note icons, the copy icons and the
@@ -11,6 +14,7 @@ month grid and the markers over them, at the same coordinates.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 
@@ -263,22 +267,96 @@ BUTTONS = {
 STATES = {1000: "normal", 3000: "pressed", 5000: "focused"}
 
 
+# ---------------------------------------------------------------- overview
+
+
+def scale(width, height, hours, step, long_every):
+    """Tick marks laid over the bars of a time scale; clear everywhere else."""
+    body = ""
+    for h in range(hours + 1):
+        x = 1 + step * h
+        length = 6 if h % long_every == 0 else 4
+        body += (f'<rect x="{x}" y="0" width="1" height="{length}" fill="{MUTED}"/>'
+                 f'<rect x="{x}" y="{height - length}" width="1" height="{length}" fill="{MUTED}"/>')
+        if h < hours and step >= 30:
+            hx = x + step // 2
+            body += (f'<rect x="{hx}" y="0" width="1" height="3" fill="{EDGE}"/>'
+                     f'<rect x="{hx}" y="{height - 3}" width="1" height="3" fill="{EDGE}"/>')
+    return svg_doc(width, height, "", f'<g shape-rendering="crispEdges">{body}</g>')
+
+
+BUBBLE_W, BUBBLE_H = 220, 46
+# a speech bubble whose tail points up and left, to the mouse cursor
+BUBBLE_PATH = ("M3.5,0.5 L19.5,8.5 H213.5 a6,6 0 0 1 6,6 V39.5 a6,6 0 0 1 -6,6 H6.5 "
+               "a6,6 0 0 1 -6,-6 V14.5 a6,6 0 0 1 6,-6 H9.5 Z")
+
+
+def bubble(mask):
+    if mask:
+        body = f'<path d="{BUBBLE_PATH}" fill="#000000" stroke="#000000"/>'
+    else:
+        body = (f'<path d="{BUBBLE_PATH}" fill="#fff6c7" stroke="#a27c12"/>'
+                f'<path d="M7,11.5 H213" stroke="#ffffff" stroke-opacity="0.8"/>')
+    return svg_doc(BUBBLE_W, BUBBLE_H, "", body)
+
+
+# the marker colours: white appointments are drawn in ink
+KAL_COLOURS = [INK, "#15803d", "#c99a00", "#c6372a"]
+
+
+def kal(level, pattern):
+    """An 8 x 8 tile of lines two pixels wide, four apart: 1 rising, 2 horizontal, 3 falling,
+    4 vertical."""
+    on = {
+        1: lambda x, y: (x + y) % 4 in (0, 1),
+        2: lambda x, y: y % 4 in (0, 1),
+        3: lambda x, y: (x - y) % 4 in (0, 1),
+        4: lambda x, y: x % 4 in (0, 1),
+    }[pattern]
+    body = '<rect width="8" height="8" fill="#ffffff"/>'
+    for y in range(8):
+        for x in range(8):
+            if on(x, y):
+                body += f'<rect x="{x}" y="{y}" width="1" height="1" fill="{KAL_COLOURS[level]}"/>'
+    return svg_doc(8, 8, "", f'<g shape-rendering="crispEdges">{body}</g>')
+
+
+def pictures():
+    found = {}
+    for page in range(3):
+        found[f"TERMIN_BMP{page + 1}"] = lambda page=page: termin_page(page)
+    for bid, (w, h, content) in BUTTONS.items():
+        for offset, state in STATES.items():
+            found[str(bid + offset)] = lambda w=w, h=h, s=state, c=content: button(w, h, s, c)
+    found["BEMERKUNG_VOLL"] = lambda: svg_doc(16, 21, "", note_icon(0, 0, True))
+    found["SCALE_BMP"] = lambda: scale(434, 22, 12, 36, 3)
+    found["SCALE_BMP2"] = lambda: scale(434, 15, 24, 18, 6)
+    found["BUBBLE_AND"] = lambda: bubble(True)
+    found["BUBBLE_XOR"] = lambda: bubble(False)
+    for level in range(4):
+        for pattern in range(1, 5):
+            found[f"KAL{level + 1}_{pattern}"] = lambda l=level, p=pattern: kal(l, p)
+    return found
+
+
 def render(name, svg):
     svg_path = os.path.join(OUT, f"{name}.svg")
     png_path = os.path.join(OUT, f"{name}.png")
     with open(svg_path, "w", encoding="utf-8") as f:
         f.write(svg)
-    subprocess.run(["rsvg-convert", "-o", png_path, svg_path], check=True)
+    if shutil.which("rsvg-convert"):
+        subprocess.run(["rsvg-convert", "-o", png_path, svg_path], check=True)
+    else:
+        subprocess.run(["convert", "-background", "none", svg_path, "-depth", "8",
+                        f"PNG32:{png_path}"], check=True)
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for page in range(3):
-        render(f"TERMIN_BMP{page + 1}", termin_page(page))
-    for bid, (w, h, content) in BUTTONS.items():
-        for offset, state in STATES.items():
-            render(str(bid + offset), button(w, h, state, content))
-    render("BEMERKUNG_VOLL", svg_doc(16, 21, "", note_icon(0, 0, True)))
+    found = pictures()
+    names = sys.argv[1:] or list(found)
+    for name in names:
+        render(name, found[name]())
     return 0
 
 

@@ -34,6 +34,7 @@ RecoveryTexts QuietCreation(std::string_view shownName) {
 
 void CalendarLayer::Start(Application& app) {
   window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
+  window_->SetStandardDuration([this] { return static_cast<int>(standardDuration_); });
   StartFiles(app);
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);

@@ -1,6 +1,7 @@
 #include "calendar/calendar_template_list.h"
 
 #include "calendar/alarm_dialog.h"
+#include "calendar/bubble_help.h"
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_pages.h"
 #include "calendar/calendar_search.h"
@@ -23,6 +24,7 @@ std::vector<DialogTemplate> CalendarTemplates() {
   all.push_back(ReminderListTemplate());
   all.push_back(CalendarSettingsTemplate());
   all.push_back(CalendarSearchTemplate());
+  all.push_back(BubbleTemplate());
   return all;
 }
 

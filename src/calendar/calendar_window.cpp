@@ -20,7 +20,11 @@ constexpr const char* kUnreadDayText =
 }  // namespace
 
 CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, HolidayBinding& holidays)
-    : platform_(platform), files_(files), holidays_(holidays), pages_(platform, kCalendarPages) {
+    : platform_(platform),
+      files_(files),
+      holidays_(holidays),
+      pages_(platform, kCalendarPages),
+      bubble_(platform) {
   pages_.OnSetUp([this](int page, Dialog& d) {
     // Centred on the screen, all three pages at the same place.
     Size screen = platform_.ScreenSize();
@@ -30,7 +34,11 @@ CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, Holiday
   });
   // Closing any page saves the day once and closes all three.
   pages_.OnConfirmClose([this](int) { return !closeBlocked_ && SaveIfChanged(); });
-  pages_.OnPageClosed([this](int page) { typed_[static_cast<size_t>(page)] = false; });
+  pages_.OnPageClosed([this](int page) {
+    typed_[static_cast<size_t>(page)] = false;
+    if (page == kPageUebersicht) bubble_.Close();
+    drag_.Cancel();
+  });
   pages_.OnClosed([this] {
     if (files_.OpenDay() == &day_) files_.SetOpenDay(nullptr);
   });
@@ -57,17 +65,24 @@ const MonthGrid& CalendarWindow::Grid() {
 void CalendarWindow::MakePage(int page) {
   Dialog& d = pages_.Make(page, CalendarPageTemplate(page), owner_);
   for (const ControlTemplate& c : d.Template().controls) {
-    if (c.kind == ControlKind::kEdit)
+    if (c.kind == ControlKind::kEdit) {
       d.OnNotify(c.id, Notify::kChanged, [this, page] {
         typed_[static_cast<size_t>(page)] = true;
         pages_.Touched();
       });
+      if (int row = page == kPageTermine ? AppointmentRowOf(c.id) : 0; row > 0)
+        d.OnNotify(c.id, Notify::kSetFocus, [this, row] { focusedRow_ = row; });
+    }
   }
   for (int id : {kNextMonth, kPreviousMonth, kNextYear, kPreviousYear, kToday})
     d.OnCommand(id, [this, page, id] { PageCommand(page, id); });
   d.OnPaint([this, page](Canvas& canvas, const Rect&) { Paint(page, canvas); });
   d.OnMouse(MouseAction::kDown, [this, page](const MouseEvent& e) { MouseDown(page, e); });
   d.OnMouse(MouseAction::kUp, [this, page](const MouseEvent& e) { MouseUp(page, e); });
+  d.OnMouse(MouseAction::kMove, [this, page](const MouseEvent& e) { MouseMove(page, e); });
+  d.OnKey([this, page](int key, uint32_t mods) { return Key(page, key, mods); });
+  if (page == kPageUebersicht)
+    d.OnTimer(BubbleHelp::kTimer, [this] { bubble_.Timer(Page(kPageUebersicht), overview_); });
 }
 
 void CalendarWindow::OpenAtDate(std::string_view date) {
@@ -207,6 +222,7 @@ bool CalendarWindow::CloseRequest() {
 
 void CalendarWindow::PageCommand(int page, int id) {
   pages_.Touched();
+  HideBubble();
   if (id == kToday) {
     OpenAtDate(TodayText(platform_.clock()).view());
     return;
@@ -236,7 +252,9 @@ void CalendarWindow::PageCommand(int page, int id) {
 
 void CalendarWindow::MouseDown(int page, const MouseEvent& e) {
   pages_.Touched();
+  HideBubble();
   if (e.button != MouseButton::kLeft) return;
+  drag_.Down(e.x, e.y);
   if (e.x > 472) {
     if (!SaveIfChanged()) return;
     int tab = TabAt(e.x, e.y);
@@ -245,19 +263,26 @@ void CalendarWindow::MouseDown(int page, const MouseEvent& e) {
   }
   if (page != kPageTermine) return;
   if (int k = MarkerRowAt(e.x, e.y); k > 0) {
-    Appointment& a = day_.slot(k - 1);
-    a.level = static_cast<uint16_t>((a.level + 1) % 4);
-    Page(page).InvalidateRect(kMarkerArea);
+    AdvanceMarker(k);
     return;
   }
-  if (int k = NoteRowAt(e.x, e.y); k > 0) {
-    NoteCommand(files_, platform_, kNoteEdit, &Page(page), day_.slot(k - 1).noteNumber);
-    Page(page).InvalidateRect(kNoteIconArea);
-  }
+  if (int k = NoteRowAt(e.x, e.y); k > 0) EditNote(k);
 }
 
-void CalendarWindow::MouseUp(int, const MouseEvent& e) {
+void CalendarWindow::AdvanceMarker(int row) {
+  Appointment& a = day_.slot(row - 1);
+  a.level = static_cast<uint16_t>((a.level + 1) % 4);
+  Page(kPageTermine).InvalidateRect(kMarkerArea);
+}
+
+void CalendarWindow::EditNote(int row) {
+  NoteCommand(files_, platform_, kNoteEdit, &Page(kPageTermine), day_.slot(row - 1).noteNumber);
+  Page(kPageTermine).InvalidateRect(kNoteIconArea);
+}
+
+void CalendarWindow::MouseUp(int page, const MouseEvent& e) {
   pages_.Touched();
+  if (e.button == MouseButton::kLeft && DragReleased(page, e)) return;
   if (e.button != MouseButton::kLeft || e.y <= 306) return;
   if (e.x < 327) {
     int column = 0, row = 0;
@@ -301,6 +326,130 @@ void CalendarWindow::Redraw() {
 
 void CalendarWindow::Paint(int page, Canvas& canvas) {
   PaintCalendarPage(canvas, page, day_, Grid());
+  if (page == kPageUebersicht)
+    overview_.Paint(canvas, day_, files_, standardDuration_ ? standardDuration_() : 30);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drag and drop, the bubble help and the keys
+
+void CalendarWindow::MouseMove(int page, const MouseEvent& e) {
+  const bool wasDragging = drag_.Active();
+  platform_.SetCursor(drag_.Move(e));
+  // The release must come back to this page, wherever the mouse goes meanwhile.
+  if (drag_.Active() && !wasDragging) Page(page).SetCapture();
+  if (!drag_.Active() && wasDragging) Page(page).ReleaseCapture();
+  // The bubble goes with every move and comes back after a rest.
+  if (page == kPageUebersicht) bubble_.Moved(Page(page), e.x, e.y);
+}
+
+bool CalendarWindow::DragReleased(int page, const MouseEvent& e) {
+  const bool wasDragging = drag_.Active();
+  const bool drop = drag_.Up(e.x, e.y);
+  if (wasDragging) {
+    platform_.SetCursor(CursorShape::kArrow);
+    Page(page).ReleaseCapture();
+  }
+  if (!drop) return false;
+  TakeFields(kPageTermine);
+  TakeFields(kPageMehr);
+  DropRequest request = FindDrop(page, drag_.StartX(), drag_.StartY(), drag_.EndX(), drag_.EndY(),
+                                 drag_.Copies(), Grid(), day_);
+  DropWindow w;
+  w.openDay = &day_;
+  w.owner = &Page(page);
+  w.saveOpenDay = [this] { return DayChanged() ? SaveDay() : 0; };
+  w.reloadOpenDay = [this] { ReloadDay(); };
+  // Emptied fields or lines are no typing and may leave levels and notes as loaded: without
+  // this the moved item would stay in the open day and the move would become a copy.
+  w.markChanged = [this] { unsaved_ = true; };
+  RunDrop(request, platform_, files_, w);
+  TransferFields(kPageTermine);
+  TransferFields(kPageMehr);
+  AfterRelease();
+  return true;
+}
+
+void CalendarWindow::HideBubble() {
+  if (pages_.Made(kPageUebersicht)) bubble_.Hide(Page(kPageUebersicht));
+}
+
+void CalendarWindow::ReloadDay() {
+  const std::string date(day_.date().view());
+  LoadDay(date);
+  RefreshFields();
+  TransferFields(kPageTermine);
+  TransferFields(kPageMehr);
+  typed_ = {};
+  unsaved_ = false;
+}
+
+void CalendarWindow::MoveToDay(std::string_view date) {
+  DateParts parts = SplitDateText(date);
+  if (parts.year < kFirstYear || parts.year > kLastYear) return;
+  if (DayChanged() && SaveDay() == -1) return;
+  if (parts.year != day_.shownYear) holidays_.MarkStale();
+  LoadDay(date);
+  day_.shownMonth = day_.month;
+  day_.shownYear = day_.year;
+  gridValid_ = false;
+  RefreshFields();
+  TransferFields(kPageTermine);
+  TransferFields(kPageMehr);
+  typed_ = {};
+  unsaved_ = false;
+  AfterRelease();
+}
+
+bool CalendarWindow::Key(int page, int key, uint32_t mods) {
+  const CalendarKey action = CalendarKeyOf(key, mods);
+  if (action == CalendarKey::kNone || drag_.Active()) return false;
+  pages_.Touched();
+  HideBubble();
+  switch (action) {
+    case CalendarKey::kPreviousDay:
+    case CalendarKey::kNextDay: {
+      DateText date = day_.date();
+      AddDays(date, action == CalendarKey::kNextDay ? 1 : -1);
+      MoveToDay(std::string(date.view()));
+      return true;
+    }
+    case CalendarKey::kGridLeft:
+    case CalendarKey::kGridRight:
+    case CalendarKey::kGridUp:
+    case CalendarKey::kGridDown:
+      MoveToDay(std::string(GridStep(day_, action).view()));
+      return true;
+    case CalendarKey::kPreviousMonth:
+    case CalendarKey::kNextMonth: {
+      const int month = day_.shownMonth + (action == CalendarKey::kNextMonth ? 1 : -1);
+      if (month < 1 || month > 12) return true;
+      TakeFields(page);
+      day_.shownMonth = month;
+      gridValid_ = false;
+      holidays_.MarkStale();
+      Page(page).InvalidateRect(kNavigationArea);
+      return true;
+    }
+    case CalendarKey::kNextPage:
+    case CalendarKey::kPreviousPage: {
+      if (DayChanged() && SaveDay() == -1) return true;
+      const int step = action == CalendarKey::kNextPage ? 1 : kCalendarPages - 1;
+      pages_.Show((page + step) % kCalendarPages);
+      return true;
+    }
+    case CalendarKey::kMarker:
+      if (page != kPageTermine) return false;
+      AdvanceMarker(focusedRow_);
+      return true;
+    case CalendarKey::kNote:
+      if (page != kPageTermine) return false;
+      EditNote(focusedRow_);
+      return true;
+    case CalendarKey::kNone:
+      break;
+  }
+  return false;
 }
 
 }  // namespace quend

@@ -3,13 +3,18 @@
 // "Übersicht"), three top-level windows of equal size at the same place, exactly one shown.
 // It opens a day, saves it through the day check, and moves through days, months and years.
 #include <array>
+#include <functional>
 #include <string_view>
 
+#include "calendar/bubble_help.h"
 #include "calendar/calendar_files.h"
+#include "calendar/calendar_keys.h"
 #include "calendar/calendar_pages.h"
 #include "calendar/calendar_records.h"
+#include "calendar/day_drag.h"
 #include "calendar/holiday_binding.h"
 #include "calendar/month_grid.h"
+#include "calendar/overview_page.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "shared/page_set.h"
@@ -60,6 +65,12 @@ class CalendarWindow {
   // The month grid as painted next, computed when stale.
   const MonthGrid& Grid();
 
+  // The minutes of an appointment without end time on page "Übersicht" ([Kalender]
+  // Termindauer); 30 without a source.
+  void SetStandardDuration(std::function<int()> minutes) { standardDuration_ = std::move(minutes); }
+  const OverviewPage& Overview() const { return overview_; }
+  BubbleHelp& Bubble() { return bubble_; }
+
  private:
   // True when the window may go on to another day or close: saved, unchanged or never read.
   bool SaveIfChanged();
@@ -73,6 +84,16 @@ class CalendarWindow {
   void OpenGridDay(int day);
   void AfterRelease();
   void Paint(int page, Canvas& canvas);
+
+  // Drag and drop, the bubble help and the keys of the pages.
+  void MouseMove(int page, const MouseEvent& e);
+  bool DragReleased(int page, const MouseEvent& e);
+  void HideBubble();
+  bool Key(int page, int key, uint32_t mods);
+  void MoveToDay(std::string_view date);
+  void ReloadDay();
+  void AdvanceMarker(int row);
+  void EditNote(int row);
 
   Platform& platform_;
   CalendarFiles& files_;
@@ -88,6 +109,12 @@ class CalendarWindow {
   MonthGrid grid_;
   bool gridValid_ = false;
   bool closeBlocked_ = false;
+
+  DragGesture drag_;
+  OverviewPage overview_;
+  BubbleHelp bubble_;
+  std::function<int()> standardDuration_;
+  int focusedRow_ = 1;  // the appointment row whose field has the focus
 };
 
 }  // namespace quend

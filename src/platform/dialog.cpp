@@ -322,6 +322,16 @@ void Dialog::ReleaseCapture() {
   peer_->SetCapture(false);
 }
 
+void Dialog::ClientToScreen(int& x, int& y) const {
+  QUEND_PEER_OR();
+  peer_->ClientToScreen(x, y);
+}
+
+bool Dialog::HasMouse() const {
+  QUEND_PEER_OR(false);
+  return peer_->HasMouse();
+}
+
 #undef QUEND_PEER_OR
 
 int RunModal(Dialog& dialog) {

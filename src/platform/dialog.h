@@ -127,6 +127,13 @@ class DialogPeer {
   // release, also outside its client, in client coordinates. Releasing lets go only of the
   // window's own capture; an ending window lets go of it too.
   virtual void SetCapture(bool on) { (void)on; }
+  // Painted windows: a client point in screen pixels.
+  virtual void ClientToScreen(int& x, int& y) const {
+    (void)x;
+    (void)y;
+  }
+  // Whether the window is the active window and the mouse cursor is over it.
+  virtual bool HasMouse() const { return false; }
 };
 
 class Dialog {
@@ -208,6 +215,8 @@ class Dialog {
   // Painted windows: every mouse move and release goes to this window until ReleaseCapture.
   void SetCapture();
   void ReleaseCapture();
+  void ClientToScreen(int& x, int& y) const;
+  bool HasMouse() const;
 
   // The transfer buffer: when set before the window opens, its values go into the controls
   // right after they are created. ReadTransfer copies the controls back, in control order.

@@ -316,6 +316,15 @@ class ScriptedPeer : public DialogPeer {
     }
   }
 
+  // The screen is the platform's: the client starts at the window's placement.
+  void ClientToScreen(int& x, int& y) const override {
+    x += placement_.left;
+    y += placement_.top;
+  }
+  bool HasMouse() const override {
+    return !ended_ && platform_.active == &dialog_ && !platform_.mouseElsewhere;
+  }
+
   int focus() const { return focus_; }
   bool topmost() const { return topmost_; }
   const std::vector<MenuItem>& sysMenu() const { return sysMenu_; }

@@ -190,6 +190,8 @@ class ScriptedPlatform : public Platform {
   const Dialog* capture = nullptr;
   // The window last activated; popups never become it.
   const Dialog* active = nullptr;
+  // The mouse cursor is over no window of the program.
+  bool mouseElsewhere = false;
   long sleptMs = 0;
   int splashShown = 0, splashHidden = 0;
 

@@ -73,7 +73,9 @@ class QtDialogPeer : public DialogPeer {
 
   void Invalidate(const Rect& area) override;
   void Show(bool on) override;
-  void SetCapture(bool on) override;  // qt_mouse_capture.cpp
+  void SetCapture(bool on) override;                   // qt_mouse_capture.cpp
+  void ClientToScreen(int& x, int& y) const override;  // qt_mouse_capture.cpp
+  bool HasMouse() const override;                      // qt_mouse_capture.cpp
 
   // From the window.
   void CloseRequest();
