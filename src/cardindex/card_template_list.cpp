@@ -1,11 +1,12 @@
 #include "cardindex/card_template_list.h"
 
 #include "cardindex/card_notes.h"
+#include "cardindex/card_pages.h"
 
 namespace quend {
 
 std::vector<DialogTemplate> CardIndexTemplates() {
-  return {CardNoteDialogTemplate()};
+  return {CardNoteDialogTemplate(), CardPageTemplate(kCardPage1), CardPageTemplate(kCardPage2)};
 }
 
 }  // namespace quend
