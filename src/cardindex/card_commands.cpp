@@ -26,6 +26,8 @@ void CardCommands::CardIndexCommand(uint16_t code, int16_t& result) {
   // There is no search form: "Suchen" does nothing, and leaves an open card window as it is.
   if (code == kCardSearch || closing_) return;
   if (window_.IsOpen()) {
+    // A new command asks again, also after a refused close.
+    window_.Touched();
     closing_ = true;
     const bool closed = window_.CloseRequest();
     closing_ = false;
@@ -138,6 +140,7 @@ void CardCommands::HandleCardRequest(ExchangeRecord& record) {
       // An open card window is closed first, and the request keeps its requester; when the
       // window stays open, its next "Sichern" answers the request.
       if (window_.IsOpen()) {
+        window_.Touched();
         closing_ = true;
         const bool closed = window_.CloseRequest();
         closing_ = false;

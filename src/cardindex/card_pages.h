@@ -28,8 +28,7 @@ enum CardControl : int {
   kIdCardFirstLetter = 300,  // "A"; 325 is "Z-"
   kIdCardLastLetter = 325,
   kIdCardMarkierung = 400,
-  // Page 2: the nine fields it shares with page 1 at 921-929 (901-909 + 20), then its own.
-  kIdCardPage2Offset = 20,
+  // Page 2's own fields.
   kIdVorwahlDienst = 931,
   kIdTelefon1Dienst = 932,
   kIdTelefon2Dienst = 933,
@@ -43,6 +42,9 @@ enum CardControl : int {
   kIdMobil2 = 941,
   kIdEmail = 942,
 };
+
+// Page 2 shows the nine fields it shares with page 1 at 921-929 (901-909 + 20).
+inline constexpr int kIdCardPage2Offset = 20;
 
 const DialogTemplate& CardPageTemplate(int page);
 // The fields of a page. The drop-down lists offer the items of lists (none without them);

@@ -81,6 +81,7 @@ CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests
     // The address text and the printout are not part of the program: their buttons rest.
     d.Enable(kIdCardAdresse, false);
     d.Enable(kIdCardDrucken, false);
+    d.Focus(kIdInstitution1);
   });
   pages_.OnConfirmClose(
       [this](int) { return closeConfirmed_ || ConfirmChanges() != ConfirmResult::kCancel; });

@@ -35,6 +35,8 @@ class CardWindow {
   // not open.
   bool CloseRequest();
   bool IsOpen() const { return pages_.IsOpen(); }
+  // Something happened since a close was refused: the next close request asks again.
+  void Touched() { pages_.Touched(); }
   // A result list of the card index is on the screen: the window does not open meanwhile.
   void SetListShown(bool on) { listShown_ = on; }
 
