@@ -202,10 +202,10 @@ DialogTemplate Page2() {
   };
   group(0, "dienstlich", business, 5);
   group(kGroupWidth + 4, "privat", home, 4);
-  b.Label("Mobiltelefon", 0, 182, 46);
+  b.Label("Mobiltelefon", 2, 182, 46);
   b.Edit(kIdMobil1, 48, 180, 100);
   b.Edit(kIdMobil2, 152, 180, 100);
-  b.Label("E-Mail", 0, 196, 46);
+  b.Label("E-Mail", 2, 196, 46);
   b.Edit(kIdEmail, 48, 194, 204);
 
   b.Button(kIdCardSeite1, "Seite &1", 0, kButtonRow1);

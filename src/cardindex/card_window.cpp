@@ -31,12 +31,13 @@ bool SameTexts(const CardRecord& a, const CardRecord& b) {
   return x == b;
 }
 
-// A four-digit year typed into Geb. ("1.12.1960", "24.12.1960") loses its century before the
-// input correction sees the text, which holds eight characters.
+// A four-digit year typed into Geb. after two points ("1.2.1960", "24.12.1960") loses its
+// century before the input correction sees the text, which holds eight characters.
 std::string ShortenYear(std::string text) {
-  if (text.size() <= 8) return text;
   size_t dot = text.rfind('.');
-  if (dot == std::string::npos || text.size() - dot - 1 != 4) return text;
+  if (dot == std::string::npos || dot == 0 || text.rfind('.', dot - 1) == std::string::npos ||
+      text.size() - dot - 1 != 4)
+    return text;
   for (size_t i = dot + 1; i < text.size(); ++i)
     if (!std::isdigit(static_cast<unsigned char>(text[i]))) return text;
   text.erase(dot + 1, 2);

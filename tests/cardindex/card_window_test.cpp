@@ -178,6 +178,16 @@ TEST_F(CardWindowTest, BirthDateIsCheckedAndAFourDigitYearIsStoredShort) {
   EXPECT_EQ(stored.geb, "24.12.60");
   EXPECT_EQ(Page1().Text(kIdGeb), "24.12.60");
   EXPECT_TRUE(platform.ModalsRun().empty());
+  // A short form is offered as a correction.
+  Page1().Fill(kIdGeb, "1.2.1960");
+  platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) {
+    EXPECT_EQ(d.Text(102), "01.02.60");
+    d.Press(124);
+  });
+  Page1().Press(kIdCardSichern);
+  cards_.ReadCard(1, stored);
+  EXPECT_EQ(stored.geb, "01.02.60");
+  EXPECT_EQ(Page1().Text(kIdGeb), "01.02.60");
 
   // A date the user will not have corrected stores nothing.
   Page1().Fill(kIdGeb, "x");
