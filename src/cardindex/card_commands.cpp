@@ -20,7 +20,8 @@ CardCommands::CardCommands(Application& app, CardFile& cards)
 
 void CardCommands::CardIndexCommand(uint16_t code, int16_t& result) {
   if (code == kCloseRequest) {
-    result = window_.CloseRequest() ? 0 : -1;
+    // A close already asking keeps the window until it is answered.
+    result = !closing_ && window_.CloseRequest() ? 0 : -1;
     return;
   }
   // There is no search form: "Suchen" does nothing, and leaves an open card window as it is.
@@ -124,8 +125,9 @@ void CardCommands::HandleCardRequest(ExchangeRecord& record) {
     requests_.OfferWaiting(record);
     return;
   }
-  // One request at a time: this one waits in the record for a later tick.
-  if (requests_.pendingRequester != 0) return;
+  // One request at a time, and none on top of a question or list of the card index: this one
+  // waits in the record for a later tick.
+  if (requests_.pendingRequester != 0 || closing_ || app_.platform().InModalLoop()) return;
   const uint16_t requester = record.sender;
   if (requester != kExchangeMail && requester != kExchangeLibrary) {
     requests_.DropRequest(record);

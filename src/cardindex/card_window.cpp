@@ -155,11 +155,10 @@ void CardWindow::ShowCard() {
   pages_.Touched();
 }
 
-CardRecord CardWindow::ReadWindow() const {
-  auto& self = const_cast<CardWindow&>(*this);
+CardRecord CardWindow::ReadWindow() {
   CardRecord r = page2Card_;
-  if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Take(self.Page(kCardPage2), r);
-  if (pages_.State(kCardPage1) != kPageClosed) page1Fields_.Take(self.Page(kCardPage1), r);
+  if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Take(Page(kCardPage2), r);
+  if (pages_.State(kCardPage1) != kPageClosed) page1Fields_.Take(Page(kCardPage1), r);
   r.noteNumber = cards_.notes().noteNumber;
   r.inUse = shownCard_.inUse;
   return r;
@@ -290,7 +289,7 @@ void CardWindow::CloseConfirmed() {
 
 void CardWindow::Closed() {
   // A request still waiting is taken up again on a later tick.
-  if (requests_.pendingRequester != 0) requests_.pendingRequester = 0;
+  requests_.pendingRequester = 0;
   hits_.End();
   closeConfirmed_ = false;
   navigationBusy_ = false;

@@ -43,7 +43,7 @@ class CardWindow {
   // The fields of both pages from ShownCard, the counter, the pick lists from quend.ini.
   void ShowCard();
   // The nine shared fields from page 1, the others from page 2, the note number from the note.
-  CardRecord ReadWindow() const;
+  CardRecord ReadWindow();
   // Asks whether to save changes and saves.
   ConfirmResult ConfirmChanges();
 

@@ -205,5 +205,22 @@ TEST_F(CardRequestTest, ARequestOfAnUnknownKindOrSenderIsDropped) {
   EXPECT_TRUE(platform.ModalsRun().empty());
 }
 
+TEST_F(CardRequestTest, ARequestWaitsWhileADialogOfTheWindowIsOpen) {
+  StoreCards({MakeCard("Adam")});
+  Browse();
+  Page1().Press(kIdCardSeite2);
+  platform.OnModal("DLG_BEMERKUNG", [this](ScriptedDialog& d) {
+    Post(kExchangeLibrary, kRequestPickCard);
+    Tick();
+    d.Press(kIdAbbruch);
+  });
+  Page2().Press(kIdCardBemerkung);
+  EXPECT_EQ(commands.requests().pendingRequester, 0);
+  EXPECT_EQ(record().addressee, kExchangeCardIndex);
+  PressInList(kResultAbbruch);
+  Tick();
+  EXPECT_EQ(platform.ModalsRun(), (std::vector<std::string>{"DLG_BEMERKUNG", "DLG_CSEBOX"}));
+}
+
 }  // namespace
 }  // namespace quend
