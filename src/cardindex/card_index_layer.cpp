@@ -59,20 +59,24 @@ void CardIndexLayer::Start(Application& app) {
   // geb.tmp goes to the working directory, which the desk has made the program directory.
   cards_ = std::make_unique<CardFile>(app);
   StartCardFile(app, *cards_);
+  commands_ = std::make_unique<CardCommands>(app, *cards_);
 }
 
 void CardIndexLayer::End(Application&) {
+  // The window's pages belong to the desk window, which goes after the books.
+  commands_.reset();
   if (!cards_) return;
   cards_->CloseCardFile();
   cards_.reset();
 }
 
-void CardIndexLayer::Command(uint16_t code, int16_t& result, Application& app) {
+void CardIndexLayer::Command(uint16_t code, int16_t& result, Application&) {
   if (code == kCloseRequest) result = 0;
-  if (code == kCardDefragment && cards_) RunCardDefragmentation(app, *cards_);
+  if (commands_) commands_->CardIndexCommand(code, result);
 }
 
 void CardIndexLayer::HandleExchange(ExchangeRecord& record, Application&) {
+  if (commands_) commands_->HandleCardRequest(record);
   // The last handler of the chain sees the record emptied by its book: a birthday list that
   // waited for it goes out now.
   if (cards_) cards_->OfferBirthdayRequest(record);

@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "cardindex/card_commands.h"
 #include "cardindex/card_file.h"
 #include "shared/application.h"
 #include "shared/book_layer.h"
 
 namespace quend {
-
-// Command codes of the card index.
-inline constexpr uint16_t kCardDefragment = 5017;
 
 class CardIndexLayer : public BookLayer {
  public:
@@ -18,19 +16,24 @@ class CardIndexLayer : public BookLayer {
   void Start(Application& app) override;
   // Saves and frees the book's state at program end.
   void End(Application& app) override;
-  // The desk's commands; code 16 asks the book to close its windows: result 0 when none stays
-  // open. The result of every other code is ignored.
+  // The desk's commands 4900, 4901, 4902, 5100 and 5017; code 16 asks the book to close its
+  // window: result 0 when it is closed, -1 when it stays open. The result of every other code
+  // is ignored.
   void Command(uint16_t code, int16_t& result, Application& app) override;
-  // A request in the exchange record; records addressed to another book are left alone.
+  // A request in the exchange record addressed to the card index; every other record is
+  // offered what the card index waits to post.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
   // A birthday list that waits for an empty record goes out at the first tick that finds one.
   void SecondTick(Application& app) override;
 
   // The card file and its index; null before Start and after End.
   CardFile* cards() const { return cards_.get(); }
+  // The command entry with the card window; null before Start and after End.
+  CardCommands* commands() const { return commands_.get(); }
 
  private:
   std::unique_ptr<CardFile> cards_;
+  std::unique_ptr<CardCommands> commands_;
 };
 
 // The card operations as the user meets them: the file operation, then its failure shown, and

@@ -2,14 +2,13 @@
 
 #include "cardindex/address_text.h"
 #include "cardindex/card_notes.h"
+#include "cardindex/card_pages.h"
 
 namespace quend {
 
 std::vector<DialogTemplate> CardIndexTemplates() {
-  return {
-      CardNoteDialogTemplate(),
-      AddressTextTemplate(),
-  };
+  return {CardNoteDialogTemplate(), AddressTextTemplate(), CardPageTemplate(kCardPage1),
+          CardPageTemplate(kCardPage2)};
 }
 
 }  // namespace quend

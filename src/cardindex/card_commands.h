@@ -1,0 +1,47 @@
+#pragma once
+// The card index as the desk and the other books reach it: the command entry, the list of all
+// cards, and the requests of the mail log and the library for an address.
+#include <cstdint>
+
+#include "cardindex/card_file.h"
+#include "cardindex/card_requests.h"
+#include "cardindex/card_window.h"
+#include "shared/application.h"
+
+namespace quend {
+
+// The card index's command codes.
+inline constexpr uint16_t kCardNew = 4900;
+inline constexpr uint16_t kCardBrowse = 4901;
+inline constexpr uint16_t kCardOverview = 4902;
+inline constexpr uint16_t kCardSearch = 5100;
+inline constexpr uint16_t kCardDefragment = 5017;
+
+class CardCommands {
+ public:
+  CardCommands(Application& app, CardFile& cards);
+
+  // Code 16: result 0 when the card window is closed, -1 when it stayed open. Any other code
+  // closes an open card window first and is dropped when it stays open.
+  void CardIndexCommand(uint16_t code, int16_t& result);
+  // A record addressed to the card index; any other record is offered the waiting notices.
+  void HandleCardRequest(ExchangeRecord& record);
+
+  CardWindow& window() { return window_; }
+  CardRequests& requests() { return requests_; }
+
+ private:
+  void Run(uint16_t code);
+  void BrowseFirst();
+  // The list of all cards: the card chosen opens, or its address answers a pending request.
+  void ShowAllCards();
+  void OpenNewCard();
+
+  Application& app_;
+  CardFile& cards_;
+  CardRequests requests_;
+  CardWindow window_;
+  bool closing_ = false;  // a command is closing the card window: further commands wait
+};
+
+}  // namespace quend

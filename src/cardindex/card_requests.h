@@ -1,0 +1,44 @@
+#pragma once
+// What the card index posts to the other books: the address of a card to the book that asked for
+// one, and the birthday notice of a saved card to the calendar.
+#include <cstdint>
+#include <deque>
+
+#include "cardindex/card_record.h"
+#include "shared/exchange_record.h"
+
+namespace quend {
+
+// PendingRequester: 0 none, the sender of a request being served (1 the mail log, 5 the
+// library), or 100 from the answer on "Sichern" until the card window closes.
+inline constexpr uint16_t kRequestAnswered = 100;
+
+class CardRequests {
+ public:
+  uint16_t pendingRequester = 0;
+
+  // A request of another book waits for its answer.
+  bool Pending() const { return pendingRequester != 0 && pendingRequester != kRequestAnswered; }
+  // Request 9 with the card's Privatanschrift to the requester; then no request is pending.
+  void SendAddress(ExchangeRecord& record, const CardRecord& card);
+  // The request ends without an answer: the record is cleared when it is still addressed to the
+  // card index; waiting notices may go out then.
+  void DropRequest(ExchangeRecord& record);
+  // Request 12 with Name, Vorname and the birth date, for a card with both a Name and a birth
+  // date. It goes out at once when the record is empty, otherwise it waits for the record to
+  // be free, so that it never overwrites a request or an answer.
+  void PostBirthday(ExchangeRecord& record, const CardRecord& card);
+  // Posts the first waiting notice into an empty record.
+  void OfferWaiting(ExchangeRecord& record);
+  size_t WaitingNotices() const { return waiting_.size(); }
+
+ private:
+  struct Notice {
+    CountedString<25> name;
+    CountedString<20> vorname;
+    DateText date;
+  };
+  std::deque<Notice> waiting_;
+};
+
+}  // namespace quend

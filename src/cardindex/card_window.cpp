@@ -1,0 +1,432 @@
+#include "cardindex/card_window.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cardindex/card_index_layer.h"
+#include "platform/ansi_text.h"
+#include "shared/file_messages.h"
+#include "shared/input_correction.h"
+#include "shared/text_ops.h"
+
+namespace quend {
+
+namespace {
+
+constexpr const char* kCardCaption = "Kartei";
+constexpr const char* kConfirmText =
+    "Änderungen am Datensatz wurden vorgenommen.\r\rSpeichern ?"_ansi;
+constexpr const char* kConfirmCaption = "Kartei - Bestätigung"_ansi;
+constexpr const char* kNeedNameOnQuestion =
+    "Ein Eintrag für Institut oder Name ist mindestens erforderlich."_ansi;
+constexpr const char* kNeedNameOnSave = "Institut bzw. Name ist mindestens erforderlich";
+constexpr const char* kCopied = "\rEintrag wurde kopiert.\rSie sehen die Kopie.";
+constexpr const char* kDeleteQuestion = "Möchten Sie den Eintrag wirklich löschen ?"_ansi;
+
+// The 31 texts, compared exactly.
+bool SameTexts(const CardRecord& a, const CardRecord& b) {
+  CardRecord x = a;
+  x.inUse = b.inUse;
+  x.noteNumber = b.noteNumber;
+  return x == b;
+}
+
+// A four-digit year typed into Geb. after two points ("1.2.1960", "24.12.1960") loses its
+// century before the input correction sees the text, which holds eight characters.
+std::string ShortenYear(std::string text) {
+  size_t dot = text.rfind('.');
+  if (dot == std::string::npos || dot == 0 || text.rfind('.', dot - 1) == std::string::npos ||
+      text.size() - dot - 1 != 4)
+    return text;
+  for (size_t i = dot + 1; i < text.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return text;
+  text.erase(dot + 1, 2);
+  return text;
+}
+
+bool IsButton(int id) {
+  switch (id) {
+    case kIdCardSichern:
+    case kIdCardAbbruch:
+    case kIdCardNeu:
+    case kIdCardKopie:
+    case kIdCardLoeschen:
+    case kIdCardVor:
+    case kIdCardZurueck:
+    case kIdCardSeite2:
+    case kIdCardSeite1:
+    case kIdCardBemerkung:
+      return true;
+    default:
+      return id >= kIdCardFirstLetter && id <= kIdCardLastLetter;
+  }
+}
+
+}  // namespace
+
+CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests)
+    : app_(app),
+      cards_(cards),
+      requests_(requests),
+      pages_(app.platform(), kCardPages),
+      page1Fields_(CardPageFields(kCardPage1, &lists_)),
+      page2Fields_(CardPageFields(kCardPage2, &lists_)) {
+  pages_.OnSetUp([this](int page, Dialog& d) {
+    if (page != kCardPage1) return;  // page 2 takes the place of page 1
+    Size screen = app_.platform().ScreenSize();
+    Rect at = d.NormalPlacement();
+    d.Move(std::max(0, (screen.width - (at.right - at.left)) / 2),
+           std::max(0, (screen.height - (at.bottom - at.top)) / 2));
+    d.SetText(kIdCardCounter, PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
+                                  PadNumber('0', static_cast<uint16_t>(cards_.EntryCount())));
+    // The address text and the printout are not part of the program: their buttons rest.
+    d.Enable(kIdCardAdresse, false);
+    d.Enable(kIdCardDrucken, false);
+    d.Focus(kIdInstitution1);
+  });
+  pages_.OnConfirmClose(
+      [this](int) { return closeConfirmed_ || ConfirmChanges() != ConfirmResult::kCancel; });
+  pages_.OnLeave([this](int page) {
+    if (page == kCardPage2) LeavePage2();
+  });
+  pages_.OnClosed([this] { Closed(); });
+}
+
+CardWindow::~CardWindow() = default;
+
+void CardWindow::MakePage1() {
+  Dialog& d = pages_.Make(kCardPage1, CardPageTemplate(kCardPage1), app_.MainWindow());
+  for (const ControlTemplate& c : d.Template().controls) {
+    if (IsButton(c.id)) d.OnCommand(c.id, [this, id = c.id] { Command(id); });
+    if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kComboBox)
+      d.OnNotify(c.id, Notify::kChanged, [this] { pages_.Touched(); });
+  }
+}
+
+void CardWindow::MakePage2() {
+  Dialog& d = pages_.Make(kCardPage2, CardPageTemplate(kCardPage2), app_.MainWindow(),
+                          PageRole::kClosesAlone);
+  for (const ControlTemplate& c : d.Template().controls) {
+    if (IsButton(c.id)) d.OnCommand(c.id, [this, id = c.id] { Command(id); });
+    if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kComboBox)
+      d.OnNotify(c.id, Notify::kChanged, [this] { pages_.Touched(); });
+  }
+}
+
+Dialog* CardWindow::Front() {
+  if (pages_.State(kCardPage2) == kPageShown) return &Page(kCardPage2);
+  if (pages_.State(kCardPage1) != kPageClosed) return &Page(kCardPage1);
+  return app_.MainWindow();
+}
+
+int CardWindow::OpenCardWindow(int position, const CardRecord& card) {
+  if (listShown_) return -1;
+  if (IsOpen()) {
+    if (int shown = pages_.Shown(); shown >= 0) Page(shown).Activate();
+    return kCardWindowOpen;
+  }
+  shownCard_ = card;
+  shownPosition_ = position;
+  MakePage1();
+  ShowCard();
+  if (!pages_.Open(kCardPage1)) return -1;
+  Page(kCardPage1).Activate();
+  return 0;
+}
+
+bool CardWindow::CloseRequest() {
+  return pages_.CloseRequest();
+}
+
+void CardWindow::ShowCard() {
+  lists_.Load(app_.ini());
+  CardNotes& notes = cards_.notes();
+  notes.Reset();
+  notes.noteNumber = notes.shownNoteNumber = shownCard_.noteNumber;
+  closeConfirmed_ = false;
+  page2Card_ = shownCard_;
+  if (pages_.Made(kCardPage1)) {
+    page1Fields_.Put(Page(kCardPage1), shownCard_);
+    Page(kCardPage1)
+        .SetText(kIdCardCounter, PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
+                                     PadNumber('0', static_cast<uint16_t>(cards_.EntryCount())));
+  }
+  if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Put(Page(kCardPage2), page2Card_);
+  pages_.Touched();
+}
+
+CardRecord CardWindow::ReadWindow() {
+  CardRecord r = page2Card_;
+  if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Take(Page(kCardPage2), r);
+  if (pages_.State(kCardPage1) != kPageClosed) page1Fields_.Take(Page(kCardPage1), r);
+  r.noteNumber = cards_.notes().noteNumber;
+  r.inUse = shownCard_.inUse;
+  return r;
+}
+
+bool CardWindow::StoreCard(int position, CardRecord& card) {
+  // SaveCard shows its own failures.
+  CardStatus s = SaveCard(app_, cards_, position, card);
+  if (s == CardStatus::kNoEntry && position != 0) s = SaveCard(app_, cards_, 0, card);
+  return s == CardStatus::kFound;
+}
+
+ConfirmResult CardWindow::ConfirmChanges() {
+  Platform& p = app_.platform();
+  editCard_ = ReadWindow();
+  if (SameTexts(editCard_, shownCard_) && cards_.notes().state != NoteState::kEdited)
+    return ConfirmResult::kNotSaved;
+  pages_.Show(kCardPage1);
+  int answer = p.MessageBox(kConfirmText, kConfirmCaption, MbIcon::kStop, MbButtons::kYesNoCancel);
+  editCard_.inUse = shownCard_.inUse;
+  if (answer == kIdNo) return ConfirmResult::kNotSaved;
+  if (answer != kIdYes) return ConfirmResult::kCancel;
+  if (editCard_.institution1.empty() && editCard_.name.empty()) {
+    p.MessageBox(kNeedNameOnQuestion, kCardCaption, MbIcon::kStop);
+    return ConfirmResult::kCancel;
+  }
+  // A card that could not be stored stays on the screen as typed.
+  if (!StoreCard(shownPosition_, editCard_)) return ConfirmResult::kCancel;
+  // The index is sorted again: the hit positions are stale.
+  hits_.End();
+  return ConfirmResult::kSaved;
+}
+
+void CardWindow::Command(int id) {
+  pages_.Touched();
+  switch (id) {
+    case kIdCardSichern:
+      Sichern();
+      break;
+    case kIdCardAbbruch:
+      Abbruch();
+      break;
+    case kIdCardNeu:
+      Neu();
+      break;
+    case kIdCardVor:
+      Browse(+1);
+      break;
+    case kIdCardZurueck:
+      Browse(-1);
+      break;
+    case kIdCardKopie:
+      Kopie();
+      break;
+    case kIdCardLoeschen:
+      Loeschen();
+      break;
+    case kIdCardSeite2:
+      OpenPage2();
+      break;
+    case kIdCardSeite1:
+      pages_.CloseAlone(kCardPage2);
+      if (pages_.State(kCardPage1) != kPageClosed) Page(kCardPage1).Activate();
+      break;
+    case kIdCardBemerkung:
+      Bemerkung();
+      break;
+    default:
+      if (id >= kIdCardFirstLetter && id <= kIdCardLastLetter) Letter(id - kIdCardFirstLetter);
+      break;
+  }
+}
+
+bool CardWindow::CheckBirthDate(CardRecord& card) {
+  const std::string typed = card.geb.str();
+  DateText text(ShortenYear(typed));
+  int result = 0;
+  CheckDate(app_.platform(), Front(), text, result);
+  if (result == -1) return false;
+  card.geb = text.view();
+  // The field shows what is stored: the correction, or the date of a keyword.
+  if (text.view() != typed) Page(kCardPage1).SetText(kIdGeb, text.view());
+  return true;
+}
+
+void CardWindow::RememberPickValues(const CardRecord& card) {
+  Platform& p = app_.platform();
+  ShowFileFailure(p, FileTask::kSaveSettings, lists_.anrede.Remember(app_.ini(), card.anrede));
+  ShowFileFailure(p, FileTask::kSaveSettings, lists_.titel.Remember(app_.ini(), card.titel));
+  ShowFileFailure(p, FileTask::kSaveSettings, lists_.land.Remember(app_.ini(), card.land));
+}
+
+void CardWindow::Sichern() {
+  hits_.End();
+  // The window is read into the scratch card: until the card is stored, ShownCard stays the
+  // reference of the save question, so that a refused save loses nothing on leaving.
+  editCard_ = ReadWindow();
+  if (!editCard_.geb.empty() && !CheckBirthDate(editCard_)) return;
+  if (editCard_.institution1.empty() && editCard_.name.empty()) {
+    app_.platform().MessageBox(kNeedNameOnSave, kCardCaption, MbIcon::kStop);
+    return;
+  }
+  if (!StoreCard(shownPosition_, editCard_)) return;
+  // Only a stored card answers a request. The address goes first; the birthday notice waits
+  // until the requester has taken it.
+  ExchangeRecord& record = app_.exchange();
+  if (requests_.Pending()) {
+    requests_.SendAddress(record, editCard_);
+    requests_.pendingRequester = kRequestAnswered;
+  }
+  requests_.PostBirthday(record, editCard_);
+  RememberPickValues(editCard_);
+  if (shownPosition_ == 0) shownPosition_ = 1;
+  if (cards_.ReadCard(shownPosition_, shownCard_) != CardStatus::kFound) {
+    CloseConfirmed();
+    return;
+  }
+  // The card that now stands at the position, which after the sort need not be the one saved.
+  ShowCard();
+  if (requests_.pendingRequester == kRequestAnswered) CloseConfirmed();
+}
+
+void CardWindow::CloseConfirmed() {
+  closeConfirmed_ = true;
+  pages_.CloseRequest();
+  if (IsOpen()) closeConfirmed_ = false;
+}
+
+void CardWindow::Closed() {
+  // A request still waiting is taken up again on a later tick.
+  requests_.pendingRequester = 0;
+  hits_.End();
+  closeConfirmed_ = false;
+  navigationBusy_ = false;
+}
+
+void CardWindow::Abbruch() {
+  if (ConfirmChanges() == ConfirmResult::kCancel) return;
+  CloseConfirmed();
+  if (!IsOpen()) requests_.DropRequest(app_.exchange());
+}
+
+void CardWindow::ShowBlankCard() {
+  const ExchangeRecord& record = app_.exchange();
+  const bool carries = requests_.Pending() && record.addressee == kExchangeCardIndex;
+  cards_.BlankCard(shownCard_, carries ? &record : nullptr);
+  shownPosition_ = 0;
+  ShowCard();
+}
+
+void CardWindow::Neu() {
+  if (ConfirmChanges() == ConfirmResult::kCancel) return;
+  ShowBlankCard();
+  Page(kCardPage1).Focus(kIdInstitution1);
+}
+
+bool CardWindow::ShowFoundFrom(int position, int direction) {
+  for (int p = position; p > 0; p += direction) {
+    CardRecord card;
+    CardStatus s = cards_.ReadCard(p, card);
+    if (s == CardStatus::kDeleted) continue;
+    if (s != CardStatus::kFound) return false;
+    shownCard_ = card;
+    shownPosition_ = p;
+    ShowCard();
+    return true;
+  }
+  return false;
+}
+
+void CardWindow::Browse(int direction) {
+  if (navigationBusy_) return;
+  navigationBusy_ = true;
+  int p = shownPosition_;
+  for (;;) {
+    int next = direction > 0 ? p + 1 : (p > 0 ? p - 1 : p);
+    next = hits_.NextHit(next, direction);
+    const bool same = next == p;
+    p = next;
+    CardStatus s = cards_.ReadCard(p, editCard_);
+    if (s == CardStatus::kDeleted && !same) continue;
+    if (s != CardStatus::kFound) {
+      app_.platform().Beep();
+      break;
+    }
+    ConfirmResult r = ConfirmChanges();
+    if (r == ConfirmResult::kCancel) break;
+    if (r == ConfirmResult::kNotSaved) {
+      shownPosition_ = p;
+      cards_.ReadCard(p, shownCard_);
+      ShowCard();
+      break;
+    }
+    // The save sorted the index again: the card at p now, passing deleted cards.
+    if (!ShowFoundFrom(p, direction) && !ShowFoundFrom(p - direction, -direction)) ShowBlankCard();
+    break;
+  }
+  navigationBusy_ = false;
+}
+
+void CardWindow::Letter(int k) {
+  // Asked first: a save sorts the index again, which moves the card the letter is to find.
+  if (ConfirmChanges() == ConfirmResult::kCancel) return;
+  const unsigned char letter = static_cast<unsigned char>('A' + k);
+  int p = 1;
+  for (;; ++p) {
+    CardRecord summary;
+    CardStatus s = cards_.ReadCardSummary(p, summary);
+    if (s == CardStatus::kDeleted) continue;
+    if (s != CardStatus::kFound) break;
+    std::string_view text =
+        summary.name.empty() ? summary.institution1.view() : summary.name.view();
+    if (!text.empty() && static_cast<unsigned char>(text[0]) >= letter) break;
+  }
+  const int count = cards_.EntryCount();
+  if (p >= count) p = count;
+  // A deleted last card is passed as browsing passes it.
+  if (!ShowFoundFrom(p, -1)) ShowBlankCard();
+}
+
+void CardWindow::Kopie() {
+  hits_.End();
+  if (ConfirmChanges() == ConfirmResult::kCancel) return;
+  shownPosition_ = 0;
+  CardNotes& notes = cards_.notes();
+  notes.noteNumber = notes.shownNoteNumber = 0;
+  notes.Reset();
+  page2Card_.noteNumber = 0;
+  app_.platform().MessageBox(kCopied, kCardCaption, MbIcon::kInformation);
+}
+
+void CardWindow::Loeschen() {
+  Platform& p = app_.platform();
+  if (p.MessageBox(kDeleteQuestion, kCardCaption, MbIcon::kStop, MbButtons::kYesNo, kIdNo) !=
+      kIdYes)
+    return;
+  // A deleted hit would keep "Vor" and "Zurück" on it for ever.
+  hits_.End();
+  const int at = shownPosition_;
+  if (at != 0 && RemoveCard(app_, cards_, at) == CardStatus::kWriteError) return;
+  if (at == 0 || (!ShowFoundFrom(at + 1, +1) && !ShowFoundFrom(at - 1, -1))) ShowBlankCard();
+}
+
+void CardWindow::OpenPage2() {
+  CardRecord page1;
+  page1Fields_.Take(Page(kCardPage1), page1);
+  CopyCommonFields(page1, page2Card_);
+  page2Card_.noteNumber = cards_.notes().noteNumber;
+  MakePage2();
+  page2Fields_.Put(Page(kCardPage2), page2Card_);
+  if (!pages_.Open(kCardPage2)) return;
+  pages_.Show(kCardPage2);
+  Page(kCardPage2).Activate();
+}
+
+void CardWindow::LeavePage2() {
+  page2Fields_.Take(Page(kCardPage2), page2Card_);
+  CardRecord page1;
+  page1Fields_.Take(Page(kCardPage1), page1);
+  CopyCommonFields(page2Card_, page1);
+  page1Fields_.Put(Page(kCardPage1), page1);
+}
+
+void CardWindow::Bemerkung() {
+  CardNotes& notes = cards_.notes();
+  RunCardNoteDialog(app_.platform(), &Page(kCardPage2), notes);
+  page2Card_.noteNumber = notes.noteNumber;
+  Page(kCardPage2).SetChecked(kIdCardMarkierung, notes.noteNumber != 0);
+}
+
+}  // namespace quend

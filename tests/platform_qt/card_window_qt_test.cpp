@@ -1,0 +1,133 @@
+// The card window on the real widgets: typing a card, saving it, page 2 at the place of page 1,
+// and a request of another book answered from the list picked with the real list box.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "cardindex/card_commands.h"
+#include "cardindex/card_pages.h"
+#include "platform/qt/qt_inspect.h"
+#include "qt_test_env.h"
+#include "shared/result_list.h"
+#include "support/temp_dir.h"
+
+namespace quend {
+namespace {
+
+using test::Pump;
+using test::TestPlatform;
+using test::Type;
+using test::WhenModal;
+
+void Click(const Dialog& d, int id) {
+  auto* b = qobject_cast<QAbstractButton*>(inspect::ControlOf(d, id));
+  ASSERT_NE(b, nullptr) << id;
+  b->click();
+  Pump();
+}
+
+QString TextOf(const Dialog& d, int id) {
+  QWidget* w = inspect::ControlOf(d, id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  return {};
+}
+
+class CardWindowQtTest : public ::testing::Test {
+ protected:
+  CardWindowQtTest() { settings.programDir = dir.path(); }
+
+  test::TempDir dir;
+  IniFile ini{dir.File("quend.ini")};
+  GeneralSettings settings;
+  Application app{TestPlatform(), ini, settings};
+};
+
+TEST_F(CardWindowQtTest, ACardTypedSavedAndShownOnBothPages) {
+  dir.Write("kartei.dat", "");
+  CardFile cards(app, dir.path());
+  cards.BuildIndex(1);
+  CardCommands commands(app, cards);
+  int16_t result = 0;
+  commands.CardIndexCommand(kCardNew, result);
+  Pump();
+  CardWindow& w = commands.window();
+  ASSERT_TRUE(w.IsOpen());
+  Dialog& page1 = w.Page(kCardPage1);
+  auto* name = qobject_cast<QLineEdit*>(inspect::ControlOf(page1, kIdName));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->maxLength(), 25);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(inspect::ControlOf(page1, kIdGeb))->maxLength(), 10);
+  Type(name, QStringLiteral("Müller"));
+  Type(inspect::ControlOf(page1, kIdGeb), QStringLiteral("01.02.1960"));
+  auto* titel = qobject_cast<QComboBox*>(inspect::ControlOf(page1, kIdTitel));
+  ASSERT_NE(titel, nullptr);
+  titel->setEditText(QStringLiteral("Dr."));
+  Click(page1, kIdCardSichern);
+
+  ASSERT_EQ(cards.EntryCount(), 1);
+  CardRecord stored;
+  cards.ReadCard(1, stored);
+  EXPECT_EQ(stored.name, "M\xFCller");
+  EXPECT_EQ(stored.geb, "01.02.60");
+  EXPECT_EQ(TextOf(page1, kIdGeb), QStringLiteral("01.02.60"));
+  EXPECT_EQ(titel->count(), 1);
+
+  Click(page1, kIdCardSeite2);
+  ASSERT_EQ(w.ShownPage(), kCardPage2);
+  QWidget* window1 = inspect::WindowOf(page1);
+  QWidget* window2 = inspect::WindowOf(w.Page(kCardPage2));
+  EXPECT_FALSE(window1->isVisible());
+  EXPECT_TRUE(window2->isVisible());
+  EXPECT_EQ(window2->pos(), window1->pos());
+  EXPECT_EQ(TextOf(w.Page(kCardPage2), kIdName + kIdCardPage2Offset), QStringLiteral("Müller"));
+  Click(w.Page(kCardPage2), kIdCardSeite1);
+  EXPECT_TRUE(window1->isVisible());
+  EXPECT_TRUE(w.CloseRequest());
+  Pump();
+}
+
+TEST_F(CardWindowQtTest, ARequestIsAnsweredWithTheCardPickedInTheList) {
+  CardRecord a, b;
+  a.name = "Adam";
+  a.land = "Germany";
+  b.name = "Berg";
+  b.privatStreet = "Hauptstr. 5";
+  b.privatOrt = "Bonn";
+  b.land = "Germany";
+  uint8_t raw[2 * kCardRecordSize];
+  EncodeCard(a, raw);
+  EncodeCard(b, raw + kCardRecordSize);
+  dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
+  CardFile cards(app, dir.path());
+  cards.BuildIndex(1);
+  CardCommands commands(app, cards);
+
+  PostExchange(app.exchange(), kExchangeCardIndex, kExchangeMail, kRequestPickCard);
+  QStringList shown;
+  WhenModal([&shown](QWidget* list) {
+    auto* box = list->findChild<QListWidget*>();
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < box->count(); ++i) shown << box->item(i)->text();
+    box->setCurrentRow(1);
+    for (auto* button : list->findChildren<QAbstractButton*>())
+      if (button->text() == QStringLiteral("&Ok")) button->click();
+  });
+  commands.HandleCardRequest(app.exchange());
+  Pump();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Adam"), QStringLiteral("Berg")}));
+  EXPECT_FALSE(commands.window().IsOpen());
+  const ExchangeRecord& r = app.exchange();
+  EXPECT_EQ(r.addressee, kExchangeMail);
+  EXPECT_EQ(r.request, kRequestAddress);
+  EXPECT_EQ(r.name, "Berg");
+  EXPECT_EQ(r.street, "Hauptstr. 5");
+  EXPECT_EQ(r.ort, "Bonn");
+}
+
+}  // namespace
+}  // namespace quend
