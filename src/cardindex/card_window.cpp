@@ -31,19 +31,6 @@ bool SameTexts(const CardRecord& a, const CardRecord& b) {
   return x == b;
 }
 
-// A four-digit year typed into Geb. after two points ("1.2.1960", "24.12.1960") loses its
-// century before the input correction sees the text, which holds eight characters.
-std::string ShortenYear(std::string text) {
-  size_t dot = text.rfind('.');
-  if (dot == std::string::npos || dot == 0 || text.rfind('.', dot - 1) == std::string::npos ||
-      text.size() - dot - 1 != 4)
-    return text;
-  for (size_t i = dot + 1; i < text.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return text;
-  text.erase(dot + 1, 2);
-  return text;
-}
-
 bool IsButton(int id) {
   switch (id) {
     case kIdCardSichern:
@@ -234,7 +221,7 @@ void CardWindow::Command(int id) {
 
 bool CardWindow::CheckBirthDate(CardRecord& card) {
   const std::string typed = card.geb.str();
-  DateText text(ShortenYear(typed));
+  DateInput text(typed);
   int result = 0;
   CheckDate(app_.platform(), Front(), text, result);
   if (result == -1) return false;

@@ -171,14 +171,18 @@ TEST_F(CardWindowTest, ARefusedSaveKeepsTheEditsForTheSaveQuestion) {
 TEST_F(CardWindowTest, BirthDateIsCheckedAndAFourDigitYearIsStoredShort) {
   StoreCards({MakeCard("Berg")});
   Browse();
+  // A four-digit year reaches the correction whole, which offers it with two digits.
   Page1().Fill(kIdGeb, "24.12.1960");
+  platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) {
+    EXPECT_EQ(d.Text(102), "24.12.60");
+    d.Press(124);
+  });
   Page1().Press(kIdCardSichern);
   CardRecord stored;
   cards_.ReadCard(1, stored);
   EXPECT_EQ(stored.geb, "24.12.60");
   EXPECT_EQ(Page1().Text(kIdGeb), "24.12.60");
-  EXPECT_TRUE(platform.ModalsRun().empty());
-  // A short form is offered as a correction.
+  // So is a short form.
   Page1().Fill(kIdGeb, "1.2.1960");
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) {
     EXPECT_EQ(d.Text(102), "01.02.60");

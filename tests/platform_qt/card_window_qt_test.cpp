@@ -18,6 +18,7 @@
 namespace quend {
 namespace {
 
+using test::PressKey;
 using test::Pump;
 using test::TestPlatform;
 using test::Type;
@@ -67,6 +68,8 @@ TEST_F(CardWindowQtTest, ACardTypedSavedAndShownOnBothPages) {
   auto* titel = qobject_cast<QComboBox*>(inspect::ControlOf(page1, kIdTitel));
   ASSERT_NE(titel, nullptr);
   titel->setEditText(QStringLiteral("Dr."));
+  // The four-digit year reaches the correction whole, which offers it with two digits.
+  WhenModal([](QWidget* correction) { PressKey(correction, Qt::Key_Return); });
   Click(page1, kIdCardSichern);
 
   ASSERT_EQ(cards.EntryCount(), 1);
