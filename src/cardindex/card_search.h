@@ -27,10 +27,6 @@ CardRecord LibrarySearchCriteria(const ExchangeRecord& record);
 
 // Every criterion but Name and Vorname is empty: the index alone can answer.
 bool IndexPassSuffices(const CardRecord& criteria);
-// Every text field of the card matches its criterion, tested in the order of the card pass
-// and stopping at the first mismatch.
-bool CardMatches(const ListState& lists, MatchMode mode, const CardRecord& criteria,
-                 const CardRecord& card);
 
 // The hits in index order: their positions, and for each its line (AddressLine 17 of
 // Institution 1, Institution 2, Name and Vorname).
@@ -44,9 +40,11 @@ struct CardSearchHits {
 // Name once the index has been sorted) and Vorname, over the cards in use.
 void IndexPass(const CardFile& cards, const ListState& lists, MatchMode mode,
                const CardRecord& criteria, CardSearchHits& hits);
-// Every field of every card in use; kartei.dat is read once. A position whose record the file
-// does not hold ends the pass, as reading that card would. The failure when the file cannot be
-// read (no hits then).
+// Every field of every card in use, in the order Name, Institution 1-3, Vorname, Titel,
+// Amtsbezeichnung, Anrede, Geb., the Haus, Post and Privat addresses, Land, the business
+// telephones, E-Mail, the private telephones and the mobiles; a card's tests stop at its first
+// mismatch. kartei.dat is read once. A position whose record the file does not hold ends the
+// pass, as reading that card would. The failure when the file cannot be read (no hits then).
 FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
                     const CardRecord& criteria, CardSearchHits& hits);
 // The pass the search needs: the index pass for the library and for criteria it can answer,

@@ -147,6 +147,62 @@ TEST_F(CardSearchTest, TheIndexPassFindsAnInstitutionByItsSortNameTheCardPassDoe
   EXPECT_EQ(Search(CardSearchKind::kLibrary, annaInBonn), (NameList{"Berg", "Cramer"}));
 }
 
+template <auto Member>
+void Set(CardRecord& c, std::string_view text) {
+  c.*Member = text;
+}
+using Setter = void (*)(CardRecord&, std::string_view);
+constexpr Setter kEveryField[] = {
+    Set<&CardRecord::institution1>,
+    Set<&CardRecord::institution2>,
+    Set<&CardRecord::institution3>,
+    Set<&CardRecord::anrede>,
+    Set<&CardRecord::name>,
+    Set<&CardRecord::vorname>,
+    Set<&CardRecord::titel>,
+    Set<&CardRecord::amtsbezeichnung>,
+    Set<&CardRecord::geb>,
+    Set<&CardRecord::postStreet>,
+    Set<&CardRecord::postPlz>,
+    Set<&CardRecord::postOrt>,
+    Set<&CardRecord::hausStreet>,
+    Set<&CardRecord::hausPlz>,
+    Set<&CardRecord::hausOrt>,
+    Set<&CardRecord::privatStreet>,
+    Set<&CardRecord::privatPlz>,
+    Set<&CardRecord::privatOrt>,
+    Set<&CardRecord::land>,
+    Set<&CardRecord::vorwahlDienst>,
+    Set<&CardRecord::telefon1Dienst>,
+    Set<&CardRecord::telefon2Dienst>,
+    Set<&CardRecord::zentrale>,
+    Set<&CardRecord::faxDienst>,
+    Set<&CardRecord::vorwahlPrivat>,
+    Set<&CardRecord::telefon1Privat>,
+    Set<&CardRecord::telefon2Privat>,
+    Set<&CardRecord::faxPrivat>,
+    Set<&CardRecord::mobil1>,
+    Set<&CardRecord::mobil2>,
+    Set<&CardRecord::email>,
+};
+
+TEST_F(CardSearchTest, EachOfThe31FieldsIsACriterionOfItsOwnField) {
+  // Every field holds its own text, so that a field read at the wrong place fails.
+  CardRecord full;
+  for (size_t i = 0; i < std::size(kEveryField); ++i) kEveryField[i](full, "v" + std::to_string(i));
+  full.name = "Voll";
+  StoreCards({full, MakeCard("Leer")});
+  for (size_t i = 0; i < std::size(kEveryField); ++i) {
+    SCOPED_TRACE(i);
+    if (i == 4) continue;  // the Name, which the cards need apart
+    CardRecord criteria;
+    kEveryField[i](criteria, "V" + std::to_string(i));
+    EXPECT_EQ(Search(CardSearchKind::kSuchen, criteria), NameList{"Voll"});
+    kEveryField[i](criteria, "v" + std::to_string(i) + "?");
+    EXPECT_TRUE(Search(CardSearchKind::kSuchen, criteria).empty());
+  }
+}
+
 TEST_F(CardSearchTest, TheCardPassTestsEveryFieldAndPassesDeletedCards) {
   CardRecord a = MakeCard("Adam", "", "", "24.12.1960");
   a.email = "adam@example.de";
