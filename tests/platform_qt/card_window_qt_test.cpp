@@ -187,8 +187,9 @@ TEST_F(CardWindowQtTest, TheSearchFormFindsTheCardTypedAndItsAddressGoesToTheCli
       if (button->text() == QStringLiteral("&Abbruch")) button->click();
   });
   Click(page1, kIdCardAdresse);
+  // Linux text on the clipboard: the lines end in line feeds.
   EXPECT_EQ(QApplication::clipboard()->text(),
-            QStringLiteral("\r\n\r\n\r\nAnna Berg\r\nHauptstr. 5\r\n\r\nBonn\r\n\r\n\r\n\r\n"));
+            QStringLiteral("\n\n\nAnna Berg\nHauptstr. 5\n\nBonn\n\n\n\n"));
   EXPECT_TRUE(w.CloseRequest());
   Pump();
 }
