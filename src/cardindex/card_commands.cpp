@@ -4,6 +4,8 @@
 
 #include "cardindex/card_index_layer.h"
 #include "platform/ansi_text.h"
+#include "shared/card_overview.h"
+#include "shared/file_messages.h"
 #include "shared/result_list.h"
 #include "shared/text_ops.h"
 
@@ -16,7 +18,10 @@ constexpr const char* kNoCards = "Keine Einträge vorhanden."_ansi;
 }  // namespace
 
 CardCommands::CardCommands(Application& app, CardFile& cards)
-    : app_(app), cards_(cards), window_(app, cards, requests_) {}
+    : app_(app), cards_(cards), window_(app, cards, requests_) {
+  window_.form().OnSearch(
+      [this](CardSearchKind kind, const CardRecord& criteria) { RunSearch(kind, criteria); });
+}
 
 void CardCommands::CardIndexCommand(uint16_t code, int16_t& result) {
   if (code == kCloseRequest) {
@@ -24,8 +29,7 @@ void CardCommands::CardIndexCommand(uint16_t code, int16_t& result) {
     result = !closing_ && window_.CloseRequest() ? 0 : -1;
     return;
   }
-  // There is no search form: "Suchen" does nothing, and leaves an open card window as it is.
-  if (code == kCardSearch || closing_) return;
+  if (closing_) return;
   if (window_.IsOpen()) {
     // A new command asks again, also after a refused close.
     window_.Touched();
@@ -47,6 +51,9 @@ void CardCommands::Run(uint16_t code) {
       break;
     case kCardOverview:
       ShowAllCards();
+      break;
+    case kCardSearch:
+      window_.OpenSearchForm();
       break;
     case kCardDefragment:
       RunCardDefragmentation(app_, cards_);
@@ -91,14 +98,7 @@ void CardCommands::ShowAllCards() {
                              entry.vorname, 0));
     positions.push_back(p);
   }
-  lists.ListKind = "Suchen";
-  // Every length of list is shown in the plain result list.
-  window_.SetListShown(true);
-  Dialog* parent = window_.IsOpen() && window_.ShownPage() >= 0 ? &window_.Page(window_.ShownPage())
-                                                                : app_.MainWindow();
-  const int result = ShowResultList(app_.platform(), lists, parent, lines);
-  window_.SetListShown(false);
-  lists.ListOrder = "";
+  const int result = ShowCardList(lines);
 
   ExchangeRecord& record = app_.exchange();
   if (result == kResultOk) {
@@ -114,6 +114,52 @@ void CardCommands::ShowAllCards() {
     }
   } else if (result == kResultNeu) {
     // A pending request stays: "Sichern" of the new card answers it.
+    OpenNewCard();
+    return;
+  }
+  if (requests_.Pending()) requests_.DropRequest(record);
+}
+
+int CardCommands::ShowCardList(const ResultLines& lines) {
+  ListState& lists = app_.lists();
+  lists.ListKind = "Suchen";
+  window_.SetListShown(true);
+  Dialog* parent = window_.IsOpen() && window_.ShownPage() >= 0 ? &window_.Page(window_.ShownPage())
+                                                                : app_.MainWindow();
+  const int result = ShowListOrOverview(app_.platform(), lists, parent, lines);
+  window_.SetListShown(false);
+  lists.ListOrder = "";
+  return result;
+}
+
+void CardCommands::RunSearch(CardSearchKind kind, const CardRecord& criteria) {
+  Platform& platform = app_.platform();
+  ListState& lists = app_.lists();
+  CardHits& hitMode = window_.hits();
+  hitMode.End();
+  lists.ListOrder = "NO";
+  CardSearchHits hits(lists);
+  platform.SetCursor(CursorShape::kClock);
+  const FileResult read = SearchCards(cards_, lists, kind, criteria, hits);
+  platform.SetCursor(CursorShape::kArrow);
+  ExchangeRecord& record = app_.exchange();
+  if (ShowFileFailure(platform, FileTask::kSearchCards, read)) {
+    lists.ListOrder = "";
+    if (requests_.Pending()) requests_.DropRequest(record);
+    return;
+  }
+  const int result = ShowCardList(hits.lines);
+  if (result == kResultOk) {
+    const size_t chosen = static_cast<size_t>(lists.SelectedIndex);
+    CardRecord card;
+    if (chosen < hits.positions.size() &&
+        cards_.ReadCard(hits.positions[chosen], card) == CardStatus::kFound) {
+      hitMode.Start(std::move(hits.positions));
+      // A pending request stays: "Sichern" of the card answers it.
+      if (window_.OpenCardWindow(hitMode.positions[chosen], card) == 0) return;
+      hitMode.End();
+    }
+  } else if (result == kResultNeu) {
     OpenNewCard();
     return;
   }
@@ -149,8 +195,10 @@ void CardCommands::HandleCardRequest(ExchangeRecord& record) {
         requests_.pendingRequester = requester;
         if (!closed) return;
       }
-      // Without a card search the user picks the card from the list of all cards.
-      ShowAllCards();
+      if (requester == kExchangeLibrary)
+        RunSearch(CardSearchKind::kLibrary, LibrarySearchCriteria(record));
+      else
+        RunSearch(CardSearchKind::kMail, MailSearchCriteria(record));
       break;
     default:
       requests_.DropRequest(record);

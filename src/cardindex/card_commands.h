@@ -1,10 +1,11 @@
 #pragma once
 // The card index as the desk and the other books reach it: the command entry, the list of all
-// cards, and the requests of the mail log and the library for an address.
+// cards, the card search, and the requests of the mail log and the library for an address.
 #include <cstdint>
 
 #include "cardindex/card_file.h"
 #include "cardindex/card_requests.h"
+#include "cardindex/card_search.h"
 #include "cardindex/card_window.h"
 #include "shared/application.h"
 
@@ -35,6 +36,13 @@ class CardCommands {
   void BrowseFirst();
   // The list of all cards: the card chosen opens, or its address answers a pending request.
   void ShowAllCards();
+  // The search with these criteria; its hits in the list, or from 16 hits on in the overview.
+  // The hit chosen opens in the card window, whose "Vor" and "Zurück" then step through the
+  // hits.
+  void RunSearch(CardSearchKind kind, const CardRecord& criteria);
+  // The lines of cards in the plain list, or from 16 lines on in the overview; the button that
+  // ended it.
+  int ShowCardList(const ResultLines& lines);
   void OpenNewCard();
 
   Application& app_;

@@ -51,7 +51,7 @@ FieldBindings<CardRecord> Page1Fields(const AddressPickLists* lists) {
   return f;
 }
 
-FieldBindings<CardRecord> Page2Fields(const AddressPickLists* lists) {
+FieldBindings<CardRecord> Page2Fields(const AddressPickLists* lists, CardPageKind kind) {
   constexpr int d = kIdCardPage2Offset;
   FieldBindings<CardRecord> f;
   f.Edit(kIdInstitution1 + d, &CardRecord::institution1)
@@ -74,9 +74,10 @@ FieldBindings<CardRecord> Page2Fields(const AddressPickLists* lists) {
       .Edit(kIdFaxPrivat, &CardRecord::faxPrivat)
       .Edit(kIdMobil1, &CardRecord::mobil1)
       .Edit(kIdMobil2, &CardRecord::mobil2)
-      .Edit(kIdEmail, &CardRecord::email)
-      .Check(
-          kIdCardMarkierung, [](const CardRecord& r) { return r.noteNumber != 0; }, nullptr);
+      .Edit(kIdEmail, &CardRecord::email);
+  if (kind == CardPageKind::kCard)
+    f.Check(
+        kIdCardMarkierung, [](const CardRecord& r) { return r.noteNumber != 0; }, nullptr);
   return f;
 }
 
@@ -102,10 +103,10 @@ class PageBuilder {
         MakeControl(ControlKind::kFrame, -1, "", kBlockX + x, kBlockY + y, w, h, kStyleNone));
   }
   // Buttons in page coordinates.
-  void Button(int id, const char* text, int column, int y) {
+  void Button(int id, const char* text, int column, int y, uint32_t style = kTabStop) {
     t_.controls.push_back(MakeControl(ControlKind::kPushButton, id, text,
                                       kButtonX + column * kButtonPitch, y, kButtonWidth,
-                                      kButtonHeight));
+                                      kButtonHeight, style));
   }
 
  private:
@@ -123,12 +124,23 @@ DialogTemplate BasePage(const char* name, const char* caption) {
   return t;
 }
 
-DialogTemplate Page1() {
-  DialogTemplate t = BasePage("DLG_KARTEI1", "Quendelhof Kartei - Seite 1");
+DialogTemplate Page1(CardPageKind kind) {
+  const bool search = kind == CardPageKind::kSearch;
+  DialogTemplate t = search ? BasePage("DLG_KARTEI1SUCHEN", "Quendelhof Karteisuche - Seite 1")
+                            : BasePage("DLG_KARTEI1", "Quendelhof Kartei - Seite 1");
   t.controls.push_back(MakeControl(ControlKind::kStatic, kIdCardCounter, "0000 / 0000",
                                    kBlockX + 172, 5, 80, 9, kRightAlign));
   AppendAddressBlock(t, AddressBlockKind::kCard, kBlockX, kBlockY);
   PageBuilder b(t);
+  if (search) {
+    // Enter starts the search with wildcards.
+    b.Button(kIdSearchSuchen, "&Suchen", 0, kButtonRow2, kTabStop | kDefaultButton);
+    b.Button(kIdSearchVergleich, "&Vergleich", 1, kButtonRow2);
+    b.Button(kIdCardAbbruch, "&Abbruch", 2, kButtonRow2);
+    b.Button(kIdCardSeite2, "Seite &2", 4, kButtonRow2);
+    Page1Fields(nullptr).ApplyLimits(t);
+    return t;
+  }
   b.Button(kIdCardSichern, "&Sichern", 0, kButtonRow1);
   b.Button(kIdCardAbbruch, "&Abbruch", 1, kButtonRow1);
   b.Button(kIdCardNeu, "&Neu", 2, kButtonRow1);
@@ -152,9 +164,11 @@ DialogTemplate Page1() {
   return t;
 }
 
-DialogTemplate Page2() {
+DialogTemplate Page2(CardPageKind kind) {
   constexpr int d = kIdCardPage2Offset;
-  DialogTemplate t = BasePage("DLG_KARTEI2", "Quendelhof Kartei - Seite 2");
+  const bool search = kind == CardPageKind::kSearch;
+  DialogTemplate t = search ? BasePage("DLG_KARTEI2SUCHEN", "Quendelhof Karteisuche - Seite 2")
+                            : BasePage("DLG_KARTEI2", "Quendelhof Kartei - Seite 2");
   PageBuilder b(t);
   // The nine shared fields where page 1 has them.
   b.Label(" Institution: ", 0, 2, 46);
@@ -209,24 +223,31 @@ DialogTemplate Page2() {
   b.Edit(kIdEmail, 48, 194, 204);
 
   b.Button(kIdCardSeite1, "Seite &1", 0, kButtonRow1);
+  if (search) {
+    Page2Fields(nullptr, kind).ApplyLimits(t);
+    return t;
+  }
   b.Button(kIdCardBemerkung, "&Bemerkung", 1, kButtonRow1);
   // A display only: the note dialog sets it.
   t.controls.push_back(MakeControl(ControlKind::kCheckBox, kIdCardMarkierung, "Markierung",
                                    kButtonX + 2 * kButtonPitch + 4, kButtonRow1 + 2, 60, 10,
                                    kDisabled));
-  Page2Fields(nullptr).ApplyLimits(t);
+  Page2Fields(nullptr, kind).ApplyLimits(t);
   return t;
 }
 
 }  // namespace
 
-FieldBindings<CardRecord> CardPageFields(int page, const AddressPickLists* lists) {
-  return page == kCardPage2 ? Page2Fields(lists) : Page1Fields(lists);
+FieldBindings<CardRecord> CardPageFields(int page, const AddressPickLists* lists,
+                                         CardPageKind kind) {
+  return page == kCardPage2 ? Page2Fields(lists, kind) : Page1Fields(lists);
 }
 
-const DialogTemplate& CardPageTemplate(int page) {
-  static const DialogTemplate kPages[] = {Page1(), Page2()};
-  return kPages[page == kCardPage2 ? 1 : 0];
+const DialogTemplate& CardPageTemplate(int page, CardPageKind kind) {
+  static const DialogTemplate kPages[] = {Page1(CardPageKind::kCard), Page2(CardPageKind::kCard),
+                                          Page1(CardPageKind::kSearch),
+                                          Page2(CardPageKind::kSearch)};
+  return kPages[(kind == CardPageKind::kSearch ? 2 : 0) + (page == kCardPage2 ? 1 : 0)];
 }
 
 void CopyCommonFields(const CardRecord& from, CardRecord& to) {

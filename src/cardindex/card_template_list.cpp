@@ -7,8 +7,12 @@
 namespace quend {
 
 std::vector<DialogTemplate> CardIndexTemplates() {
-  return {CardNoteDialogTemplate(), AddressTextTemplate(), CardPageTemplate(kCardPage1),
-          CardPageTemplate(kCardPage2)};
+  return {CardNoteDialogTemplate(),
+          AddressTextTemplate(),
+          CardPageTemplate(kCardPage1),
+          CardPageTemplate(kCardPage2),
+          CardPageTemplate(kCardPage1, CardPageKind::kSearch),
+          CardPageTemplate(kCardPage2, CardPageKind::kSearch)};
 }
 
 }  // namespace quend

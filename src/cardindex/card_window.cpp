@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cardindex/address_text.h"
 #include "cardindex/card_index_layer.h"
+#include "cardindex/card_printout.h"
 #include "platform/ansi_text.h"
 #include "shared/file_messages.h"
 #include "shared/input_correction.h"
@@ -43,6 +45,8 @@ bool IsButton(int id) {
     case kIdCardSeite2:
     case kIdCardSeite1:
     case kIdCardBemerkung:
+    case kIdCardAdresse:
+    case kIdCardDrucken:
       return true;
     default:
       return id >= kIdCardFirstLetter && id <= kIdCardLastLetter;
@@ -57,7 +61,8 @@ CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests
       requests_(requests),
       pages_(app.platform(), kCardPages),
       page1Fields_(CardPageFields(kCardPage1, &lists_)),
-      page2Fields_(CardPageFields(kCardPage2, &lists_)) {
+      page2Fields_(CardPageFields(kCardPage2, &lists_)),
+      form_(app, cards) {
   pages_.OnSetUp([this](int page, Dialog& d) {
     if (page != kCardPage1) return;  // page 2 takes the place of page 1
     Size screen = app_.platform().ScreenSize();
@@ -66,9 +71,6 @@ CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests
            std::max(0, (screen.height - (at.bottom - at.top)) / 2));
     d.SetText(kIdCardCounter, PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
                                   PadNumber('0', static_cast<uint16_t>(cards_.EntryCount())));
-    // The address text and the printout are not part of the program: their buttons rest.
-    d.Enable(kIdCardAdresse, false);
-    d.Enable(kIdCardDrucken, false);
     d.Focus(kIdInstitution1);
   });
   pages_.OnConfirmClose(
@@ -108,6 +110,10 @@ Dialog* CardWindow::Front() {
 
 int CardWindow::OpenCardWindow(int position, const CardRecord& card) {
   if (listShown_) return -1;
+  if (form_.IsOpen()) {
+    form_.Activate();
+    return kCardWindowOpen;
+  }
   if (IsOpen()) {
     if (int shown = pages_.Shown(); shown >= 0) Page(shown).Activate();
     return kCardWindowOpen;
@@ -121,7 +127,20 @@ int CardWindow::OpenCardWindow(int position, const CardRecord& card) {
   return 0;
 }
 
+int CardWindow::OpenSearchForm() {
+  if (listShown_) return -1;
+  if (IsOpen()) {
+    OpenCardWindow(0, shownCard_);  // to the front
+    return kCardWindowOpen;
+  }
+  CardRecord criteria;
+  cards_.BlankCard(criteria);
+  criteria.land = "";
+  return form_.Open(criteria) ? 0 : -1;
+}
+
 bool CardWindow::CloseRequest() {
+  if (form_.IsOpen()) return form_.CloseRequest();
   return pages_.CloseRequest();
 }
 
@@ -212,6 +231,12 @@ void CardWindow::Command(int id) {
       break;
     case kIdCardBemerkung:
       Bemerkung();
+      break;
+    case kIdCardAdresse:
+      Adresse();
+      break;
+    case kIdCardDrucken:
+      Drucken();
       break;
     default:
       if (id >= kIdCardFirstLetter && id <= kIdCardLastLetter) Letter(id - kIdCardFirstLetter);
@@ -321,8 +346,9 @@ void CardWindow::Browse(int direction) {
   navigationBusy_ = true;
   int p = shownPosition_;
   for (;;) {
-    int next = direction > 0 ? p + 1 : (p > 0 ? p - 1 : p);
-    next = hits_.NextHit(next, direction);
+    // The hits are stepped from the shown position itself, also from a new card at 0.
+    const int next = hits_.hitMode ? hits_.NextHit(p + direction, direction)
+                                   : (direction > 0 ? p + 1 : std::max(p - 1, 0));
     const bool same = next == p;
     p = next;
     CardStatus s = cards_.ReadCard(p, editCard_);
@@ -414,6 +440,20 @@ void CardWindow::Bemerkung() {
   RunCardNoteDialog(app_.platform(), &Page(kCardPage2), notes);
   page2Card_.noteNumber = notes.noteNumber;
   Page(kCardPage2).SetChecked(kIdCardMarkierung, notes.noteNumber != 0);
+}
+
+// The address text and the printout take the card as its fields stand, saved or not.
+void CardWindow::Adresse() {
+  editCard_ = ReadWindow();
+  ShowAddressText(app_.platform(), &Page(kCardPage1), editCard_);
+}
+
+void CardWindow::Drucken() {
+  editCard_ = ReadWindow();
+  // print.tmp goes where geb.tmp goes: the working directory the card file was given.
+  const std::string birthdays = cards_.BirthdayPath();
+  const std::string printDir = birthdays.substr(0, birthdays.rfind('/') + 1);
+  PrintCard(app_, &Page(kCardPage1), editCard_, cards_.notes(), printDir);
 }
 
 }  // namespace quend

@@ -1,14 +1,16 @@
 #pragma once
 // The card window: one card at a time on two pages, page 1 with the names and the three
 // addresses, page 2 with the telephones, the e-mail and the note. It edits, saves, browses,
-// jumps to a letter, copies and deletes cards, and answers a pending request of another book on
-// "Sichern".
+// jumps to a letter, copies and deletes cards, shows the address text, prints the card, and
+// answers a pending request of another book on "Sichern". In search mode the window is the
+// search form instead; the two are never open at once.
 #include <string>
 
 #include "cardindex/card_file.h"
 #include "cardindex/card_hits.h"
 #include "cardindex/card_pages.h"
 #include "cardindex/card_requests.h"
+#include "cardindex/card_search_form.h"
 #include "shared/address_block.h"
 #include "shared/application.h"
 #include "shared/field_binding.h"
@@ -27,16 +29,24 @@ class CardWindow {
   CardWindow(const CardWindow&) = delete;
   CardWindow& operator=(const CardWindow&) = delete;
 
-  // Opens the window on the card at the position (0: a new card). -5 when it is open already:
-  // it comes to the front and the card is not shown. -1 when a result list is on the screen
-  // (nothing happens) or the window could not be made; 0 when it opened.
+  // Opens the window on the card at the position (0: a new card). -5 when it (or the search
+  // form) is open already: it comes to the front and the card is not shown. -1 when a result
+  // list is on the screen (nothing happens) or the window could not be made; 0 when it opened.
   int OpenCardWindow(int position, const CardRecord& card);
-  // Closes page 2, then page 1 with the save question: true when the window is closed or was
-  // not open.
+  // The window in search mode: the search form with a blank card's fields, Land empty too, so
+  // that the default country is no criterion. The same results as OpenCardWindow.
+  int OpenSearchForm();
+  bool SearchMode() const { return form_.IsOpen(); }
+  CardSearchForm& form() { return form_; }
+  // Closes page 2, then page 1 with the save question (the search form without one): true when
+  // the window is closed or was not open.
   bool CloseRequest();
-  bool IsOpen() const { return pages_.IsOpen(); }
+  bool IsOpen() const { return pages_.IsOpen() || form_.IsOpen(); }
   // Something happened since a close was refused: the next close request asks again.
-  void Touched() { pages_.Touched(); }
+  void Touched() {
+    pages_.Touched();
+    form_.Touched();
+  }
   // A result list of the card index is on the screen: the window does not open meanwhile.
   void SetListShown(bool on) { listShown_ = on; }
 
@@ -71,6 +81,8 @@ class CardWindow {
   void OpenPage2();
   void LeavePage2();
   void Bemerkung();
+  void Adresse();
+  void Drucken();
   // Closes without a further question.
   void CloseConfirmed();
   void Closed();
@@ -99,6 +111,7 @@ class CardWindow {
   bool navigationBusy_ = false;
   bool listShown_ = false;
   CardHits hits_;
+  CardSearchForm form_;
 };
 
 }  // namespace quend

@@ -98,6 +98,9 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
     case FileTask::kReadBooks:
       m.text = "\r" + NotDone(result, "gelesen");
       break;
+    case FileTask::kSearchCards:
+      m.text = "\r" + NotDone(result, "gelesen") + "\rDie Suche wurde nicht ausgeführt."_ansi;
+      break;
     case FileTask::kSaveSettings:
       m.text = "Die Einstellungen konnten nicht gespeichert werden:\r" + Utf8ToCp1252(result.file);
       break;

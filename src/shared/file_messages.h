@@ -32,6 +32,7 @@ enum class FileTask {
   kSaveBook,            // a book written to bibo.dat: the input stays on the screen
   kDeleteBook,          // bibo.dat replaced without the deleted book
   kReadBooks,           // bibo.dat read for a list, a book or the printout
+  kSearchCards,         // kartei.dat read for a card search
 };
 
 struct FileMessage {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "card_window_fixture.h"
+#include "cardindex/address_text.h"
 #include "cardindex/card_hits.h"
 #include "shared/input_correction.h"
 
@@ -449,6 +450,44 @@ TEST_F(CardWindowTest, TheListOfAllCardsOpensTheCardChosen) {
   Command(kCardOverview);
   EXPECT_TRUE(window().IsOpen());
   EXPECT_EQ(window().ShownPosition(), 0);
+}
+
+TEST_F(CardWindowTest, AdresseAndDruckenTakeTheCardAsItStandsInTheWindow) {
+  CardRecord c = MakeCard("Meier", "Hans");
+  c.postStreet = "Hauptstr. 5";
+  c.postPlz = "12345";
+  c.postOrt = "Musterstadt";
+  StoreCards({c});
+  Browse();
+  EXPECT_TRUE(window().Page(kCardPage1).Enabled(kIdCardAdresse));
+  EXPECT_TRUE(window().Page(kCardPage1).Enabled(kIdCardDrucken));
+  Page1().Fill(kIdTitel, "Dr.");  // not saved
+  std::string text;
+  Dialog* page1 = &window().Page(kCardPage1);
+  platform.OnModal("DLG_ADRESSEN", [&text, page1](ScriptedDialog& d) {
+    EXPECT_EQ(d.dialog().Parent(), page1);
+    text = d.Text(kAddressText);
+    d.Press(kAddressCopy);
+    d.Press(kResultAbbruch);
+  });
+  Page1().Press(kIdCardAdresse);
+  EXPECT_EQ(
+      text,
+      "\r\n\r\n\r\nDr. Hans Meier\r\nHauptstr. 5\r\n\r\n12345 Musterstadt\r\n\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(platform.clipboard, text.substr(0, text.size() - 2));
+
+  app.CreatePrinter();
+  platform.Answer(kIdNo);  // the note is not printed
+  Page1().Press(kIdCardDrucken);
+  ASSERT_EQ(platform.printed.size(), 1u);
+  const std::vector<std::string> lines = platform.printed[0].Lines(0);
+  EXPECT_EQ(lines.at(1), "Meier, Dr. Hans");
+  EXPECT_EQ(lines.back(), "nicht mitgedruckt");
+  EXPECT_FALSE(dir.Exists("print.tmp"));
+  // Neither stored anything: leaving the card still asks about the Titel.
+  platform.Answer(kIdNo);
+  Command(kCloseRequest);
+  EXPECT_TRUE(Asked(kSaveQuestion));
 }
 
 }  // namespace

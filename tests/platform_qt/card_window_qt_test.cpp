@@ -1,13 +1,16 @@
 // The card window on the real widgets: typing a card, saving it, page 2 at the place of page 1,
-// and a request of another book answered from the list picked with the real list box.
+// a request of another book answered from the list picked with the real list box, and the
+// search form typed into with its hit opened in the card window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "cardindex/address_text.h"
 #include "cardindex/card_commands.h"
 #include "cardindex/card_pages.h"
 #include "platform/qt/qt_inspect.h"
@@ -130,6 +133,65 @@ TEST_F(CardWindowQtTest, ARequestIsAnsweredWithTheCardPickedInTheList) {
   EXPECT_EQ(r.name, "Berg");
   EXPECT_EQ(r.street, "Hauptstr. 5");
   EXPECT_EQ(r.ort, "Bonn");
+}
+
+TEST_F(CardWindowQtTest, TheSearchFormFindsTheCardTypedAndItsAddressGoesToTheClipboard) {
+  CardRecord a, b;
+  a.name = "Adam";
+  a.land = "Germany";
+  b.name = "Berg";
+  b.vorname = "Anna";
+  b.postStreet = "Hauptstr. 5";
+  b.postOrt = "Bonn";
+  b.land = "Germany";
+  uint8_t raw[2 * kCardRecordSize];
+  EncodeCard(a, raw);
+  EncodeCard(b, raw + kCardRecordSize);
+  dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
+  CardFile cards(app, dir.path());
+  cards.BuildIndex(1);
+  CardCommands commands(app, cards);
+  int16_t result = 0;
+  commands.CardIndexCommand(kCardSearch, result);
+  Pump();
+  CardWindow& w = commands.window();
+  ASSERT_TRUE(w.SearchMode());
+  Dialog& form = w.form().Page(kCardPage1);
+  EXPECT_EQ(inspect::WindowOf(form)->windowTitle(),
+            QStringLiteral("Quendelhof Karteisuche - Seite 1"));
+  EXPECT_EQ(TextOf(form, kIdLand), QString());
+  Type(inspect::ControlOf(form, kIdName), QStringLiteral("b*"));
+  Type(inspect::ControlOf(form, kIdPostOrt), QStringLiteral("bonn"));
+  QStringList shown;
+  WhenModal([&shown](QWidget* list) {
+    auto* box = list->findChild<QListWidget*>();
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < box->count(); ++i) shown << box->item(i)->text();
+    box->setCurrentRow(0);
+    for (auto* button : list->findChildren<QAbstractButton*>())
+      if (button->text() == QStringLiteral("&Ok")) button->click();
+  });
+  // Enter in the form starts "Suchen".
+  PressKey(inspect::ControlOf(form, kIdName), Qt::Key_Return);
+  Pump();
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Berg, Anna")});
+  ASSERT_FALSE(w.SearchMode());
+  ASSERT_TRUE(w.IsOpen());
+  Dialog& page1 = w.Page(kCardPage1);
+  EXPECT_EQ(TextOf(page1, kIdName), QStringLiteral("Berg"));
+
+  WhenModal([](QWidget* addresses) {
+    for (auto* button : addresses->findChildren<QAbstractButton*>())
+      if (button->text() == QStringLiteral("&Kopie")) button->click();
+    for (auto* button : addresses->findChildren<QAbstractButton*>())
+      if (button->text() == QStringLiteral("&Abbruch")) button->click();
+  });
+  Click(page1, kIdCardAdresse);
+  // Linux text on the clipboard: the lines end in line feeds.
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral("\n\n\nAnna Berg\nHauptstr. 5\n\nBonn\n\n\n\n"));
+  EXPECT_TRUE(w.CloseRequest());
+  Pump();
 }
 
 }  // namespace

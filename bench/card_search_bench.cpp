@@ -1,0 +1,167 @@
+// The card search at the full size of the card index, 5000 cards: the index pass, the card pass
+// (kartei.dat read once), and 5000 hits shown in the plain list and in the overview on the real
+// widgets.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "cardindex/card_file.h"
+#include "cardindex/card_search.h"
+#include "platform/qt/qt_platform.h"
+#include "shared/card_overview.h"
+#include "shared/result_list.h"
+#include "shared/save_file.h"
+
+namespace quend {
+namespace {
+
+QtPlatform* platform = nullptr;
+
+std::string Word(std::mt19937& rng, size_t min, size_t max) {
+  std::uniform_int_distribution<size_t> len(min, max);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::string w(len(rng), 'a');
+  for (auto& c : w) c = static_cast<char>(letter(rng));
+  w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  return w;
+}
+
+// 5000 cards with names, a private address and an e-mail address; every hundredth deleted.
+struct Book {
+  Book() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-search-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) abort();
+    dir = tmpl + "/";
+    settings.programDir = dir;
+    ini = std::make_unique<IniFile>(dir + "quend.ini");
+    app = std::make_unique<Application>(*platform, *ini, settings);
+    cards = std::make_unique<CardFile>(*app, dir);
+    std::mt19937 rng(5);
+    std::string records;
+    uint8_t raw[kCardRecordSize];
+    for (int i = 0; i < kIndexSlots; ++i) {
+      CardRecord c;
+      if (i % 7 == 0) c.institution1 = Word(rng, 6, 40);
+      c.name = Word(rng, 3, 14);
+      c.vorname = Word(rng, 3, 10);
+      c.geb = i % 2 ? "24.12.60" : "";
+      c.privatStreet = Word(rng, 5, 30) + " " + std::to_string(i);
+      c.privatPlz = "24103";
+      c.privatOrt = Word(rng, 4, 20);
+      c.land = "Germany";
+      c.email = Word(rng, 4, 12) + "@example.de";
+      c.inUse = i % 100 == 50 ? 0 : 1;
+      EncodeCard(c, raw);
+      records.append(reinterpret_cast<const char*>(raw), kCardRecordSize);
+    }
+    ReplaceFile(dir + "kartei.dat", records);
+    cards->BuildIndex(1);
+    app->lists().ListOrder = "NO";
+  }
+  ~Book() { std::filesystem::remove_all(dir); }
+
+  std::string dir;
+  GeneralSettings settings;
+  std::unique_ptr<IniFile> ini;
+  std::unique_ptr<Application> app;
+  std::unique_ptr<CardFile> cards;
+};
+
+void Search(benchmark::State& state, CardSearchKind kind, const CardRecord& criteria) {
+  Book book;
+  size_t found = 0;
+  for (auto _ : state) {
+    CardSearchHits hits(book.app->lists());
+    if (!SearchCards(*book.cards, book.app->lists(), kind, criteria, hits).ok())
+      state.SkipWithError("kartei.dat not read");
+    found = hits.positions.size();
+    benchmark::DoNotOptimize(hits.positions.data());
+  }
+  state.counters["hits"] = static_cast<double>(found);
+}
+
+// By name: the index alone.
+void BM_IndexPass(benchmark::State& state) {
+  CardRecord c;
+  c.name = "M*";
+  Search(state, CardSearchKind::kSuchen, c);
+}
+BENCHMARK(BM_IndexPass)->Unit(benchmark::kMillisecond);
+
+// By town: every card decoded; most fail at their Ort.
+void BM_CardPassFew(benchmark::State& state) {
+  CardRecord c;
+  c.privatOrt = "K*";
+  Search(state, CardSearchKind::kSuchen, c);
+}
+BENCHMARK(BM_CardPassFew)->Unit(benchmark::kMillisecond);
+
+// Every card in use a hit: all 31 fields tested, 4950 lines made.
+void BM_CardPassAll(benchmark::State& state) {
+  CardRecord c;
+  c.land = "Germany";
+  c.email = "*@example.de";
+  Search(state, CardSearchKind::kSuchen, c);
+}
+BENCHMARK(BM_CardPassAll)->Unit(benchmark::kMillisecond);
+
+// The tolerant search over a field of every card.
+void BM_CardPassVergleich(benchmark::State& state) {
+  CardRecord c;
+  c.privatOrt = "Kalinowski";
+  Search(state, CardSearchKind::kVergleich, c);
+}
+BENCHMARK(BM_CardPassVergleich)->Unit(benchmark::kMillisecond);
+
+// 4950 hits shown: the dialog made, its list filled, laid out and painted, and closed again.
+void Show(benchmark::State& state, bool overview) {
+  Book book;
+  CardRecord all;
+  all.land = "Germany";
+  CardSearchHits hits(book.app->lists());
+  SearchCards(*book.cards, book.app->lists(), CardSearchKind::kSuchen, all, hits);
+  ListState& lists = book.app->lists();
+  lists.ListKind = "Suchen";
+  for (auto _ : state) {
+    std::unique_ptr<SearchResultList> list =
+        overview ? std::make_unique<CardOverview>(*platform, nullptr, hits.lines, lists)
+                 : std::make_unique<SearchResultList>(*platform, ResultListTemplate("Suchen"),
+                                                      nullptr, hits.lines, lists);
+    if (!list->Create()) {
+      state.SkipWithError("no window");
+      return;
+    }
+    platform->ProcessMessages();
+    list->Destroy();
+    platform->ProcessMessages();
+  }
+  state.counters["lines"] = static_cast<double>(hits.lines.size());
+}
+
+void BM_ShowHitsInTheList(benchmark::State& state) {
+  Show(state, false);
+}
+BENCHMARK(BM_ShowHitsInTheList)->Unit(benchmark::kMillisecond);
+
+void BM_ShowHitsInTheOverview(benchmark::State& state) {
+  Show(state, true);
+}
+BENCHMARK(BM_ShowHitsInTheOverview)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quend
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  quend::QtPlatform qt(argc, argv);
+  quend::platform = &qt;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
