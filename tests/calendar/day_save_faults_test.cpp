@@ -2,6 +2,7 @@
 // stopped (a crash) or failing at every one of their writes, flushes and renames in turn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,10 +62,21 @@ struct CalendarWorld {
   CalendarLayer layer;
 };
 
-// Every day as "date: start-end text [note] ... | lines", read by a fresh start of the files.
+// Every day as "date: start-end text [note] ... | lines", as the calendar's next start finds it
+// (on a copy of the folder: the start may change the files).
 std::vector<std::string> StateOnDisk(const std::string& dir) {
-  CalendarFiles files(dir);
-  files.LoadOrRebuildIndex();
+  test::TempDir copy, settingsDir;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), copy.File(entry.path().filename()));
+  test::ScriptedPlatform platform{copy.path(), settingsDir.path()};
+  IniFile ini{settingsDir.File("quend.ini")};
+  GeneralSettings settings;
+  settings.programDir = copy.path();
+  Application app{platform, ini, settings};
+  CalendarLayer layer;
+  layer.Start(app);
+  CalendarFiles& files = layer.files();
   std::vector<std::string> state;
   for (const char* date : kDates) {
     DayBuffer b;
@@ -81,15 +93,6 @@ std::vector<std::string> StateOnDisk(const std::string& dir) {
     state.push_back(s);
   }
   return state;
-}
-
-// The days of after with the extra lines of before.
-std::vector<std::string> Between(const std::vector<std::string>& before,
-                                 const std::vector<std::string>& after) {
-  std::vector<std::string> v;
-  for (size_t i = 0; i < after.size(); ++i)
-    v.push_back(after[i].substr(0, after[i].find(" |")) + before[i].substr(before[i].find(" |")));
-  return v;
 }
 
 struct Operation {
@@ -165,11 +168,8 @@ TEST(DaySaveFaultsTest, EveryStopAndFailureLeavesTheOldOrTheNewStateWhole) {
           ASSERT_TRUE(faults.Hit()) << context;
         }
         std::vector<std::string> state = StateOnDisk(w.dir.path());
-        // A save that changes both the appointments and the extra lines of a day writes two
-        // files: between them the day has its new appointments and its old lines, each whole.
-        auto whole = [&] {
-          return state == before || state == after || state == Between(before, after);
-        };
+        // The day is old or new as a whole: never its new appointments with its old lines.
+        auto whole = [&] { return state == before || state == after; };
         if (crashed) {
           EXPECT_TRUE(whole()) << context;
           continue;

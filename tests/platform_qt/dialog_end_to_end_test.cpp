@@ -338,6 +338,7 @@ TEST(MessageLoop, TerminationSignalIsACloseRequest) {
   EXPECT_EQ(d.asked, 2);
   EXPECT_FALSE(d.IsOpen());
   Pump();
+  TestPlatform().ForgetTermination();
 }
 
 // Before the main window exists, a message box may wait for an answer that never comes (the
