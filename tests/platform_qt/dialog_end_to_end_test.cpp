@@ -366,8 +366,8 @@ TEST(MessageLoop, TerminationEndsTheModalLoopsAndNothingWaitsAfterIt) {
     WhenModal([](QWidget*) { raise(SIGTERM); });
     boxAnswer = TestPlatform().MessageBox("\rSpeichern ?", "Probe", MbIcon::kQuestion,
                                           MbButtons::kYesNoCancel);
-    laterBox = TestPlatform().MessageBox("\rNoch einmal ?", "Probe", MbIcon::kQuestion,
-                                         MbButtons::kYesNo);
+    laterBox =
+        TestPlatform().MessageBox("\rNoch einmal ?", "Probe", MbIcon::kQuestion, MbButtons::kYesNo);
     Dialog again(TestPlatform(), Sample(), &modal);
     laterModal = again.Execute();  // returns without a window to answer
   });
