@@ -194,5 +194,69 @@ TEST(DaySaveFaultsTest, EveryStopAndFailureLeavesTheOldOrTheNewStateWhole) {
   }
 }
 
+// A crash right after the redo record went to the disk leaves the day to the next start. A record
+// that is not whole, or whose records have moved since (as a defragmentation moves them), is
+// dropped there without touching a day.
+TEST(DaySaveFaultsTest, TheNextStartFinishesAWholeRedoRecordThatFitsAndDropsAnyOther) {
+  const struct {
+    const char* name;
+    std::function<void(test::TempDir&)> spoil;
+    bool finished;
+  } kCases[] = {
+      {"whole", [](test::TempDir&) {}, true},
+      {"a byte changed",
+       [](test::TempDir& dir) {
+         std::string j = dir.Read(kJournalFile);
+         j[j.size() / 2] ^= 1;
+         dir.Write(kJournalFile, j);
+       },
+       false},
+      {"cut short",
+       [](test::TempDir& dir) {
+         std::string j = dir.Read(kJournalFile);
+         dir.Write(kJournalFile, j.substr(0, j.size() - 1));
+       },
+       false},
+      {"the day records moved",
+       [](test::TempDir& dir) {
+         std::string days = dir.Read(kKalendFile);
+         std::string first = days.substr(0, DayRecord::kBytes);
+         days.replace(0, DayRecord::kBytes, days.substr(DayRecord::kBytes, DayRecord::kBytes));
+         days.replace(DayRecord::kBytes, DayRecord::kBytes, first);
+         dir.Write(kKalendFile, days);
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> before, after;
+    {
+      CalendarWorld w;
+      before = StateOnDisk(w.dir.path());
+      ASSERT_EQ(kOperations[0].run(w), 0);
+      after = StateOnDisk(w.dir.path());
+    }
+    CalendarWorld w;
+    {
+      FileFaults faults;
+      faults.StopAt(5);  // the record is on the disk, no day file written yet
+      EXPECT_THROW(kOperations[0].run(w), SimulatedCrash);
+    }
+    ASSERT_TRUE(w.dir.Exists(kJournalFile)) << c.name;
+    c.spoil(w.dir);
+    EXPECT_EQ(StateOnDisk(w.dir.path()), c.finished ? after : before) << c.name;
+
+    // The start removes the record either way.
+    test::TempDir settingsDir;
+    test::ScriptedPlatform platform{w.dir.path(), settingsDir.path()};
+    IniFile ini{settingsDir.File("quend.ini")};
+    GeneralSettings settings;
+    settings.programDir = w.dir.path();
+    Application app{platform, ini, settings};
+    CalendarLayer layer;
+    layer.Start(app);
+    EXPECT_FALSE(w.dir.Exists(kJournalFile)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quend

@@ -105,8 +105,7 @@ TEST(ProgramTest, SigtermWhileTheFirstStartMessagesWaitEndsItWithItsFilesWhole) 
   }
   EXPECT_FALSE(prog.Exists(kJournalName));
   for (const auto& entry : fs::directory_iterator(prog.path()))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   IniFile ini(config.File("quend.ini"));
   EXPECT_NE(ini.ReadString("Quend-Position", "Left", "fehlt", 10), "fehlt");
 }

@@ -190,7 +190,10 @@ bool QtPlatform::TerminationRequested() const {
 }
 
 void QtPlatform::Terminate() {
-  if (!mainWindowSeen_) _exit(0);  // as RequestClose: no book has opened a file yet
+  // Before the desk exists no book has opened a file, and what waits may be a message box that
+  // nobody will answer (the second instance's, without a display): the process ends at once.
+  // After the desk has gone the program is ending anyway.
+  if (!mainWindowSeen_) _exit(0);
   terminating_ = true;
   EndModalWindows();
   // One close request at a time; a later signal asks again when the main window stayed open.
@@ -213,17 +216,6 @@ void QtPlatform::ForgetTermination() {
   terminating_ = false;
   gTerminationSignalled = 0;
   delete closeAfterModals_.data();
-}
-
-void QtPlatform::RequestClose() {
-  if (mainPeer_) {
-    mainPeer_->CloseRequest();
-    return;
-  }
-  // Before the desk exists no book has opened a file, and what waits may be a message box that
-  // nobody will answer (the second instance's, without a display): the process ends at once.
-  // After the desk has gone the program is ending anyway.
-  if (!mainWindowSeen_) _exit(0);
 }
 
 void QtPlatform::OnCommitData(QSessionManager& manager) {

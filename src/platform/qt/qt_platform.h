@@ -62,9 +62,6 @@ class QtPlatform : public Platform {
   void MainWindowEnded(QtDialogPeer* peer);
   Dialog* MainWindow() const;
 
-  // A close request to the main window from outside (the end of the session). Before the main
-  // window was first opened it ends the process at once, with exit code 0.
-  void RequestClose();
   // A termination signal: every modal window is ended with its cancel answer, nothing waits for
   // the user from now on, and once the modal loops have returned the main window gets its close
   // request. Before the main window was first opened the process ends at once, with exit code 0.
