@@ -317,43 +317,17 @@ FileResult CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
 }
 
 FileResult CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
-  if (!more_.Exists())
-    if (FileResult r = more_.Create(); !r.ok()) return r;
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
-  MoreRecord r;
-  r.date = buffer.date();
-  r.lines = buffer.lines;
-  std::vector<uint8_t> record(MoreRecord::kBytes);
-  r.Encode(record.data());
-  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view());
-  if (n && std::equal(record.begin(), record.end(), bytes.begin() + (n - 1) * MoreRecord::kBytes))
-    return {};  // unchanged lines are not written again
-  FileResult w = n ? more_.Write(n, record.data()) : more_.Append(record.data());
-  // A write that failed at its flush may be in the file all the same: the old record goes back.
-  if (!w.ok()) {
-    if (n)
-      more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
-    else
-      more_.Truncate(count);
-  }
-  return w;
+  RecordChange change;
+  if (FileResult r = PlanExtraLines(buffer, true, change); !r.ok()) return r;
+  return change.number ? WriteChange(more_, change, nullptr) : FileResult{};
 }
 
 FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
-  if (!more_.Exists()) return {};
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
-  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
-  if (n == 0 || date.empty()) return {};
-  std::vector<uint8_t> record(bytes.begin() + (n - 1) * MoreRecord::kBytes,
-                              bytes.begin() + n * MoreRecord::kBytes);
-  DateText(kDeletedDate).Encode(record.data());
-  FileResult w = more_.Write(n, record.data());
-  if (!w.ok()) more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
-  return w;
+  DayBuffer day;
+  day.SetDate(date);
+  RecordChange change;
+  if (FileResult r = PlanExtraLines(day, false, change); !r.ok()) return r;
+  return change.number ? WriteChange(more_, change, nullptr) : FileResult{};
 }
 
 namespace {
