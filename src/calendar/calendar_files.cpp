@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <vector>
+
+#include "shared/save_file.h"
 
 namespace quend {
 
@@ -82,12 +86,19 @@ DayResult CalendarFiles::ReadDay(DayBuffer& buffer) {
 }
 
 DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
+  // A save that a failure left to its redo record is finished before the files change again.
+  if (journalLeft_)
+    if (FileResult r = FinishInterruptedSave(); !r.ok()) return {r};
   const std::string_view date = buffer.record.date.view();
   uint32_t count = 0;
   if (FileResult r = days_.Count(count); !r.ok()) return {r};
   IndexEntry entry;
   const bool known = index_.Find(date, entry) == 0;
-  const bool hasAppointments = buffer.record.appointments[0].Filled();
+  // A text without a start time is kept too (a day stored while the program was being ended,
+  // before its times were corrected): the next save asks for the time.
+  const bool hasAppointments =
+      std::any_of(buffer.record.appointments.begin(), buffer.record.appointments.end(),
+                  [](const Appointment& a) { return a.Filled() || !a.text.empty(); });
   const bool hasLines = !buffer.lines[0].empty();
   // A day the index cannot take would be written and never found again.
   if (!known && (hasAppointments || hasLines) && index_.Full()) return {{}, true};
@@ -106,16 +117,16 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
     for (const Appointment& a : old.appointments)
       if (a.noteNumber) dropped.push_back(a.noteNumber);
   }
+  auto keepsNote = [](const Appointment& a) { return a.Filled() || !a.text.empty(); };
   for (const Appointment& a : buffer.record.appointments)
-    if (a.noteNumber && (!hasAppointments || !a.Filled())) dropped.push_back(a.noteNumber);
+    if (a.noteNumber && (!hasAppointments || !keepsNote(a))) dropped.push_back(a.noteNumber);
 
-  // 1. The day record: the one write that makes the appointments and their notes live. The
-  // notes the day gives up are freed only after it, and only once nothing names them.
+  // 1. What changes: the day record (it makes the appointments and their notes live) and the
+  // extra lines. Nothing is written yet.
   IndexEntry next = entry;
   next.recordNumber = 0;
   next.noteNumbers.fill(0);
-  bool appended = false, written = false;
-  FileResult commit;
+  RecordChange day;
   if (hasAppointments) {
     DayRecord record;
     record.date = buffer.record.date;
@@ -126,7 +137,7 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
       to.endTime = from.endTime;
       to.level = from.level;
       to.text = from.text;
-      if (from.Filled()) {
+      if (keepsNote(from)) {
         to.noteNumber = from.noteNumber;
         to.alarmDone = from.alarmDone;
       }
@@ -134,56 +145,39 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
     }
     std::vector<uint8_t> bytes(DayRecord::kBytes);
     record.Encode(bytes.data());
-    uint32_t number = entry.recordNumber;
     if (storedValid) {
       // An unchanged record is not written again: a save that changes only the extra lines
-      // then has one commit point.
-      if (bytes != stored) {
-        written = true;
-        commit = days_.Write(number, bytes.data());
-      }
+      // then writes one file.
+      if (bytes != stored) day = {entry.recordNumber, count, std::move(bytes), stored};
+      next.recordNumber = entry.recordNumber;
     } else if (count + 1 > kMaxRecordNumber) {
       return {{}, true};
     } else {
-      appended = written = true;
-      number = count + 1;
-      commit = days_.Append(bytes.data());
+      day = {count + 1, count, std::move(bytes), {}};
+      next.recordNumber = static_cast<uint16_t>(count + 1);
     }
-    next.recordNumber = static_cast<uint16_t>(number);
   } else if (storedValid) {
     std::vector<uint8_t> freed = stored;
     freed[0] = 0;  // a free record until the next defragmentation
-    written = true;
-    commit = days_.Write(entry.recordNumber, freed.data());
+    day = {entry.recordNumber, count, std::move(freed), stored};
   }
-  // Puts the day record back as it was; true when that is sure.
-  auto putBack = [&]() -> bool {
-    if (!written) return true;
-    if (storedValid) return days_.Write(entry.recordNumber, stored.data()).ok();
-    if (appended) return days_.Truncate(count).ok();
-    return true;
-  };
-  if (!commit.ok()) {
-    // A write that failed at its flush may be in the file all the same.
-    if (!putBack() && appended) {
-      // The record may stand behind the others: the index names it, so that the next save
-      // writes it in place instead of adding a second record of the day.
+  RecordChange lines;
+  if (FileResult r = PlanExtraLines(buffer, hasLines, lines); !r.ok()) return {r};
+  next.hasMore = hasLines ? 1 : 0;
+
+  // 2. The writes, with one commit point.
+  CommitOutcome outcome = CommitDay(date, day, lines);
+  if (!outcome.result.ok()) {
+    // Left to the redo record, the day becomes what was asked, and the index says so already;
+    // an appended record that may stand behind the others is named, so that the next save
+    // writes it in place instead of adding a second record of the day.
+    if (outcome.redoLeft) {
+      index_.InsertOrUpdate(next);
+    } else if (outcome.appendMayStand) {
       next.hasMore = entry.hasMore;
       index_.InsertOrUpdate(next);
     }
-    return {commit};
-  }
-
-  // 2. The extra lines. When they fail, the day record goes back, so that the day is as it
-  // was; if even that fails, the appointments stand and the index says so.
-  DayResult result;
-  FileResult lines = hasLines ? WriteExtraLines(buffer) : DeleteExtraLines(date);
-  next.hasMore = hasLines ? 1 : 0;
-  if (!lines.ok()) {
-    if (putBack()) return {lines};
-    result.file = std::move(lines);
-    result.appointmentsStored = true;
-    next.hasMore = entry.hasMore;
+    return {outcome.result};
   }
 
   // 3. The index follows the files.
@@ -194,6 +188,7 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
 
   // 4. The notes no record names any more. A note that another day still refers to stays
   // (older files may share numbers).
+  DayResult result;
   std::vector<uint16_t> kept(next.noteNumbers.begin(), next.noteNumbers.end());
   std::vector<uint16_t> free;
   for (uint16_t n : dropped) {
@@ -216,6 +211,95 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
   return result;
 }
 
+FileResult CalendarFiles::PlanExtraLines(const DayBuffer& buffer, bool hasLines,
+                                         RecordChange& change) {
+  change = {};
+  const std::string_view date = buffer.date().view();
+  if (!more_.Exists()) {
+    if (!hasLines) return {};
+    if (FileResult r = more_.Create(); !r.ok()) return r;
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
+  const uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
+  std::vector<uint8_t> old;
+  if (n)
+    old.assign(bytes.begin() + (n - 1) * MoreRecord::kBytes,
+               bytes.begin() + n * MoreRecord::kBytes);
+  if (hasLines) {
+    MoreRecord r;
+    r.date = buffer.date();
+    r.lines = buffer.lines;
+    std::vector<uint8_t> record(MoreRecord::kBytes);
+    r.Encode(record.data());
+    if (record == old) return {};  // unchanged lines are not written again
+    change = {n ? n : count + 1, count, std::move(record), std::move(old)};
+    return {};
+  }
+  if (n == 0 || date.empty()) return {};
+  std::vector<uint8_t> deleted = old;
+  DateText(kDeletedDate).Encode(deleted.data());
+  change = {n, count, std::move(deleted), std::move(old)};
+  return {};
+}
+
+namespace {
+
+// Puts the old record back, or takes back the append; true when that is sure.
+bool PutBack(RecordFile& file, const RecordChange& change) {
+  if (change.number == 0) return true;
+  if (change.old.empty()) return file.Truncate(change.countBefore).ok();
+  return file.Write(change.number, change.old.data()).ok();
+}
+
+// Writes a planned change. A write that failed at its flush may be in the file all the same: the
+// old record goes back, or the append is taken back; appendMayStand when that failed after an
+// append.
+FileResult WriteChange(RecordFile& file, const RecordChange& change, bool* appendMayStand) {
+  FileResult w = file.Write(change.number, change.bytes.data());
+  if (!w.ok() && !PutBack(file, change) && change.old.empty() && appendMayStand)
+    *appendMayStand = true;
+  return w;
+}
+
+}  // namespace
+
+CalendarFiles::CommitOutcome CalendarFiles::CommitDay(std::string_view date,
+                                                      const RecordChange& day,
+                                                      const RecordChange& lines) {
+  CommitOutcome out;
+  // One file: its one write is the commit point.
+  if (lines.number == 0 || day.number == 0) {
+    const bool isDay = lines.number == 0;
+    const RecordChange& change = isDay ? day : lines;
+    if (change.number == 0) return out;
+    out.result = WriteChange(isDay ? days_ : more_, change, isDay ? &out.appendMayStand : nullptr);
+    return out;
+  }
+  // Two files: the redo record on the disk is the commit point. A crash after it leaves the
+  // day to the next start, which finishes it from the record.
+  if (FileResult r = WriteJournal(date, day, lines); !r.ok()) {
+    out.result = r;
+    // A flush that failed after the rename leaves the record in place: it goes again.
+    if (!RemoveJournal()) out.redoLeft = true;
+    return out;
+  }
+  FileResult w = days_.Write(day.number, day.bytes.data());
+  if (w.ok()) w = more_.Write(lines.number, lines.bytes.data());
+  if (w.ok()) {
+    RemoveJournal();  // a record left behind is finished again with the same bytes
+    return out;
+  }
+  out.result = w;
+  // A failure after the commit point: the day goes back as it was, the redo record last.
+  if (PutBack(more_, lines) && PutBack(days_, day) && RemoveJournal()) return out;
+  // What could not be put back is finished from the record, by the next save or start.
+  out.redoLeft = true;
+  journalLeft_ = true;
+  return out;
+}
+
 FileResult CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
   for (auto& line : buffer.lines) line = ExtraLine();
   if (!more_.Exists()) {
@@ -233,43 +317,141 @@ FileResult CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
 }
 
 FileResult CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
-  if (!more_.Exists())
-    if (FileResult r = more_.Create(); !r.ok()) return r;
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
-  MoreRecord r;
-  r.date = buffer.date();
-  r.lines = buffer.lines;
-  std::vector<uint8_t> record(MoreRecord::kBytes);
-  r.Encode(record.data());
-  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view());
-  if (n && std::equal(record.begin(), record.end(), bytes.begin() + (n - 1) * MoreRecord::kBytes))
-    return {};  // unchanged lines are not written again
-  FileResult w = n ? more_.Write(n, record.data()) : more_.Append(record.data());
-  // A write that failed at its flush may be in the file all the same: the old record goes back.
-  if (!w.ok()) {
-    if (n)
-      more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
-    else
-      more_.Truncate(count);
-  }
-  return w;
+  RecordChange change;
+  if (FileResult r = PlanExtraLines(buffer, true, change); !r.ok()) return r;
+  return change.number ? WriteChange(more_, change, nullptr) : FileResult{};
 }
 
 FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
-  if (!more_.Exists()) return {};
-  std::vector<uint8_t> bytes;
+  DayBuffer day;
+  day.SetDate(date);
+  RecordChange change;
+  if (FileResult r = PlanExtraLines(day, false, change); !r.ok()) return r;
+  return change.number ? WriteChange(more_, change, nullptr) : FileResult{};
+}
+
+namespace {
+
+// The redo record of a day save that writes both files: the day's date, then per file the record
+// number (one behind the last appends) and the record's new bytes, and a check sum over all.
+constexpr uint8_t kJournalMagic[4] = {'K', 'J', 'N', 'L'};
+constexpr size_t kJournalDate = 4;
+constexpr size_t kJournalDateChars = 8;
+constexpr size_t kJournalDay = kJournalDate + kJournalDateChars;
+constexpr size_t kJournalMore = kJournalDay + 4 + DayRecord::kBytes;
+constexpr size_t kJournalSum = kJournalMore + 4 + MoreRecord::kBytes;
+constexpr size_t kJournalBytes = kJournalSum + 4;
+
+void PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// FNV-1a.
+uint32_t CheckSum(const uint8_t* p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+struct Redo {
+  std::string date;
+  RecordChange day, lines;
+};
+
+std::vector<uint8_t> EncodeRedo(std::string_view date, const RecordChange& day,
+                                const RecordChange& lines) {
+  std::vector<uint8_t> out(kJournalBytes, 0);
+  std::copy(std::begin(kJournalMagic), std::end(kJournalMagic), out.begin());
+  std::copy_n(date.begin(), std::min(date.size(), kJournalDateChars), out.begin() + kJournalDate);
+  PutU32(out.data() + kJournalDay, day.number);
+  std::copy(day.bytes.begin(), day.bytes.end(), out.begin() + kJournalDay + 4);
+  PutU32(out.data() + kJournalMore, lines.number);
+  std::copy(lines.bytes.begin(), lines.bytes.end(), out.begin() + kJournalMore + 4);
+  PutU32(out.data() + kJournalSum, CheckSum(out.data(), kJournalSum));
+  return out;
+}
+
+// False for anything but a whole redo record of ours.
+bool DecodeRedo(const std::vector<uint8_t>& in, Redo& redo) {
+  if (in.size() != kJournalBytes ||
+      !std::equal(std::begin(kJournalMagic), std::end(kJournalMagic), in.begin()))
+    return false;
+  if (GetU32(in.data() + kJournalSum) != CheckSum(in.data(), kJournalSum)) return false;
+  redo.date.assign(in.begin() + kJournalDate, in.begin() + kJournalDay);
+  redo.day.number = GetU32(in.data() + kJournalDay);
+  redo.day.bytes.assign(in.begin() + kJournalDay + 4, in.begin() + kJournalMore);
+  redo.lines.number = GetU32(in.data() + kJournalMore);
+  redo.lines.bytes.assign(in.begin() + kJournalMore + 4, in.begin() + kJournalSum);
+  return redo.day.number != 0 && redo.lines.number != 0;
+}
+
+// Whether the change still belongs where it goes: the record there is the day's (or already the
+// new one), or the change appends one. Anything else means the records have moved since.
+bool Fits(RecordFile& file, const RecordChange& change, std::string_view date) {
   uint32_t count = 0;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
-  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
-  if (n == 0 || date.empty()) return {};
-  std::vector<uint8_t> record(bytes.begin() + (n - 1) * MoreRecord::kBytes,
-                              bytes.begin() + n * MoreRecord::kBytes);
-  DateText(kDeletedDate).Encode(record.data());
-  FileResult w = more_.Write(n, record.data());
-  if (!w.ok()) more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
-  return w;
+  if (!file.Count(count).ok() || change.number < 1 || change.number > count + 1) return false;
+  if (change.number == count + 1) return true;
+  std::vector<uint8_t> there(file.recordSize());
+  if (!file.Read(change.number, there.data()).ok()) return false;
+  return there == change.bytes || SameDate(there.data(), date);
+}
+
+}  // namespace
+
+FileResult CalendarFiles::WriteJournal(std::string_view date, const RecordChange& day,
+                                       const RecordChange& lines) {
+  std::vector<uint8_t> bytes = EncodeRedo(date, day, lines);
+  return ReplaceFile(Path(kJournalFile),
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool CalendarFiles::RemoveJournal() {
+  const std::string path = Path(kJournalFile);
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    journalLeft_ = true;
+    return false;
+  }
+  // Gone for good once the folder is on the disk; until then the next save flushes it again.
+  journalLeft_ = SyncFolderOf(path) != 0;
+  return true;
+}
+
+FileResult CalendarFiles::FinishInterruptedSave() {
+  const std::string path = Path(kJournalFile);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return FileResult::Failed(FileOp::kRead, path, errno);
+    if (journalLeft_) {
+      if (int err = SyncFolderOf(path); err != 0)
+        return FileResult::Failed(FileOp::kWrite, path, err);
+      journalLeft_ = false;
+    }
+    return {};
+  }
+  Redo redo;
+  bool whole = false;
+  if (S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kJournalBytes)) {
+    RecordFile journal(path, kJournalBytes);
+    std::vector<uint8_t> bytes(kJournalBytes);
+    if (FileResult r = journal.Read(1, bytes.data()); !r.ok()) return r;
+    whole = DecodeRedo(bytes, redo);
+  }
+  // A record that is not whole was never the commit point, and one that no longer fits the files
+  // cannot be finished: either way the days stay as they are.
+  if (whole && Fits(days_, redo.day, redo.date) && Fits(more_, redo.lines, redo.date)) {
+    if (FileResult w = days_.Write(redo.day.number, redo.day.bytes.data()); !w.ok()) return w;
+    if (FileResult w = more_.Write(redo.lines.number, redo.lines.bytes.data()); !w.ok()) return w;
+    // A saved index describes the files as they were.
+    unlink(indexFile_.path().c_str());
+  }
+  if (!RemoveJournal()) return FileResult::Failed(FileOp::kWrite, path, errno);
+  if (journalLeft_) return FileResult::Failed(FileOp::kWrite, path, EIO);
+  return {};
 }
 
 bool CalendarFiles::LoadIndexFile() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/calendar_index.h"
 #include "calendar/calendar_notes.h"
@@ -21,6 +22,9 @@ inline constexpr const char* kMoreBackup = "morekal.bak";
 inline constexpr const char* kNoteFile = "kalbem.dat";
 inline constexpr const char* kNoteBackup = "kalbem.bak";
 inline constexpr const char* kIndexFile = "kalindex.dat";
+// The redo record of a day save that changes both kalend.dat and morekal.dat: it exists only
+// between its commit and the end of the two writes.
+inline constexpr const char* kJournalFile = "kalend.jnl";
 
 constexpr int kDayDone = 0;
 constexpr int kDayFailed = -10;  // a file could not be opened or written, or the index is full
@@ -31,15 +35,20 @@ struct DayResult {
   DayResult() = default;
   DayResult(FileResult failed, bool full = false) : file(std::move(failed)), full(full) {}
 
-  FileResult file;    // the first file that failed
+  FileResult file;    // the first file that failed: nothing of the day was stored
   bool full = false;  // the day is new and the index holds 5000 days: nothing was written
-  // With file: the appointments are stored, the extra lines are not (and stay as they were).
-  // Without it nothing of the day was stored.
-  bool appointmentsStored = false;
   // The day is stored, but notes it gave up could not be freed and still take room.
   FileResult leftOver;
   bool ok() const { return file.ok() && !full; }
   int code() const { return ok() ? kDayDone : kDayFailed; }
+};
+
+// One record that a day save changes: its number (one behind the last appends), the new bytes
+// and the old ones to put back (none for an append).
+struct RecordChange {
+  uint32_t number = 0;  // 0: the file is not written
+  uint32_t countBefore = 0;
+  std::vector<uint8_t> bytes, old;
 };
 
 class CalendarFiles {
@@ -66,12 +75,19 @@ class CalendarFiles {
   // Failed (buffer unchanged) when kalend.dat cannot be read. Shows nothing.
   DayResult ReadDay(DayBuffer& buffer);
   // Stores appointments and extra lines, updates the index, deletes the notes no slot keeps.
-  // The day record is written first and makes the appointments and their notes live; the
-  // notes given up are freed after it. Failed when kalend.dat cannot be written (nothing
-  // changed), when morekal.dat cannot be written (the day record is put back; only when that
-  // fails too are the appointments stored), or when the day is new and the index is full
-  // (nothing written). The index follows the files. Shows nothing: the caller reports.
+  // One commit point: a save that changes one file has its one write; one that changes both
+  // first puts both records into the redo record kalend.jnl, which makes them live together,
+  // then writes them and removes it. The notes given up are freed after the commit. Failed
+  // when a file cannot be read or written (the day stays as it was; what could not be put back
+  // is finished from the redo record by the next save or start), or when the day is new and
+  // the index is full (nothing written). The index follows the files. Shows nothing.
   DayResult WriteDay(const DayBuffer& buffer);
+  // Start-up, before anything reads or replaces the day files, and before a save after a
+  // failure: a save whose redo record is on the disk is finished from it, and the record is
+  // removed. A record that is not whole or no longer fits the files (their records moved) is
+  // removed without changing a day. Failed when a file could not be written or the record not
+  // removed.
+  FileResult FinishInterruptedSave();
   // The eight lines of the first MoreRecord of the date, or eight empty lines; a morekal.dat
   // that cannot be read reads as empty.
   FileResult ReadExtraLines(DayBuffer& buffer);
@@ -92,6 +108,20 @@ class CalendarFiles {
 
  private:
   void DayWritten();
+  struct CommitOutcome {
+    FileResult result;
+    bool appendMayStand = false;  // an appended day record could not be taken back
+    bool redoLeft = false;        // the day is left to the redo record
+  };
+  // The changes planned by WriteDay, written with one commit point.
+  CommitOutcome CommitDay(std::string_view date, const RecordChange& day,
+                          const RecordChange& lines);
+  // The change of morekal.dat that stores the buffer's lines (none when they stand so already).
+  FileResult PlanExtraLines(const DayBuffer& buffer, bool hasLines, RecordChange& change);
+  FileResult WriteJournal(std::string_view date, const RecordChange& day,
+                          const RecordChange& lines);
+  // True when the redo record is gone; journalLeft_ stays set until that is on the disk.
+  bool RemoveJournal();
   // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
   bool LoadIndexFile();
 
@@ -101,6 +131,7 @@ class CalendarFiles {
   CalendarIndex index_;
   std::function<void()> monthGridStale_, alarmQueue_;
   const DayBuffer* openDay_ = nullptr;
+  bool journalLeft_ = false;  // a redo record may still be on the disk
 };
 
 }  // namespace quend

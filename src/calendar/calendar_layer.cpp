@@ -80,6 +80,9 @@ void CalendarLayer::StartFiles(Application& app) {
   files_.SetMonthGridStaleHook([this] { MarkMonthGridStale(); });
   files_.SetAlarmQueueHook([this] { alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_); });
   started_ = true;
+  // A day save that a crash interrupted is finished before the files are restored, defragmented
+  // or read.
+  ShowFileFailure(platform, FileTask::kSaveDay, files_.FinishInterruptedSave());
 
   Recovery days =
       RestoreDataFile(app, kKalendFile, kKalendBackup, RecoveryMessages("\rKALEND.DAT"));

@@ -184,33 +184,39 @@ TransferBuffer OverlapTransfer(const DayBuffer& day, int earlier) {
 
 int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day,
              const std::function<void()>& refreshFields) {
+  // While the program is being ended nobody answers: the day is kept as typed after the steps
+  // that ask nothing (1, 3, 6); times, end times and overlaps stay as they stand, and the next
+  // save of the day asks about them. A correction that the termination ended changes nothing;
+  // one answered before goes through the steps again, without the questions.
+  auto ending = [&platform] { return platform.TerminationRequested(); };
+  auto& appointments = day.record.appointments;
   for (;;) {
     // 1. Appointments with neither time nor text are emptied. Their notes stay in the file
     // until the day is written without them: a cancelled check or a failed write keeps them.
-    for (Appointment& a : day.record.appointments)
+    for (Appointment& a : appointments)
       if (Blank(a.startTime.view()) && Blank(a.text.view())) a.Clear();
 
     // 2. Valid times. A text without a start time gets one through the correction, so that
     // the text is never dropped unseen.
     bool corrected = false;
-    for (Appointment& a : day.record.appointments) {
+    for (Appointment& a : appointments) {
+      if (ending()) break;
       if (Blank(a.startTime.view()) && Blank(a.text.view())) continue;
       int r = CheckOneTime(platform, owner, a.startTime);
       if (r == 1)
         corrected = true;
-      else if (r != 0)
+      else if (r != 0 && !ending())
         return 1;
-      if (a.endTime.empty()) continue;
+      if (a.endTime.empty() || ending()) continue;
       r = CheckOneTime(platform, owner, a.endTime);
       if (r == 1)
         corrected = true;
-      else if (r != 0)
+      else if (r != 0 && !ending())
         return 1;
     }
     if (corrected) continue;
 
     // 3. In order of the start times, filled appointments first.
-    auto& appointments = day.record.appointments;
     for (int pass = 0; pass < kSlotsPerDay; ++pass)
       for (int k = 0; k + 1 < kSlotsPerDay; ++k)
         if (StartsLater(appointments[static_cast<size_t>(k)],
@@ -220,13 +226,14 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day,
     // 4. Every end after its start.
     bool shown = false;
     for (Appointment& a : appointments) {
-      if (!a.Filled()) continue;
-      while (!a.endTime.empty() && CompareTimes(a.startTime, a.endTime) != -1) {
+      if (!a.Filled() || ending()) continue;
+      while (!a.endTime.empty() && CompareTimes(a.startTime, a.endTime) != -1 && !ending()) {
         shown = true;
         Dialog dialog(platform, DurationDialogTemplate(), owner);
         dialog.SetTransfer(DurationTransfer(a));
         TransferBuffer taken;
         if (!RunCheckDialog(dialog, taken)) {
+          if (ending()) break;
           a.endTime.Clear();
           if (refreshFields) refreshFields();
           return 1;
@@ -239,12 +246,16 @@ int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day,
     // 5. No two appointments overlapping.
     bool restart = false;
     for (int r = 0; r + 1 < kSlotsPerDay && appointments[static_cast<size_t>(r)].Filled(); ++r) {
+      if (ending()) break;
       if (!Overlaps(appointments[static_cast<size_t>(r)], appointments[static_cast<size_t>(r + 1)]))
         continue;
       OverlapDialog dialog(platform, owner, day.date().str());
       dialog.SetTransfer(OverlapTransfer(day, r));
       TransferBuffer taken;
-      if (!RunCheckDialog(dialog, taken)) return 1;
+      if (!RunCheckDialog(dialog, taken)) {
+        if (ending()) break;
+        return 1;
+      }
       std::vector<int> order = {r, r + 1};
       for (int k : OtherSlots(r)) order.push_back(k);
       for (size_t row = 0; row < order.size(); ++row) {

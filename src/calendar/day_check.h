@@ -29,7 +29,9 @@ TransferBuffer OverlapTransfer(const DayBuffer& day,
                                int earlier);  // appointments earlier, earlier + 1
 
 // 0: the day may be written; 1: a correction was cancelled and the day must not be written
-// yet (the buffer keeps the corrections made so far). The check touches no file: the notes
+// yet (the buffer keeps the corrections made so far). While the program is being ended
+// (Platform::TerminationRequested) it asks nothing and answers 0: the day as typed, its blank
+// appointments emptied, sorted, its extra lines packed. The check touches no file: the notes
 // of the appointments it empties go when the day is written. refreshFields runs when a
 // cancelled end time was cleared.
 int CheckDay(Platform& platform, Dialog* owner, DayBuffer& day,

@@ -15,10 +15,6 @@ void ShowDayFailure(Platform& platform, const DayResult& result) {
         "Terminkalender", MbIcon::kStop);
     return;
   }
-  if (result.appointmentsStored) {
-    ShowFileFailure(platform, FileTask::kSaveDayLines, result.file);
-    return;
-  }
   if (ShowFileFailure(platform, FileTask::kSaveDay, result.file)) return;
   ShowFileFailure(platform, FileTask::kDayNoteLeftOver, result.leftOver);
 }

@@ -255,6 +255,9 @@ bool BookWindow::Save() {
 bool BookWindow::ChangeCheck() {
   if (closing_) return false;
   if (!BookFields().Changed(*dialog_, BookScreen::Of(shown_))) return true;
+  // Nobody answers while the program is being ended: the book is stored when it passes its
+  // checks without a question; otherwise nothing of it is.
+  if (app_.platform().TerminationRequested()) return Save();
   closing_ = true;
   int answer =
       app_.platform().MessageBox(kSaveQuestion, kCaption, MbIcon::kStop, MbButtons::kYesNoCancel);

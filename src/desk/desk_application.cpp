@@ -110,7 +110,7 @@ void DeskApplication::Destruct() {
 
 void DeskApplication::Tick() {
   if (Busy()) return;
-  if (closePending_ && !platform().InModalLoop()) {
+  if ((closePending_ || platform().TerminationRequested()) && !platform().InModalLoop()) {
     closePending_ = false;
     if (window_) window_->CloseWindow();
     return;
@@ -161,7 +161,15 @@ void DeskApplication::RunButton(int buttonId) {
 }
 
 bool DeskApplication::BooksMayClose() {
-  return books_.MayClose([this](Book book) { return BookCommand(book, kCloseRequest); });
+  if (!platform().TerminationRequested())
+    return books_.MayClose([this](Book book) { return BookCommand(book, kCloseRequest); });
+  // Ending: every book is asked to store, also after one that could not.
+  bool all = true;
+  books_.MayClose([&](Book book) {
+    all = BookCommand(book, kCloseRequest) == 0 && all;
+    return int16_t{0};
+  });
+  return all;
 }
 
 }  // namespace quend

@@ -34,6 +34,7 @@ class DeskApplication : public Application {
   // Runs the start action chosen for a desk button (200, 202, 203, 204, 205).
   void RunButton(int buttonId);
   // The close request to every book that answers it, in the chain's order; true when all closed.
+  // While the program is being ended every book is asked, also after one that stays open.
   bool BooksMayClose();
   void DeliverExchange();
   // The notes command of the menu and of the System button.
@@ -46,7 +47,7 @@ class DeskApplication : public Application {
   bool Busy() const { return busy_ || ticksHeld_; }
   void HoldTicks(bool held) { ticksHeld_ = held; }
   // A close request that came while the program was starting or a modal dialog was open: it is
-  // carried out by the next timer tick that finds neither.
+  // carried out by the next timer tick that finds neither. A termination is carried out so too.
   void CloseLater() { closePending_ = true; }
   bool ClosePending() const { return closePending_; }
   BackupSchedule& backupSchedule() { return backup_; }

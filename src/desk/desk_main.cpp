@@ -15,7 +15,8 @@ namespace {
 // without handling messages.
 void SplashWait(Platform& platform) {
   int last = platform.clock().Now().second;
-  for (int changes = 0; changes < 3;) {
+  // A termination does not wait for the picture.
+  for (int changes = 0; changes < 3 && !platform.TerminationRequested();) {
     platform.Sleep(50);
     int now = platform.clock().Now().second;
     if (now != last) {

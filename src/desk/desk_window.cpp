@@ -121,10 +121,12 @@ bool DeskWindow::CanClose() {
     return false;
   }
   // Every book window runs its own close test first (its save question); this round does not
-  // decide: the books' answers to the close request do.
+  // decide: the books' answers to the close request do. While the program is being ended the
+  // books store what they can without asking, and none keeps it running.
   std::vector<Dialog*> children = Children();
   for (Dialog* child : children) child->CanClose();
-  return app_.BooksMayClose();
+  const bool mayClose = app_.BooksMayClose();
+  return mayClose || platform().TerminationRequested();
 }
 
 void DeskWindow::Destroying() {

@@ -181,6 +181,9 @@ MailForm MailLog::Screen() const {
 
 bool MailLog::ChangeCheck() {
   if (!fields_.Changed(*window_, shown_)) return true;
+  // Nobody answers while the program is being ended: the letter is stored when it passes its
+  // checks without a question; otherwise nothing of it is.
+  if (app_.platform().TerminationRequested()) return Save();
   int answer = app_.platform().MessageBox("Änderungen wurden vorgenommen. Speichern ?"_ansi,
                                           "Kartei", MbIcon::kStop, MbButtons::kYesNoCancel);
   if (answer == kIdYes) return Save();

@@ -27,6 +27,20 @@ enum class HelpCommand { kIndex, kQuit };
 // whether another instance runs is unknown.
 enum class InstanceLockResult { kAcquired, kHeldElsewhere, kCannotMake };
 
+// The answer of a message box that nobody may wait for: the one that changes nothing (Ok, No,
+// Cancel), as its Escape key gives it.
+constexpr int SafeAnswer(MbButtons buttons) {
+  switch (buttons) {
+    case MbButtons::kOk:
+      return kIdOk;
+    case MbButtons::kYesNo:
+      return kIdNo;
+    case MbButtons::kYesNoCancel:
+      return kIdCancel;
+  }
+  return kIdCancel;
+}
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -78,6 +92,11 @@ class Platform {
   virtual void ProcessMessagesWithoutInput() { ProcessMessages(); }
   // True while a modal dialog or message box runs its own loop.
   virtual bool InModalLoop() const = 0;
+  // True once the system asked the program to end (logout, shutdown, a termination signal).
+  // From then on nothing waits for the user: the modal loops open then were ended with their
+  // cancel answer, and a message box or modal dialog asked for returns SafeAnswer or kIdCancel
+  // at once, without showing.
+  virtual bool TerminationRequested() const { return false; }
 
   // The directory of the running program with a trailing "/", and the settings directory.
   virtual std::string ProgramDir() const = 0;

@@ -143,7 +143,7 @@ std::vector<std::string> ProgramFiles(const Application& app) {
     files.push_back(app.ProgramDir() + p.copyName);
   }
   // geb.tmp goes to the working directory, which the desk makes the program directory.
-  for (const char* name : {"index.dat", "kalindex.dat", "geb.tmp"})
+  for (const char* name : {"index.dat", "kalindex.dat", "kalend.jnl", "geb.tmp"})
     files.push_back(app.ProgramDir() + name);
   files.push_back(app.ini().path());
   return files;

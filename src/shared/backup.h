@@ -36,7 +36,8 @@ std::vector<BackupPair> BackupFileList(const IniFile& ini);
 // reach outside the program directory or take over another book's file.
 bool IsMailBookName(std::string_view name, std::string_view prefix);
 // Every file the program replaces, with its path: the data files and their copies, the index
-// files, the birthday list and quend.ini. Only their temporary files are the program's own.
+// files, the calendar's redo record, the birthday list and quend.ini. Only their temporary files
+// are the program's own.
 std::vector<std::string> ProgramFiles(const Application& app);
 
 // Copies ProgramDir + source over ProgramDir + target. The target is replaced only when the

@@ -2,6 +2,7 @@
 // stopped (a crash) or failing at every one of their writes, flushes and renames in turn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,10 +62,21 @@ struct CalendarWorld {
   CalendarLayer layer;
 };
 
-// Every day as "date: start-end text [note] ... | lines", read by a fresh start of the files.
+// Every day as "date: start-end text [note] ... | lines", as the calendar's next start finds it
+// (on a copy of the folder: the start may change the files).
 std::vector<std::string> StateOnDisk(const std::string& dir) {
-  CalendarFiles files(dir);
-  files.LoadOrRebuildIndex();
+  test::TempDir copy, settingsDir;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), copy.File(entry.path().filename()));
+  test::ScriptedPlatform platform{copy.path(), settingsDir.path()};
+  IniFile ini{settingsDir.File("quend.ini")};
+  GeneralSettings settings;
+  settings.programDir = copy.path();
+  Application app{platform, ini, settings};
+  CalendarLayer layer;
+  layer.Start(app);
+  CalendarFiles& files = layer.files();
   std::vector<std::string> state;
   for (const char* date : kDates) {
     DayBuffer b;
@@ -81,15 +93,6 @@ std::vector<std::string> StateOnDisk(const std::string& dir) {
     state.push_back(s);
   }
   return state;
-}
-
-// The days of after with the extra lines of before.
-std::vector<std::string> Between(const std::vector<std::string>& before,
-                                 const std::vector<std::string>& after) {
-  std::vector<std::string> v;
-  for (size_t i = 0; i < after.size(); ++i)
-    v.push_back(after[i].substr(0, after[i].find(" |")) + before[i].substr(before[i].find(" |")));
-  return v;
 }
 
 struct Operation {
@@ -165,11 +168,8 @@ TEST(DaySaveFaultsTest, EveryStopAndFailureLeavesTheOldOrTheNewStateWhole) {
           ASSERT_TRUE(faults.Hit()) << context;
         }
         std::vector<std::string> state = StateOnDisk(w.dir.path());
-        // A save that changes both the appointments and the extra lines of a day writes two
-        // files: between them the day has its new appointments and its old lines, each whole.
-        auto whole = [&] {
-          return state == before || state == after || state == Between(before, after);
-        };
+        // The day is old or new as a whole: never its new appointments with its old lines.
+        auto whole = [&] { return state == before || state == after; };
         if (crashed) {
           EXPECT_TRUE(whole()) << context;
           continue;
@@ -191,6 +191,70 @@ TEST(DaySaveFaultsTest, EveryStopAndFailureLeavesTheOldOrTheNewStateWhole) {
         }
       }
     }
+  }
+}
+
+// A crash right after the redo record went to the disk leaves the day to the next start. A record
+// that is not whole, or whose records have moved since (as a defragmentation moves them), is
+// dropped there without touching a day.
+TEST(DaySaveFaultsTest, TheNextStartFinishesAWholeRedoRecordThatFitsAndDropsAnyOther) {
+  const struct {
+    const char* name;
+    std::function<void(test::TempDir&)> spoil;
+    bool finished;
+  } kCases[] = {
+      {"whole", [](test::TempDir&) {}, true},
+      {"a byte changed",
+       [](test::TempDir& dir) {
+         std::string j = dir.Read(kJournalFile);
+         j[j.size() / 2] ^= 1;
+         dir.Write(kJournalFile, j);
+       },
+       false},
+      {"cut short",
+       [](test::TempDir& dir) {
+         std::string j = dir.Read(kJournalFile);
+         dir.Write(kJournalFile, j.substr(0, j.size() - 1));
+       },
+       false},
+      {"the day records moved",
+       [](test::TempDir& dir) {
+         std::string days = dir.Read(kKalendFile);
+         std::string first = days.substr(0, DayRecord::kBytes);
+         days.replace(0, DayRecord::kBytes, days.substr(DayRecord::kBytes, DayRecord::kBytes));
+         days.replace(DayRecord::kBytes, DayRecord::kBytes, first);
+         dir.Write(kKalendFile, days);
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> before, after;
+    {
+      CalendarWorld w;
+      before = StateOnDisk(w.dir.path());
+      ASSERT_EQ(kOperations[0].run(w), 0);
+      after = StateOnDisk(w.dir.path());
+    }
+    CalendarWorld w;
+    {
+      FileFaults faults;
+      faults.StopAt(5);  // the record is on the disk, no day file written yet
+      EXPECT_THROW(kOperations[0].run(w), SimulatedCrash);
+    }
+    ASSERT_TRUE(w.dir.Exists(kJournalFile)) << c.name;
+    c.spoil(w.dir);
+    EXPECT_EQ(StateOnDisk(w.dir.path()), c.finished ? after : before) << c.name;
+
+    // The start removes the record either way.
+    test::TempDir settingsDir;
+    test::ScriptedPlatform platform{w.dir.path(), settingsDir.path()};
+    IniFile ini{settingsDir.File("quend.ini")};
+    GeneralSettings settings;
+    settings.programDir = w.dir.path();
+    Application app{platform, ini, settings};
+    CalendarLayer layer;
+    layer.Start(app);
+    EXPECT_FALSE(w.dir.Exists(kJournalFile)) << c.name;
   }
 }
 

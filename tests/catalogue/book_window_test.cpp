@@ -20,6 +20,7 @@ using test::ScriptedDialog;
 constexpr int kCorrectionOk = 124;
 constexpr int kCorrectionProposal = 102;
 const std::string kSaveQuestion = "\rÄnderungen wurden vorgenommen. Speichern ?"_ansi;
+const std::string kMissingKeysText = "\rSignatur, Titel und Autor müssen eingetragen sein."_ansi;
 
 class BookWindowTest : public CatalogueFixture {
  protected:
@@ -306,6 +307,26 @@ TEST_F(BookWindowTest, TheDesksCloseRequestRunsTheChangeCheck) {
   platform.Answer(kIdYes);
   EXPECT_EQ(Command(kCloseRequest), 0);
   EXPECT_EQ(Stored()[0].titel, "Faust I");
+}
+
+// While the program is being ended nothing asks: a book that fails a check is not stored at all
+// (its message answers itself), one that passes them is stored without the question.
+TEST_F(BookWindowTest, TerminationStoresWithoutAskingWhatNeedsNoAnswer) {
+  OpenFaust();
+  Book().Fill(kBookTitel, "Faust II");
+  Book().Fill(kBookAutor, "");
+  platform.RaiseTermination();
+  EXPECT_EQ(Command(kCloseRequest), -1);
+  EXPECT_EQ(Stored()[0].titel, "Faust");
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_FALSE(platform.Messages()[0].shown);
+  EXPECT_EQ(platform.Messages()[0].text, kMissingKeysText);
+
+  Book().Fill(kBookAutor, "Goethe");
+  EXPECT_EQ(Command(kCloseRequest), 0);
+  EXPECT_EQ(Stored()[0].titel, "Faust II");
+  EXPECT_FALSE(BookOpen());
+  EXPECT_EQ(platform.Messages().size(), 1u) << "no save question";
 }
 
 TEST_F(BookWindowTest, AFailedWriteKeepsTheInputOnScreen) {

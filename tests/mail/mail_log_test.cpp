@@ -224,6 +224,25 @@ TEST_F(MailLogTest, CloseRequestAsksAboutChangesAndCancelKeepsTheDialog) {
   EXPECT_EQ(Stored(kMailIncoming, 1).name, "Meier");
 }
 
+// While the program is being ended nothing asks: a letter whose date would need the correction
+// is not stored at all, one that passes its checks is stored without the question.
+TEST_F(MailLogTest, TerminationStoresWithoutAskingWhatNeedsNoAnswer) {
+  StoreIncoming({MakeMail("Meier")});
+  mail.Command(kMailBrowseIncoming);
+  Open().Fill(kIdName, "Maier");
+  Open().Fill(kIdSchreiben, "28.2");
+  platform.RaiseTermination();
+  EXPECT_EQ(mail.Command(kCloseRequest), -1);
+  EXPECT_EQ(Stored(kMailIncoming, 1).name, "Meier");
+  EXPECT_TRUE(platform.ModalsRun().empty()) << "the correction is not shown";
+
+  Open().Fill(kIdSchreiben, "28.02.96");
+  EXPECT_EQ(mail.Command(kCloseRequest), 0);
+  EXPECT_EQ(Stored(kMailIncoming, 1).name, "Maier");
+  EXPECT_EQ(mail.OpenDialog(), nullptr);
+  EXPECT_TRUE(platform.Messages().empty()) << "no save question";
+}
+
 TEST_F(MailLogTest, BrowsingAnEmptyBookOpensANewEntry) {
   StoreOutgoing({});
   mail.Command(kMailBrowseOutgoing);

@@ -338,6 +338,57 @@ TEST(MessageLoop, TerminationSignalIsACloseRequest) {
   EXPECT_EQ(d.asked, 2);
   EXPECT_FALSE(d.IsOpen());
   Pump();
+  TestPlatform().ForgetTermination();
+}
+
+// A main window whose close records what stood open when it came.
+class Watching : public Dialog {
+ public:
+  explicit Watching(Platform& p) : Dialog(p, MainTemplate()) {}
+  bool CanClose() override {
+    ++asked;
+    inModalLoop = platform().InModalLoop();
+    return true;
+  }
+  int asked = 0;
+  bool inModalLoop = true;
+};
+
+// A termination signal while a message box waits over a modal dialog: both end with their
+// cancel answers, what is asked afterwards answers at once without showing, and the main window
+// gets its close request once, after the loops have returned.
+TEST(MessageLoop, TerminationEndsTheModalLoopsAndNothingWaitsAfterIt) {
+  Watching main(TestPlatform());
+  ASSERT_TRUE(main.Create());
+  Dialog modal(TestPlatform(), Sample(), &main);
+  int boxAnswer = 0, laterBox = 0, laterModal = 0;
+  modal.OnCommand(116, [&] {
+    WhenModal([](QWidget*) { raise(SIGTERM); });
+    boxAnswer = TestPlatform().MessageBox("\rSpeichern ?", "Probe", MbIcon::kQuestion,
+                                          MbButtons::kYesNoCancel);
+    laterBox =
+        TestPlatform().MessageBox("\rNoch einmal ?", "Probe", MbIcon::kQuestion, MbButtons::kYesNo);
+    Dialog again(TestPlatform(), Sample(), &modal);
+    laterModal = again.Execute();  // returns without a window to answer
+  });
+  QTimer::singleShot(0, qApp, [&] {
+    QWidget* ok = inspect::ControlOf(modal, 116);
+    ASSERT_NE(ok, nullptr);
+    static_cast<QAbstractButton*>(ok)->click();
+  });
+  EXPECT_EQ(modal.Execute(), kIdCancel);
+  EXPECT_EQ(boxAnswer, kIdCancel);
+  EXPECT_EQ(laterBox, kIdNo);
+  EXPECT_EQ(laterModal, kIdCancel);
+  EXPECT_TRUE(TestPlatform().TerminationRequested());
+  EXPECT_EQ(main.asked, 0) << "the close waits until the loops have returned";
+
+  TestPlatform().RunMessageLoop();
+  EXPECT_EQ(main.asked, 1);
+  EXPECT_FALSE(main.inModalLoop);
+  EXPECT_FALSE(main.IsOpen());
+  TestPlatform().ForgetTermination();
+  Pump();
 }
 
 // Before the main window exists, a message box may wait for an answer that never comes (the

@@ -1,6 +1,5 @@
-// The real program as a process: a SIGTERM makes the same close request as Alt-F4, so that a
-// shutdown of the computer ends the desk in its orderly way; before the desk exists it ends the
-// process at once.
+// The real program as a process: a SIGTERM (logout, shutdown) ends the desk in its orderly way
+// without waiting for any answer; before the desk exists it ends the process at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +17,8 @@ namespace quend {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kJournalName = "kalend.jnl";
 
 // Copies the program and its bundles into a folder of its own, so that its data files land in
 // the test's folder.
@@ -73,6 +74,40 @@ TEST(ProgramTest, SigtermEndsTheDeskInOrderAndStoresItsPlacement) {
   EXPECT_NE(ini.ReadString("Quend-Position", "Left", "fehlt", 10), "fehlt");
   EXPECT_NE(ini.ReadString("Quend-Position", "Top", "fehlt", 10), "fehlt");
   EXPECT_EQ(ini.ReadString("Quend-Position", "InFront", "fehlt", 10), "No");
+}
+
+// A first start in an empty folder: the books tell, one message after the other, that they
+// create their files. A SIGTERM does not wait for those answers: the files are made and the
+// program ends in order by itself.
+TEST(ProgramTest, SigtermWhileTheFirstStartMessagesWaitEndsItWithItsFilesWhole) {
+  test::TempDir prog, config;
+  std::string program = InstallProgram(prog);
+  pid_t pid = Start(program, config.path());
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 250 && !config.Exists("quend.lock"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the first message waits for its answer";
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(pid, std::chrono::seconds(5)), 0);
+
+  // Every book's files are there, whole records only, and the orderly end saved the indexes.
+  const struct {
+    const char* name;
+    size_t recordSize;
+  } kFiles[] = {{"kartei.dat", 0}, {"kalend.dat", 473}, {"morekal.dat", 818},
+                {"bibo.dat", 0},   {"index.dat", 205},  {"kalindex.dat", 28}};
+  for (const auto& f : kFiles) {
+    ASSERT_TRUE(prog.Exists(f.name)) << f.name;
+    if (f.recordSize) {
+      EXPECT_EQ(fs::file_size(prog.File(f.name)) % f.recordSize, 0u) << f.name;
+    }
+  }
+  EXPECT_FALSE(prog.Exists(kJournalName));
+  for (const auto& entry : fs::directory_iterator(prog.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  IniFile ini(config.File("quend.ini"));
+  EXPECT_NE(ini.ReadString("Quend-Position", "Left", "fehlt", 10), "fehlt");
 }
 
 // Without a display nobody answers the second instance's message: a SIGTERM ends it, and the

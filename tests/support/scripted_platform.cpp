@@ -196,10 +196,14 @@ class ScriptedPeer : public DialogPeer {
 
   int RunModal() override {
     dialog_.DispatchSetup();
+    if (!ended_ && platform_.TerminationRequested()) dialog_.Destroy(kIdCancel);  // never shown
+    if (ended_) return result_;
     TakeActivation();
     ++platform_.modalDepth;
     platform_.RunScript(dialog_);
     --platform_.modalDepth;
+    // A termination during the script ends the loop without asking the dialog.
+    if (!ended_ && platform_.TerminationRequested()) dialog_.Destroy(kIdCancel);
     if (!ended_) dialog_.DispatchCloseRequest();
     if (!ended_) End(kIdCancel);
     return result_;
@@ -469,6 +473,13 @@ ScriptedPlatform::~ScriptedPlatform() = default;
 
 int ScriptedPlatform::MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
                                  MbButtons buttons, int defaultButton) {
+  if (terminating_) {
+    RecordedMessage m{std::string(text), std::string(caption), icon,
+                      buttons,           defaultButton,        SafeAnswer(buttons)};
+    m.shown = false;
+    messages_.push_back(m);
+    return m.answer;
+  }
   int answer;
   if (!answers_.empty()) {
     answer = answers_.front();
@@ -529,6 +540,23 @@ void ScriptedPlatform::RunMessageLoop() {
     session_ = nullptr;
     s();
   }
+  DeliverTerminationClose();
+}
+
+void ScriptedPlatform::RaiseTermination() {
+  if (terminating_) return;
+  terminating_ = true;
+  terminationCloseDue_ = true;
+  if (modalDepth == 0) DeliverTerminationClose();
+}
+
+void ScriptedPlatform::DeliverTerminationClose() {
+  if (!terminationCloseDue_ || modalDepth > 0) return;
+  terminationCloseDue_ = false;
+  if (Dialog* main = MainWindow()) {
+    ++terminationCloses;
+    main->DispatchCloseRequest();
+  }
 }
 
 void ScriptedPlatform::OnModal(const std::string& name, DialogScript script) {
@@ -558,6 +586,7 @@ Dialog* ScriptedPlatform::MainWindow() const {
 }
 
 void ScriptedPlatform::TickTimers() {
+  DeliverTerminationClose();  // posted before the ticks
   // Copy first: a tick may open or close windows.
   std::vector<std::pair<Dialog*, int>> due;
   for (auto* p : open_)

@@ -28,6 +28,7 @@ struct RecordedMessage {
   MbButtons buttons = MbButtons::kOk;
   int defaultButton = 0;
   int answer = 0;
+  bool shown = true;  // false: asked while the program was being ended, answered at once
 };
 
 // One drawing call on a recording canvas.
@@ -160,6 +161,17 @@ class ScriptedPlatform : public Platform {
   // What ran during the message loop (the test's session); afterwards the loop ends.
   void SetSession(std::function<void()> session) { session_ = std::move(session); }
 
+  // A termination signal, from anywhere, inside a modal script too. Every modal dialog running
+  // now ends with kIdCancel once its script returns, and every message box and modal dialog
+  // asked for later answers at once without showing (message boxes with SafeAnswer). The main
+  // window's close request follows at once when no modal dialog runs; else the message loop
+  // delivers it once they have all returned: at the next TickTimers or at the end of the
+  // session.
+  void RaiseTermination();
+  bool TerminationRequested() const override { return terminating_; }
+  // Close requests the termination gave to the main window.
+  int terminationCloses = 0;
+
   ScriptedClock& scriptedClock() { return clock_; }
   // Printing: the printer's answers, every print dialog run (cancelled ones included), the
   // set-up dialogs and the printer objects alive now.
@@ -237,8 +249,12 @@ class ScriptedPlatform : public Platform {
   std::vector<RecordedMessage> messages_;
   std::map<std::string, std::deque<DialogScript>> scripts_;
   std::vector<std::string> modalsRun_;
+  void DeliverTerminationClose();
+
   std::vector<ScriptedPeer*> open_;
   std::function<void()> session_;
+  bool terminating_ = false;
+  bool terminationCloseDue_ = false;
 };
 
 }  // namespace quend::test

@@ -246,6 +246,12 @@ int QtDialogPeer::RunModal() {
   if (!Build()) return kIdCancel;
   dialog_.DispatchSetup();
   if (ended_ || !window_) return result_;
+  // Nobody will answer while the program is being ended: cancelled without showing.
+  if (platform_.TerminationRequested()) {
+    dialog_.Destroy(kIdCancel);
+    return result_;
+  }
+  ModalLoopScope running;
   // Modal to the window that opened it: the other windows stay usable meanwhile.
   block_.emplace(ModalOwner(dialog_.Parent()), window_);
   ShowWindow();

@@ -49,6 +49,7 @@ class InputGate : public QObject {
 };
 
 QPointer<InputGate> gate;
+int modalLoops = 0;
 
 InputGate& Gate() {
   if (!gate) {
@@ -170,6 +171,7 @@ bool ModalBlock::Blocks(const QWidget* window) const {
 }
 
 int ExecModal(QDialog& dialog, QWidget* owner) {
+  ModalLoopScope running;
   ModalBlock block(owner, &dialog);
   QEventLoop loop;
   QObject::connect(&dialog, &QDialog::finished, &loop, [&] {
@@ -187,6 +189,34 @@ int ExecModal(QDialog& dialog, QWidget* owner) {
 QWidget* ActiveModal() {
   if (QWidget* qtModal = QApplication::activeModalWidget()) return qtModal;
   return gate ? gate->Innermost() : nullptr;
+}
+
+ModalLoopScope::ModalLoopScope() {
+  ++modalLoops;
+}
+
+ModalLoopScope::~ModalLoopScope() {
+  --modalLoops;
+}
+
+int ModalLoopDepth() {
+  return modalLoops;
+}
+
+void EndModalWindows() {
+  // Each round ends the innermost window; one that stays is hidden, so that the next round
+  // reaches the window below it.
+  for (int round = 0; round < 64; ++round) {
+    QPointer<QWidget> modal = ActiveModal();
+    if (!modal) return;
+    auto* window = dynamic_cast<DialogWindow*>(modal.data());
+    if (window && window->peer()) {
+      window->peer()->dialog().Destroy(kIdCancel);
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    }
+    if (modal && modal->isVisible()) modal->hide();
+  }
 }
 
 }  // namespace quend

@@ -47,4 +47,20 @@ int ExecModal(QDialog& dialog, QWidget* owner);
 // dialog) first, then ours; nullptr when none runs.
 QWidget* ActiveModal();
 
+// Counts the modal loops that run now. A loop whose window has ended still counts until it has
+// returned: the code that opened it has not had its answer yet.
+class ModalLoopScope {
+ public:
+  ModalLoopScope();
+  ~ModalLoopScope();
+  ModalLoopScope(const ModalLoopScope&) = delete;
+  ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+};
+int ModalLoopDepth();
+
+// Ends every modal window open now, innermost first, with its cancel answer and without any
+// question: our dialogs with kIdCancel, message boxes with their Escape button, Qt's own dialogs
+// (the print dialog, the print abort dialog) rejected.
+void EndModalWindows();
+
 }  // namespace quend

@@ -9,9 +9,9 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
@@ -25,6 +25,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -54,8 +55,12 @@ constexpr const char* kSplashRoot = "/start";
 
 // Written by the signal handler, read by the message loop.
 int gSignalPipe[2] = {-1, -1};
+// Set by the signal handler itself: code that runs without handling messages (the splash
+// wait, a message box about to be shown) knows at once.
+volatile sig_atomic_t gTerminationSignalled = 0;
 
 extern "C" void OnTerminationSignal(int sig) {
+  gTerminationSignalled = 1;
   int saved = errno;
   unsigned char b = static_cast<unsigned char>(sig);
   ssize_t n = write(gSignalPipe[1], &b, 1);
@@ -125,8 +130,8 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
   InitProgramResources();
   QApplication::setApplicationName(ToQt(applicationName));
   if (!desktopFileName.empty())
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName.data(),
-                                                          static_cast<int>(desktopFileName.size())));
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(desktopFileName.data(), static_cast<int>(desktopFileName.size())));
   // One icon for every window, the message boxes and the help included.
   QIcon icon;
   for (int size : kIconSizes) icon.addFile(IconFile(size), QSize(size, size));
@@ -161,6 +166,7 @@ QtPlatform::~QtPlatform() {
 }
 
 void QtPlatform::InstallSignalHandlers() {
+  gTerminationSignalled = 0;
   if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   signalNotifier_ = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, app_.get());
   QObject::connect(signalNotifier_, &QSocketNotifier::activated, app_.get(),
@@ -176,18 +182,40 @@ void QtPlatform::OnSignalPipe() {
   unsigned char buf[64];
   bool any = false;
   while (read(gSignalPipe[0], buf, sizeof buf) > 0) any = true;
-  if (any) RequestClose();
+  if (any) Terminate();
 }
 
-void QtPlatform::RequestClose() {
-  if (mainPeer_) {
-    mainPeer_->CloseRequest();
-    return;
-  }
+bool QtPlatform::TerminationRequested() const {
+  return terminating_ || gTerminationSignalled != 0;
+}
+
+void QtPlatform::Terminate() {
   // Before the desk exists no book has opened a file, and what waits may be a message box that
   // nobody will answer (the second instance's, without a display): the process ends at once.
   // After the desk has gone the program is ending anyway.
   if (!mainWindowSeen_) _exit(0);
+  terminating_ = true;
+  EndModalWindows();
+  // One close request at a time; a later signal asks again when the main window stayed open.
+  if (!mainPeer_ || closeAfterModals_) return;
+  // The loops of the windows just ended return to the code that opened them first: closing
+  // before would pull the windows away under it.
+  auto* timer = new QTimer(app_.get());
+  closeAfterModals_ = timer;
+  QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
+    if (mainPeer_ && InModalLoop()) return;
+    timer->stop();
+    timer->deleteLater();
+    closeAfterModals_.clear();
+    if (mainPeer_) mainPeer_->CloseRequest();
+  });
+  timer->start(10);
+}
+
+void QtPlatform::ForgetTermination() {
+  terminating_ = false;
+  gTerminationSignalled = 0;
+  delete closeAfterModals_.data();
 }
 
 void QtPlatform::OnCommitData(QSessionManager& manager) {
@@ -207,6 +235,7 @@ int QtPlatform::MessageBox(std::string_view text, std::string_view caption, MbIc
 
 int QtPlatform::ShowMessage(const QString& text, const QString& caption, MbIcon icon,
                             MbButtons buttons, int defaultButton) {
+  if (TerminationRequested()) return SafeAnswer(buttons);
   // Modal to the window active now, the one that asks; the others stay usable.
   QWidget* owner = ModalOwner(nullptr);
   QMessageBox box(owner);
@@ -324,7 +353,9 @@ void QtPlatform::RunMessageLoop() {
   loopRunning_ = false;
 }
 
-bool QtPlatform::InModalLoop() const { return ActiveModal() != nullptr; }
+bool QtPlatform::InModalLoop() const {
+  return ModalLoopDepth() > 0 || ActiveModal() != nullptr;
+}
 
 void QtPlatform::ProcessMessages() {
   QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 class QApplication;
 class QSessionManager;
 class QSocketNotifier;
+class QTimer;
 class QTranslator;
 class QWidget;
 
@@ -61,9 +62,11 @@ class QtPlatform : public Platform {
   void MainWindowEnded(QtDialogPeer* peer);
   Dialog* MainWindow() const;
 
-  // A close request to the main window from outside (signal, end of the session). Before the
-  // main window was first opened it ends the process at once, with exit code 0.
-  void RequestClose();
+  // A termination signal: every modal window is ended with its cancel answer, nothing waits for
+  // the user from now on, and once the modal loops have returned the main window gets its close
+  // request. Before the main window was first opened the process ends at once, with exit code 0.
+  void Terminate();
+  bool TerminationRequested() const override;
 
   // The program's icon as PNG files, by size.
   std::vector<std::pair<int, std::string>> ApplicationIcons() const;
@@ -73,6 +76,8 @@ class QtPlatform : public Platform {
   QWidget* SplashWidget() const;
   int BeepsGiven() const { return beeps_; }
   bool SoundPlaying() const;
+  // The program goes on as if no termination had come.
+  void ForgetTermination();
 
  private:
   int ShowMessage(const QString& text, const QString& caption, MbIcon icon, MbButtons buttons,
@@ -89,6 +94,8 @@ class QtPlatform : public Platform {
   QtDialogPeer* mainPeer_ = nullptr;
   bool mainWindowSeen_ = false;
   bool loopRunning_ = false;
+  bool terminating_ = false;
+  QPointer<QTimer> closeAfterModals_;
   QSocketNotifier* signalNotifier_ = nullptr;
   QPointer<HelpWindow> help_;
   QString helpBundle_;
