@@ -183,7 +183,11 @@ ConfirmResult CardWindow::ConfirmChanges() {
   if (SameTexts(editCard_, shownCard_) && cards_.notes().state != NoteState::kEdited)
     return ConfirmResult::kNotSaved;
   pages_.Show(kCardPage1);
-  int answer = p.MessageBox(kConfirmText, kConfirmCaption, MbIcon::kStop, MbButtons::kYesNoCancel);
+  // Nobody answers while the program is being ended: the card is stored when it passes the
+  // checks that need no answer; otherwise nothing of it is.
+  int answer = p.TerminationRequested() ? kIdYes
+                                        : p.MessageBox(kConfirmText, kConfirmCaption, MbIcon::kStop,
+                                                       MbButtons::kYesNoCancel);
   editCard_.inUse = shownCard_.inUse;
   if (answer == kIdNo) return ConfirmResult::kNotSaved;
   if (answer != kIdYes) return ConfirmResult::kCancel;

@@ -426,6 +426,27 @@ TEST_F(CardWindowTest, ClosingAsksOnceAndTheDeskStaysOnCancel) {
   EXPECT_EQ(stored.mobil1, "");
 }
 
+// Nobody answers while the program is being ended: the typed card is stored without the
+// question, and a card that needs an answer to be stored is not written half.
+TEST_F(CardWindowTest, WhileTheProgramIsEndedTheCardIsStoredWithoutTheQuestion) {
+  StoreCards({MakeCard("Adam")});
+  Browse();
+  Page1().Fill(kIdName, "");
+  platform.RaiseTermination();
+  Command(kCloseRequest);
+  CardRecord stored;
+  cards_.ReadCard(1, stored);
+  EXPECT_EQ(stored.name, "Adam") << "without a name nothing is stored";
+
+  Page1().Fill(kIdName, "Adam");
+  Page1().Fill(kIdVorname, "Anna");
+  EXPECT_EQ(Command(kCloseRequest), 0);
+  EXPECT_FALSE(window().IsOpen());
+  cards_.ReadCard(1, stored);
+  EXPECT_EQ(stored.vorname, "Anna");
+  for (const auto& m : platform.Messages()) EXPECT_NE(m.text, kSaveQuestion);
+}
+
 TEST_F(CardWindowTest, TheListOfAllCardsOpensTheCardChosen) {
   StoreCards(
       {MakeCard("Meier", "Anna", "Stadtwerke"), MakeCard("", "", "Acme GmbH"), MakeCard("Berg")});
