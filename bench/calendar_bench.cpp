@@ -10,10 +10,10 @@
 
 #include "calendar/calendar_defrag.h"
 #include "calendar/calendar_files.h"
+#include "full_size_data.h"
 #include "shared/date_time.h"
 #include "shared/file_calls.h"
 #include "shared/save_file.h"
-#include "full_size_data.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kDays = 5000;
 
 struct Files {
   std::string dir;
-  bench::CalendarData data;  // the days out of date order, as made
+  bench::CalendarData data;    // the days out of date order, as made
   bench::CalendarData sorted;  // the same days in date order
   const std::vector<std::string>& dates() const { return data.dates; }
 };

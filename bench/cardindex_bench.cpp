@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "cardindex/card_file.h"
+#include "full_size_data.h"
 #include "shared/file_calls.h"
 #include "shared/record_file.h"
 #include "shared/save_file.h"
-#include "full_size_data.h"
 
 namespace quend {
 namespace {

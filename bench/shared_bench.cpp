@@ -83,8 +83,7 @@ void Pass(benchmark::State& state, MatchMode mode, std::vector<std::string> patt
     hits = 0;
     for (const auto& r : Records()) {
       bool all = true;
-      for (size_t f = 0; f < r.size() && all; ++f)
-        all = MatchField(lists, mode, patterns[f], r[f]);
+      for (size_t f = 0; f < r.size() && all; ++f) all = MatchField(lists, mode, patterns[f], r[f]);
       hits += all;
     }
     benchmark::DoNotOptimize(hits);
@@ -109,7 +108,8 @@ void BM_MatchFieldOne(benchmark::State& state) {
   ListState lists;
   lists.ListOrder = "NO";
   const std::string text = "Besprechung mit der Abteilung";
-  for (auto _ : state) benchmark::DoNotOptimize(MatchField(lists, MatchMode::kSuchen, "*arzt*", text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(MatchField(lists, MatchMode::kSuchen, "*arzt*", text));
 }
 BENCHMARK(BM_MatchFieldOne);
 

@@ -79,7 +79,8 @@ int RunFloor(int argc, char** argv, int fd, const char* file) {
   QTableWidget table(4500, 2);
   for (int row = 0; row < 4500; ++row) {
     table.setItem(row, 0, new QTableWidgetItem(QString::number(row)));
-    table.setItem(row, 1, new QTableWidgetItem(QString::number(bytes.size() > row ? bytes[row] : 0)));
+    table.setItem(row, 1,
+                  new QTableWidgetItem(QString::number(bytes.size() > row ? bytes[row] : 0)));
   }
   table.show();
   app.processEvents();
