@@ -77,6 +77,12 @@ DayResult CalendarFiles::ReadDay(DayBuffer& buffer) {
     else
       buffer.slot(k).Clear();
   }
+  // A day of the index without extra lines has no MoreRecord to look for.
+  if (entry.recordNumber != 0 && entry.hasMore == 0) {
+    for (auto& line : buffer.lines) line = ExtraLine();
+    if (!more_.Exists()) more_.Create();
+    return {};
+  }
   ReadExtraLines(buffer);
   return {};
 }
@@ -216,59 +222,110 @@ DayResult CalendarFiles::WriteDay(const DayBuffer& buffer) {
   return result;
 }
 
+void CalendarFiles::MapMore(const std::vector<uint8_t>& bytes, uint32_t count) {
+  MorePositions& m = moreAt_;
+  m.first.clear();
+  m.repeated.clear();
+  m.first.reserve(count);
+  for (uint32_t n = 0; n < count; ++n) {
+    std::string date = MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes).str();
+    if (!m.first.emplace(date, n + 1).second) m.repeated.insert(std::move(date));
+  }
+  m.count = count;
+  m.valid = FileIdentity::Of(more_.path(), m.identity);
+}
+
+FileResult CalendarFiles::FindMore(std::string_view date, uint32_t& n,
+                                   std::vector<uint8_t>& record) {
+  n = 0;
+  record.assign(MoreRecord::kBytes, 0);
+  FileIdentity now;
+  if (moreAt_.valid && FileIdentity::Of(more_.path(), now) && now == moreAt_.identity) {
+    auto it = moreAt_.first.find(std::string(date));
+    if (it == moreAt_.first.end()) return {};
+    // The record must still be the date's: else the file is read whole.
+    if (more_.Read(it->second, record.data()).ok() && SameDate(record.data(), date)) {
+      n = it->second;
+      return {};
+    }
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  moreAt_.valid = false;
+  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
+  MapMore(bytes, count);
+  n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
+  if (n)
+    std::copy_n(bytes.begin() + (n - 1) * MoreRecord::kBytes, MoreRecord::kBytes, record.begin());
+  return {};
+}
+
 FileResult CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
   for (auto& line : buffer.lines) line = ExtraLine();
   if (!more_.Exists()) {
     more_.Create();
     return {};
   }
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (!more_.ReadAll(bytes, count).ok()) return {};
-  if (uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view())) {
-    MoreRecord r = MoreRecord::Decode(bytes.data() + (n - 1) * MoreRecord::kBytes);
-    buffer.lines = r.lines;
-  }
+  uint32_t n = 0;
+  std::vector<uint8_t> record;
+  if (!FindMore(buffer.date().view(), n, record).ok()) return {};
+  if (n) buffer.lines = MoreRecord::Decode(record.data()).lines;
   return {};
 }
 
 FileResult CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
   if (!more_.Exists())
     if (FileResult r = more_.Create(); !r.ok()) return r;
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
+  uint32_t n = 0;
+  std::vector<uint8_t> old;
+  if (FileResult r = FindMore(buffer.date().view(), n, old); !r.ok()) return r;
+  const uint32_t count = moreAt_.count;
   MoreRecord r;
   r.date = buffer.date();
   r.lines = buffer.lines;
   std::vector<uint8_t> record(MoreRecord::kBytes);
   r.Encode(record.data());
-  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view());
-  if (n && std::equal(record.begin(), record.end(), bytes.begin() + (n - 1) * MoreRecord::kBytes))
-    return {};  // unchanged lines are not written again
+  if (n && record == old) return {};  // unchanged lines are not written again
+  moreAt_.valid = false;
   FileResult w = n ? more_.Write(n, record.data()) : more_.Append(record.data());
   // A write that failed at its flush may be in the file all the same: the old record goes back.
   if (!w.ok()) {
     if (n)
-      more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
+      more_.Write(n, old.data());
     else
       more_.Truncate(count);
+    return w;
   }
+  if (!n) {
+    moreAt_.first.emplace(buffer.date().str(), count + 1);
+    moreAt_.count = count + 1;
+  }
+  moreAt_.valid = FileIdentity::Of(more_.path(), moreAt_.identity);
   return w;
 }
 
 FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
   if (!more_.Exists()) return {};
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
-  uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
+  uint32_t n = 0;
+  std::vector<uint8_t> old;
+  if (FileResult r = FindMore(date, n, old); !r.ok()) return r;
   if (n == 0 || date.empty()) return {};
-  std::vector<uint8_t> record(bytes.begin() + (n - 1) * MoreRecord::kBytes,
-                              bytes.begin() + n * MoreRecord::kBytes);
+  std::vector<uint8_t> record = old;
   DateText(kDeletedDate).Encode(record.data());
+  moreAt_.valid = false;
   FileResult w = more_.Write(n, record.data());
-  if (!w.ok()) more_.Write(n, bytes.data() + (n - 1) * MoreRecord::kBytes);
+  if (!w.ok()) {
+    more_.Write(n, old.data());
+    return w;
+  }
+  // A date with a second record would now be found there: the map is made anew.
+  const std::string key(date);
+  if (moreAt_.repeated.count(key) || date == kDeletedDate) return w;
+  moreAt_.first.erase(key);
+  auto [deleted, fresh] = moreAt_.first.emplace(std::string(kDeletedDate), n);
+  if (!fresh && deleted->second > n) deleted->second = n;
+  if (!fresh) moreAt_.repeated.insert(std::string(kDeletedDate));
+  moreAt_.valid = FileIdentity::Of(more_.path(), moreAt_.identity);
   return w;
 }
 
@@ -341,6 +398,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
       for (uint32_t n = 0; n < count; ++n)
         dates.push_back(MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes));
       load.leftOut += index_.MarkHasMoreAll(dates);
+      MapMore(bytes, count);
     }
   }
   if (indexThere) unlink(indexFile_.path().c_str());

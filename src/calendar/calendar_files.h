@@ -5,10 +5,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "calendar/calendar_index.h"
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_records.h"
+#include "shared/file_positions.h"
 #include "shared/file_result.h"
 #include "shared/record_file.h"
 
@@ -94,11 +97,24 @@ class CalendarFiles {
   void DayWritten();
   // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
   bool LoadIndexFile();
+  // The number of the first MoreRecord of the date (0: none) and its bytes in record.
+  FileResult FindMore(std::string_view date, uint32_t& n, std::vector<uint8_t>& record);
+  void MapMore(const std::vector<uint8_t>& bytes, uint32_t count);
+
+  // Where each date's first MoreRecord lies, while morekal.dat is as this program left it.
+  struct MorePositions {
+    bool valid = false;
+    FileIdentity identity;
+    uint32_t count = 0;
+    std::unordered_map<std::string, uint32_t> first;  // 1-based
+    std::unordered_set<std::string> repeated;         // dates with more than one record
+  };
 
   std::string dir_;
   RecordFile days_, more_, indexFile_;
   NoteFile notes_;
   CalendarIndex index_;
+  MorePositions moreAt_;
   std::function<void()> monthGridStale_, alarmQueue_;
   const DayBuffer* openDay_ = nullptr;
 };
