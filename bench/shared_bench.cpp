@@ -41,7 +41,7 @@ void Fill(benchmark::State& state, const char* order) {
   lists.ListOrder = order;
   for (auto _ : state) {
     ResultLines lines(lists);
-    for (const std::string& l : DateLines()) lines.Insert(l);
+    for (const std::string& l : DateLines()) lines.Add(l);
     benchmark::DoNotOptimize(lines.lines().data());
     benchmark::DoNotOptimize(lines[0].data());
   }

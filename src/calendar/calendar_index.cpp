@@ -9,29 +9,11 @@ namespace quend {
 
 namespace {
 
-// The two-character field at pos as CompareDates reads it: 0 when missing or not digits.
-int FieldOrZero(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return 0;
-  std::string_view f = text.substr(pos, 2);
-  int value = 0;
-  for (char c : f) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 bool Marks(const IndexEntry& e) {
   return !(e.recordNumber == 0 && e.hasMore == 0) && !e.date.empty() && e.date != kDeletedDate;
 }
 
 }  // namespace
-
-int32_t DateOrderKey(std::string_view date) {
-  int yy = FieldOrZero(date, 6);
-  int year = yy > 81 ? 1900 + yy : 2000 + yy;
-  return (year * 100 + FieldOrZero(date, 3)) * 100 + FieldOrZero(date, 0);
-}
 
 const IndexEntry* CalendarIndex::Lookup(std::string_view date) const {
   if (date.empty()) return nullptr;

@@ -272,7 +272,9 @@ TEST(ExtraLinesMapTest, StaysInStepWithEveryWrite) {
     const unsigned op = rng() % 5;
     DayBuffer day;
     day.SetDate(kDates[rng() % 5]);
-    day.lines[0] = "Zeile " + std::to_string(step);
+    std::string line = "Zeile ";
+    line += std::to_string(step);
+    day.lines[0] = line;
     day.lines[rng() % 8] = "Noch eine";
     const bool fail = rng() % 6 == 0;
     auto run = [&](CalendarFiles& files, const test::TempDir& dir) {
