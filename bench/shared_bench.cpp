@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +16,22 @@
 #include "shared/matcher.h"
 #include "shared/result_list.h"
 #include "shared/settings.h"
+
+// Every allocation of the program is counted, so that a benchmark can tell how many its
+// operation makes.
+std::atomic<size_t> allocations{0};
+
+void* operator new(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -78,17 +97,21 @@ const std::vector<std::vector<std::string>>& Records() {
 void Pass(benchmark::State& state, MatchMode mode, std::vector<std::string> patterns) {
   ListState lists;
   lists.ListOrder = "NO";
-  size_t hits = 0;
+  size_t hits = 0, calls = 0;
+  const size_t before = allocations.load();
   for (auto _ : state) {
     hits = 0;
     for (const auto& r : Records()) {
       bool all = true;
-      for (size_t f = 0; f < r.size() && all; ++f) all = MatchField(lists, mode, patterns[f], r[f]);
+      for (size_t f = 0; f < r.size() && all; ++f, ++calls)
+        all = MatchField(lists, mode, patterns[f], r[f]);
       hits += all;
     }
     benchmark::DoNotOptimize(hits);
   }
   state.counters["hits"] = static_cast<double>(hits);
+  state.counters["allocsPerMatch"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(calls ? calls : 1);
 }
 
 void BM_MatcherPassWildcard(benchmark::State& state) {

@@ -50,8 +50,10 @@ bool SearchDays(RecordFile& days, const ListState& lists, MatchMode mode, std::s
     // All eight texts, the empty ones too: "*" finds every day. A slot is decoded only when
     // the slots before it did not match.
     for (size_t k = 0; k < kSlotsPerDay; ++k) {
-      const Appointment a = Appointment::Decode(raw + DateText::kBytes + k * Appointment::kBytes);
-      if (MatchField(lists, mode, pattern, a.text)) {
+      char text[ShortText::kCapacity];
+      if (MatchField(
+              lists, mode, pattern,
+              Appointment::DecodeText(raw + DateText::kBytes + k * Appointment::kBytes, text))) {
         // In file order: the list puts them in date order once, when it is read.
         hits.Add(DayRecord::DecodeDate(raw).view());
         break;
