@@ -57,6 +57,7 @@ class TimedPlatform : public QtPlatform {
 };
 
 int RunChild(int argc, char** argv, int fd) {
+  alarm(60);  // a start that waits for a click ends here, and the benchmark reports it
   TimedPlatform platform(argc, argv);
   DeskOptions options;
   options.onRunning = [&] {
@@ -96,6 +97,8 @@ std::string Today(int daysBack) {
   return d.str();
 }
 
+constexpr int kFullDaysBack = bench::kFullDays + 2;
+
 enum class Kind { kSavedIndexes, kAfterCrash, kDefragDue };
 
 // A program directory of its own: this program (which runs the desk as its child), the bundles
@@ -125,7 +128,8 @@ class Installation {
     for (std::string f : {std::string("bibo.dat"), "poe" + year + ".dat", "poa" + year + ".dat"})
       std::ofstream(dir_ + f, std::ios::app);
     cards_ = bench::FullSizeCards();
-    DateText first(Today(4000));
+    // Days up to the day before yesterday: no reminder list and no alarm waits for a click.
+    DateText first(Today(kFullDaysBack));
     days_ = bench::FullSizeCalendar(first, true);
     LayData();
     // The indexes an orderly end leaves, and the stamps that let the next start take them.
