@@ -11,11 +11,11 @@
 
 #include "catalogue/book_lists.h"
 #include "catalogue/book_window.h"
+#include "shared/card_overview.h"
 #include "catalogue/catalogue_layer.h"
 #include "catalogue/library_file.h"
 #include "platform/qt/qt_platform.h"
 #include "shared/application.h"
-#include "shared/card_overview.h"
 #include "shared/ini_file.h"
 #include "shared/settings.h"
 

@@ -141,6 +141,7 @@ inline CalendarData FullSizeCalendar(DateText first, bool shuffled) {
       a.text = (d % 10 == 0 && k == 7) ? "Termin beim Zahnarzt Dr. Meier"
                                        : "Besprechung mit der Abteilung";
       a.noteNumber = static_cast<uint16_t>(d * kSlotsPerDay + k + 1);
+      a.alarmDone = 1;  // confirmed: no alarm of a past day waits for a click
       NoteRecord n;
       n.number = a.noteNumber;
       static const std::string kChunks[] = {std::string(47, 'a'), std::string(47, 'b')};
