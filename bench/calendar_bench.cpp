@@ -10,6 +10,7 @@
 
 #include "calendar/calendar_defrag.h"
 #include "calendar/calendar_files.h"
+#include "full_size_data.h"
 #include "shared/date_time.h"
 #include "shared/file_calls.h"
 #include "shared/save_file.h"
@@ -22,8 +23,9 @@ constexpr int kDays = 5000;
 
 struct Files {
   std::string dir;
-  std::vector<std::string> dates;
-  std::string days, more, notes;  // the file contents as made
+  bench::CalendarData data;    // the days out of date order, as made
+  bench::CalendarData sorted;  // the same days in date order
+  const std::vector<std::string>& dates() const { return data.dates; }
 };
 
 const Files& FullSize() {
@@ -34,46 +36,18 @@ const Files& FullSize() {
     // Removed when the program ends; the copy outlives the static that holds the files.
     static const std::string* const dir = new std::string(f.dir);
     std::atexit([] { std::filesystem::remove_all(*dir); });
-    DateText date("01.01.90");
-    uint8_t rec[MoreRecord::kBytes];
-    uint16_t note = 0;
-    for (int d = 0; d < kDays; ++d, AddDays(date, 1)) {
-      f.dates.push_back(date.str());
-      DayRecord r;
-      r.date = date;
-      for (int k = 0; k < kSlotsPerDay; ++k) {
-        Appointment& a = r.appointments[static_cast<size_t>(k)];
-        static const char* const kTimes[] = {"08:00", "09:00", "10:00", "11:00",
-                                             "12:00", "13:00", "14:00", "15:00"};
-        a.startTime = kTimes[k];
-        a.text = "Besprechung mit der Abteilung";
-        a.noteNumber = ++note;
-        NoteRecord n;
-        n.number = note;
-        static const std::string kChunks[] = {std::string(47, 'a'), std::string(47, 'b')};
-        for (const std::string& chunk : kChunks) {  // a note of two chunks
-          n.chunk = chunk;
-          n.Encode(rec);
-          f.notes.append(reinterpret_cast<char*>(rec), NoteRecord::kBytes);
-        }
-      }
-      r.Encode(rec);
-      f.days.append(reinterpret_cast<char*>(rec), DayRecord::kBytes);
-      MoreRecord m;
-      m.date = date;
-      for (auto& line : m.lines) line = "Geburtstag von jemandem, den man nicht vergessen sollte";
-      m.Encode(rec);
-      f.more.append(reinterpret_cast<char*>(rec), MoreRecord::kBytes);
-    }
+    f.data = bench::FullSizeCalendar(DateText("01.01.90"), true);
+    f.sorted = bench::FullSizeCalendar(DateText("01.01.90"), false);
     return f;
   }();
   return f;
 }
 
-void Lay(const Files& f) {
-  ReplaceFile(f.dir + kKalendFile, f.days);
-  ReplaceFile(f.dir + kMoreFile, f.more);
-  ReplaceFile(f.dir + kNoteFile, f.notes);
+void Lay(const Files& f, bool inDateOrder = false) {
+  const bench::CalendarData& d = inDateOrder ? f.sorted : f.data;
+  ReplaceFile(f.dir + kKalendFile, d.days);
+  ReplaceFile(f.dir + kMoreFile, d.more);
+  ReplaceFile(f.dir + kNoteFile, d.notes);
   unlink((f.dir + kIndexFile).c_str());
 }
 
@@ -120,9 +94,11 @@ void BM_ReadOneFileOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOneFileOnce)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// After a crash: kalend.dat and morekal.dat read and the index sorted. 0: the days out of
+// date order, as normal use leaves them; 1: in date order.
 void BM_RebuildIndex(benchmark::State& state) {
   const Files& f = FullSize();
-  Lay(f);
+  Lay(f, state.range(0) == 1);
   CalendarFiles files(f.dir);
   for (auto _ : state) {
     auto load = files.LoadOrRebuildIndex();
@@ -130,7 +106,7 @@ void BM_RebuildIndex(benchmark::State& state) {
   }
   state.counters["days"] = static_cast<double>(files.index().size());
 }
-BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadIndex(benchmark::State& state) {
   const Files& f = FullSize();
@@ -147,11 +123,11 @@ void BM_LoadIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadIndex)->Unit(benchmark::kMillisecond);
 
-// The last day: its extra lines are the last record of morekal.dat.
+// The day of the last records: its extra lines are the last record of morekal.dat.
 void BM_ReadDay(benchmark::State& state) {
   CalendarFiles& files = Loaded();
   DayBuffer b;
-  b.SetDate(FullSize().dates.back());
+  b.SetDate(FullSize().data.lastInFile);
   for (auto _ : state) benchmark::DoNotOptimize(files.ReadDay(b));
 }
 BENCHMARK(BM_ReadDay)->Unit(benchmark::kMillisecond);
@@ -159,16 +135,42 @@ BENCHMARK(BM_ReadDay)->Unit(benchmark::kMillisecond);
 void BM_ReadExtraLines(benchmark::State& state) {
   CalendarFiles& files = Loaded();
   DayBuffer b;
-  b.SetDate(FullSize().dates.back());
+  b.SetDate(FullSize().data.lastInFile);
   for (auto _ : state) benchmark::DoNotOptimize(files.ReadExtraLines(b));
 }
 BENCHMARK(BM_ReadExtraLines)->Unit(benchmark::kMillisecond);
 
-// A changed appointment of the last day, written in place with its extra lines.
+// A day that has no appointments and no extra lines, opened in the calendar window.
+void BM_ReadEmptyDay(benchmark::State& state) {
+  CalendarFiles& files = Loaded();
+  DayBuffer b;
+  b.SetDate("01.01.89");
+  for (auto _ : state) benchmark::DoNotOptimize(files.ReadDay(b));
+}
+BENCHMARK(BM_ReadEmptyDay)->Unit(benchmark::kMillisecond);
+
+// A note opened: the note of the last appointment of the day of the last records.
+void BM_OpenNote(benchmark::State& state) {
+  CalendarFiles& files = Loaded();
+  DayBuffer b;
+  b.SetDate(FullSize().data.lastInFile);
+  files.ReadDay(b);
+  const uint16_t number = b.record.appointments[7].noteNumber;
+  size_t length = 0;
+  for (auto _ : state) {
+    std::string text = files.notes().Load(number);
+    length = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  if (length != 94) state.SkipWithError("wrong note");
+}
+BENCHMARK(BM_OpenNote)->Unit(benchmark::kMillisecond);
+
+// A changed appointment of the day of the last records, written in place with its extra lines.
 void BM_WriteDay(benchmark::State& state) {
   CalendarFiles& files = Loaded();
   DayBuffer b;
-  b.SetDate(FullSize().dates.back());
+  b.SetDate(FullSize().data.lastInFile);
   files.ReadDay(b);
   int n = 0;
   for (auto _ : state) {
@@ -199,7 +201,7 @@ class SyncCounter : public FileCallHook {
 void BM_SaveAppointmentNote(benchmark::State& state) {
   CalendarFiles& files = Loaded();
   DayBuffer b;
-  b.SetDate(FullSize().dates.back());
+  b.SetDate(FullSize().data.lastInFile);
   files.ReadDay(b);
   const std::string text(static_cast<size_t>(state.range(0)), 'n');
   SyncCounter counter;
@@ -223,7 +225,7 @@ BENCHMARK(BM_SaveAppointmentNote)->Arg(47)->Arg(330)->Arg(999)->Unit(benchmark::
 void BM_Defragment(benchmark::State& state) {
   const Files& f = FullSize();
   CalendarFiles files(f.dir);
-  DefragPlan plan{true, true, DateText(f.dates[kDays / 2])};
+  DefragPlan plan{true, true, DateText(f.dates()[kDays / 2])};
   DefragResult r;
   for (auto _ : state) {
     state.PauseTiming();

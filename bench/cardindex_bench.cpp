@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cardindex/card_file.h"
+#include "full_size_data.h"
 #include "shared/file_calls.h"
 #include "shared/record_file.h"
 #include "shared/save_file.h"
@@ -15,42 +16,15 @@
 namespace quend {
 namespace {
 
-// A platform that answers every question with its first button and shows nothing.
-class QuietPlatform : public Platform {
- public:
-  int MessageBox(std::string_view, std::string_view, MbIcon, MbButtons, int) override {
-    return kIdOk;
-  }
-  void Beep() override {}
-  std::unique_ptr<DialogPeer> CreatePeer(Dialog&) override { return nullptr; }
-  void SetCursor(CursorShape) override {}
-  Size ScreenSize() const override { return {1024, 768}; }
-  const Clock& clock() const override { return clock_; }
-  void Sleep(int) override {}
-  bool StartProgram(const std::vector<std::string>&) override { return false; }
-  void Help(const std::string&, HelpCommand) override {}
-  Rect ShowSplash(const std::string&, const std::string&) override { return {}; }
-  void HideSplash() override {}
-  void RunMessageLoop() override {}
-  void ProcessMessages() override {}
-  bool InModalLoop() const override { return false; }
-  std::string ProgramDir() const override { return dir; }
-  std::string SettingsDir() const override { return dir; }
-  InstanceLockResult AcquireInstanceLock() override { return InstanceLockResult::kAcquired; }
-
-  std::string dir;
-
- private:
-  SystemClock clock_;
-};
+using QuietPlatform = bench::QuietPlatform;
 
 std::string Word(std::mt19937& rng, size_t min, size_t max) {
-  std::uniform_int_distribution<size_t> len(min, max);
-  std::uniform_int_distribution<int> letter('a', 'z');
-  std::string w(len(rng), 'a');
-  for (auto& c : w) c = static_cast<char>(letter(rng));
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
-  return w;
+  return bench::BenchWord(rng, min, max);
+}
+
+const bench::CardData& FullSize() {
+  static const bench::CardData data = bench::FullSizeCards();
+  return data;
 }
 
 struct Book {
@@ -66,38 +40,10 @@ struct Book {
   }
   ~Book() { std::filesystem::remove_all(dir); }
 
-  // 5000 cards, every second with a note of two chunks, every hundredth deleted.
+  // The full-size card file and its notes, the index rebuilt.
   void Fill() {
-    std::mt19937 rng(5);
-    std::string records, notes;
-    uint8_t raw[kCardRecordSize], chunk[kNoteChunkSize];
-    for (int i = 0; i < kIndexSlots; ++i) {
-      CardRecord c;
-      if (i % 7 == 0) c.institution1 = Word(rng, 6, 40);
-      c.name = Word(rng, 3, 14);
-      c.vorname = Word(rng, 3, 10);
-      c.geb = i % 2 ? "24.12.60" : "";
-      c.privatStreet = Word(rng, 5, 30) + " " + std::to_string(i);
-      c.privatPlz = "24103";
-      c.privatOrt = Word(rng, 4, 20);
-      c.land = "Germany";
-      std::string mail = Word(rng, 4, 12);
-      mail += "@example.de";
-      c.email = mail;
-      c.inUse = i % 100 == 50 ? 0 : 1;
-      c.noteNumber = i % 2 ? static_cast<uint16_t>(i + 1) : 0;
-      EncodeCard(c, raw);
-      records.append(reinterpret_cast<const char*>(raw), kCardRecordSize);
-      for (int k = 0; k < 2 && c.noteNumber; ++k) {
-        NoteChunk n;
-        n.number = c.noteNumber;
-        n.text = std::string(47, 'x');
-        EncodeChunk(n, chunk);
-        notes.append(reinterpret_cast<const char*>(chunk), kNoteChunkSize);
-      }
-    }
-    ReplaceFile(dir + "kartei.dat", records);
-    ReplaceFile(dir + "bemerk.dat", notes);
+    ReplaceFile(dir + "kartei.dat", FullSize().records);
+    ReplaceFile(dir + "bemerk.dat", FullSize().notes);
     cards->BuildIndex(1);
   }
 
@@ -201,6 +147,17 @@ void BM_WriteCardWithNote(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteCardWithNote)->Arg(47)->Arg(330)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// A card's note opened: the note of the last card, whose chunks are the last of bemerk.dat.
+void BM_OpenNote(benchmark::State& state) {
+  Book book;
+  book.Fill();
+  const uint16_t number = static_cast<uint16_t>(kIndexSlots);
+  for (auto _ : state) benchmark::DoNotOptimize(book.cards->notes().ReadNote(number));
+  if (book.cards->notes().noteText.size() != (4 + (kIndexSlots - 1) % 9) * kNoteChunkChars)
+    state.SkipWithError("wrong note");
+}
+BENCHMARK(BM_OpenNote)->Unit(benchmark::kMillisecond);
+
 // The sort alone after one changed entry, without the disk.
 void BM_SortAfterOneChange(benchmark::State& state) {
   Book book;
@@ -226,8 +183,8 @@ void BM_AllocateNoteNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocateNoteNumber)->Unit(benchmark::kMicrosecond);
 
-// The whole defragmentation: 5000 cards, 50 of them deleted, notes compacted, geb.tmp,
-// kartei.dat replaced and the index rebuilt.
+// The whole defragmentation: 5000 cards, 100 of them deleted with their notes, the free chunks
+// compacted away, geb.tmp, kartei.dat replaced and the index rebuilt.
 void BM_DefragmentCards(benchmark::State& state) {
   Book book;
   for (auto _ : state) {
@@ -236,7 +193,10 @@ void BM_DefragmentCards(benchmark::State& state) {
     state.ResumeTiming();
     if (!book.cards->DefragmentCards().done()) state.SkipWithError("defragmentation failed");
   }
-  if (book.cards->EntryCount() != kIndexSlots - 50) state.SkipWithError("wrong entry count");
+  if (book.cards->EntryCount() != kIndexSlots - FullSize().deleted)
+    state.SkipWithError("wrong entry count");
+  state.counters["deleted"] = FullSize().deleted;
+  state.counters["deletedWithNotes"] = FullSize().deletedWithNotes;
 }
 BENCHMARK(BM_DefragmentCards)->Unit(benchmark::kMillisecond)->Iterations(30);
 

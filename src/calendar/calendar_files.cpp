@@ -81,6 +81,12 @@ DayResult CalendarFiles::ReadDay(DayBuffer& buffer) {
     else
       buffer.slot(k).Clear();
   }
+  // A day of the index without extra lines has no MoreRecord to look for.
+  if (entry.recordNumber != 0 && entry.hasMore == 0) {
+    for (auto& line : buffer.lines) line = ExtraLine();
+    if (!more_.Exists()) more_.Create();
+    return {};
+  }
   ReadExtraLines(buffer);
   return {};
 }
@@ -219,14 +225,11 @@ FileResult CalendarFiles::PlanExtraLines(const DayBuffer& buffer, bool hasLines,
     if (!hasLines) return {};
     if (FileResult r = more_.Create(); !r.ok()) return r;
   }
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
-  const uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
+  uint32_t n = 0;
   std::vector<uint8_t> old;
-  if (n)
-    old.assign(bytes.begin() + (n - 1) * MoreRecord::kBytes,
-               bytes.begin() + n * MoreRecord::kBytes);
+  if (FileResult r = FindMore(date, n, old); !r.ok()) return r;
+  const uint32_t count = moreAt_.count;
+  if (n == 0) old.clear();
   if (hasLines) {
     MoreRecord r;
     r.date = buffer.date();
@@ -274,7 +277,7 @@ CalendarFiles::CommitOutcome CalendarFiles::CommitDay(std::string_view date,
     const bool isDay = lines.number == 0;
     const RecordChange& change = isDay ? day : lines;
     if (change.number == 0) return out;
-    out.result = WriteChange(isDay ? days_ : more_, change, isDay ? &out.appendMayStand : nullptr);
+    out.result = isDay ? WriteChange(days_, change, &out.appendMayStand) : WriteMore(date, change);
     return out;
   }
   // Two files: the redo record on the disk is the commit point. A crash after it leaves the
@@ -285,9 +288,11 @@ CalendarFiles::CommitOutcome CalendarFiles::CommitDay(std::string_view date,
     if (!RemoveJournal()) out.redoLeft = true;
     return out;
   }
+  moreAt_.valid = false;
   FileResult w = days_.Write(day.number, day.bytes.data());
   if (w.ok()) w = more_.Write(lines.number, lines.bytes.data());
   if (w.ok()) {
+    MoreWritten(date, lines);
     RemoveJournal();  // a record left behind is finished again with the same bytes
     return out;
   }
@@ -300,26 +305,86 @@ CalendarFiles::CommitOutcome CalendarFiles::CommitDay(std::string_view date,
   return out;
 }
 
+FileResult CalendarFiles::WriteMore(std::string_view date, const RecordChange& change) {
+  moreAt_.valid = false;
+  FileResult w = WriteChange(more_, change, nullptr);
+  if (w.ok()) MoreWritten(date, change);
+  return w;
+}
+
+void CalendarFiles::MoreWritten(std::string_view date, const RecordChange& change) {
+  // The positions were right before the write (the plan found the record through them); they
+  // follow it, or stay invalid and are read anew.
+  if (change.number == change.countBefore + 1) {
+    moreAt_.first.emplace(std::string(date), change.number);
+    moreAt_.count = change.number;
+  } else if (MoreRecord::DecodeDate(change.bytes.data()).view() == kDeletedDate) {
+    // A date with a second record would now be found there: the map is made anew.
+    const std::string key(date);
+    if (moreAt_.repeated.count(key) || date == kDeletedDate) return;
+    moreAt_.first.erase(key);
+    auto [deleted, fresh] = moreAt_.first.emplace(std::string(kDeletedDate), change.number);
+    if (!fresh && deleted->second > change.number) deleted->second = change.number;
+    if (!fresh) moreAt_.repeated.insert(std::string(kDeletedDate));
+  }
+  moreAt_.valid = FileIdentity::Of(more_.path(), moreAt_.identity);
+}
+
+void CalendarFiles::MapMore(const std::vector<uint8_t>& bytes, uint32_t count) {
+  MorePositions& m = moreAt_;
+  m.first.clear();
+  m.repeated.clear();
+  m.first.reserve(count);
+  for (uint32_t n = 0; n < count; ++n) {
+    std::string date = MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes).str();
+    if (!m.first.emplace(date, n + 1).second) m.repeated.insert(std::move(date));
+  }
+  m.count = count;
+  m.valid = FileIdentity::Of(more_.path(), m.identity);
+}
+
+FileResult CalendarFiles::FindMore(std::string_view date, uint32_t& n,
+                                   std::vector<uint8_t>& record) {
+  n = 0;
+  record.assign(MoreRecord::kBytes, 0);
+  FileIdentity now;
+  if (moreAt_.valid && FileIdentity::Of(more_.path(), now) && now == moreAt_.identity) {
+    auto it = moreAt_.first.find(std::string(date));
+    if (it == moreAt_.first.end()) return {};
+    // The record must still be the date's: else the file is read whole.
+    if (more_.Read(it->second, record.data()).ok() && SameDate(record.data(), date)) {
+      n = it->second;
+      return {};
+    }
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  moreAt_.valid = false;
+  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
+  MapMore(bytes, count);
+  n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
+  if (n)
+    std::copy_n(bytes.begin() + (n - 1) * MoreRecord::kBytes, MoreRecord::kBytes, record.begin());
+  return {};
+}
+
 FileResult CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
   for (auto& line : buffer.lines) line = ExtraLine();
   if (!more_.Exists()) {
     more_.Create();
     return {};
   }
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (!more_.ReadAll(bytes, count).ok()) return {};
-  if (uint32_t n = FirstWithDate(bytes, count, MoreRecord::kBytes, buffer.date().view())) {
-    MoreRecord r = MoreRecord::Decode(bytes.data() + (n - 1) * MoreRecord::kBytes);
-    buffer.lines = r.lines;
-  }
+  uint32_t n = 0;
+  std::vector<uint8_t> record;
+  if (!FindMore(buffer.date().view(), n, record).ok()) return {};
+  if (n) buffer.lines = MoreRecord::Decode(record.data()).lines;
   return {};
 }
 
 FileResult CalendarFiles::WriteExtraLines(const DayBuffer& buffer) {
   RecordChange change;
   if (FileResult r = PlanExtraLines(buffer, true, change); !r.ok()) return r;
-  return change.number ? WriteChange(more_, change, nullptr) : FileResult{};
+  return change.number ? WriteMore(buffer.date().view(), change) : FileResult{};
 }
 
 FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
@@ -327,7 +392,7 @@ FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
   day.SetDate(date);
   RecordChange change;
   if (FileResult r = PlanExtraLines(day, false, change); !r.ok()) return r;
-  return change.number ? WriteChange(more_, change, nullptr) : FileResult{};
+  return change.number ? WriteMore(date, change) : FileResult{};
 }
 
 namespace {
@@ -444,6 +509,7 @@ FileResult CalendarFiles::FinishInterruptedSave() {
   // A record that is not whole was never the commit point, and one that no longer fits the files
   // cannot be finished: either way the days stay as they are.
   if (whole && Fits(days_, redo.day, redo.date) && Fits(more_, redo.lines, redo.date)) {
+    moreAt_.valid = false;
     if (FileResult w = days_.Write(redo.day.number, redo.day.bytes.data()); !w.ok()) return w;
     if (FileResult w = more_.Write(redo.lines.number, redo.lines.bytes.data()); !w.ok()) return w;
     // A saved index describes the files as they were.
@@ -523,6 +589,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
       for (uint32_t n = 0; n < count; ++n)
         dates.push_back(MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes));
       load.leftOut += index_.MarkHasMoreAll(dates);
+      MapMore(bytes, count);
     }
   }
   if (indexThere) unlink(indexFile_.path().c_str());

@@ -5,11 +5,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "calendar/calendar_index.h"
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_records.h"
+#include "shared/file_positions.h"
 #include "shared/file_result.h"
 #include "shared/record_file.h"
 
@@ -118,17 +121,33 @@ class CalendarFiles {
                           const RecordChange& lines);
   // The change of morekal.dat that stores the buffer's lines (none when they stand so already).
   FileResult PlanExtraLines(const DayBuffer& buffer, bool hasLines, RecordChange& change);
+  // A change of morekal.dat written, and the positions kept in step with it.
+  FileResult WriteMore(std::string_view date, const RecordChange& change);
+  void MoreWritten(std::string_view date, const RecordChange& change);
   FileResult WriteJournal(std::string_view date, const RecordChange& day,
                           const RecordChange& lines);
   // True when the redo record is gone; journalLeft_ stays set until that is on the disk.
   bool RemoveJournal();
   // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
   bool LoadIndexFile();
+  // The number of the first MoreRecord of the date (0: none) and its bytes in record.
+  FileResult FindMore(std::string_view date, uint32_t& n, std::vector<uint8_t>& record);
+  void MapMore(const std::vector<uint8_t>& bytes, uint32_t count);
+
+  // Where each date's first MoreRecord lies, while morekal.dat is as this program left it.
+  struct MorePositions {
+    bool valid = false;
+    FileIdentity identity;
+    uint32_t count = 0;
+    std::unordered_map<std::string, uint32_t> first;  // 1-based
+    std::unordered_set<std::string> repeated;         // dates with more than one record
+  };
 
   std::string dir_;
   RecordFile days_, more_, indexFile_;
   NoteFile notes_;
   CalendarIndex index_;
+  MorePositions moreAt_;
   std::function<void()> monthGridStale_, alarmQueue_;
   const DayBuffer* openDay_ = nullptr;
   bool journalLeft_ = false;  // a redo record may still be on the disk

@@ -2,37 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace quend {
 
 namespace {
 
-constexpr int32_t kNoKey = -1;  // an empty date: never earlier or later than another
-
-// The two-character field at pos as CompareDates reads it: 0 when missing or not digits.
-int FieldOrZero(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return 0;
-  std::string_view f = text.substr(pos, 2);
-  int value = 0;
-  for (char c : f) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 bool Marks(const IndexEntry& e) {
   return !(e.recordNumber == 0 && e.hasMore == 0) && !e.date.empty() && e.date != kDeletedDate;
 }
 
 }  // namespace
-
-int32_t DateOrderKey(std::string_view date) {
-  int yy = FieldOrZero(date, 6);
-  int year = yy > 81 ? 1900 + yy : 2000 + yy;
-  return (year * 100 + FieldOrZero(date, 3)) * 100 + FieldOrZero(date, 0);
-}
 
 const IndexEntry* CalendarIndex::Lookup(std::string_view date) const {
   if (date.empty()) return nullptr;
@@ -127,32 +108,34 @@ size_t CalendarIndex::MarkHasMoreAll(const std::vector<DateText>& dates) {
 }
 
 void CalendarIndex::Sort() {
+  // The insertion moves each dated entry in front of the first earlier one that is later, so
+  // the dated entries end in stable date order. An undated entry is never moved by its own
+  // date: it is passed only by a later entry earlier than the latest dated one in front of
+  // it, which is where a stable sort puts it when it carries that latest date as its key.
   const size_t n = entries_.size();
-  std::vector<int32_t> keys(n);
-  for (size_t i = 0; i < n; ++i)
-    keys[i] = entries_[i].date.empty() ? kNoKey : DateOrderKey(entries_[i].date);
-  // The dated entries in front of position i are in order at every step, so the latest of
-  // them is their last one: an entry not earlier than that stays where it is.
-  bool any = false;
-  int32_t latest = 0;
+  struct Keyed {
+    int32_t key;
+    uint32_t at;
+  };
+  std::vector<Keyed> keyed(n);
+  int32_t latest = std::numeric_limits<int32_t>::min();
+  bool sorted = true;
   for (size_t i = 0; i < n; ++i) {
-    const int32_t k = keys[i];
-    if (k == kNoKey) continue;
-    if (!any || k >= latest) {
-      any = true;
-      latest = k;
-      continue;
+    int32_t k = latest;
+    if (!entries_[i].date.empty()) {
+      k = DateOrderKey(entries_[i].date);
+      if (k < latest) sorted = false;
+      latest = std::max(latest, k);
     }
-    // In front of the first dated entry that is later; undated ones on the way are passed.
-    size_t target = i;
-    for (size_t p = i; p-- > 0;) {
-      if (keys[p] == kNoKey) continue;
-      if (keys[p] <= k) break;
-      target = p;
-    }
-    std::rotate(entries_.begin() + target, entries_.begin() + i, entries_.begin() + i + 1);
-    std::rotate(keys.begin() + target, keys.begin() + i, keys.begin() + i + 1);
+    keyed[i] = {k, static_cast<uint32_t>(i)};
   }
+  if (sorted) return;
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  std::vector<IndexEntry> ordered;
+  ordered.reserve(kCapacity);
+  for (const Keyed& k : keyed) ordered.push_back(entries_[k.at]);
+  entries_ = std::move(ordered);
 }
 
 }  // namespace quend

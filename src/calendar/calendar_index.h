@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar/calendar_records.h"
+#include "shared/date_time.h"
 
 namespace quend {
 
@@ -53,8 +54,5 @@ class CalendarIndex {
 
   std::vector<IndexEntry> entries_;
 };
-
-// The key by which CompareDates orders two dates (its own century turn), computed once.
-int32_t DateOrderKey(std::string_view date);
 
 }  // namespace quend

@@ -16,9 +16,6 @@ struct ReadNotes {
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
   uint16_t Number(uint32_t n) const { return Get16(bytes.data() + n * NoteRecord::kBytes); }
-  NoteRecord Record(uint32_t n) const {
-    return NoteRecord::Decode(bytes.data() + n * NoteRecord::kBytes);
-  }
 };
 
 // Whether a written day (and with openDay an appointment of the open day) refers to the note.
@@ -29,12 +26,6 @@ bool NamedByADay(const CalendarFiles& files, uint16_t n, bool openDay = true) {
   if (const DayBuffer* open = openDay ? files.OpenDay() : nullptr)
     for (const Appointment& a : open->record.appointments)
       if (a.noteNumber == n) return true;
-  return false;
-}
-
-bool Contains(const std::vector<uint16_t>& numbers, uint16_t n) {
-  for (uint16_t m : numbers)
-    if (m == n) return true;
   return false;
 }
 
@@ -98,94 +89,97 @@ NoteRecord NoteRecord::Decode(const uint8_t* in) {
 
 std::string NoteFile::Load(uint16_t number) {
   std::string text;
-  ReadNotes f;
-  if (number == 0 || !file_.ReadAll(f.bytes, f.count).ok()) return text;
-  for (uint32_t n = 0; n < f.count; ++n)
-    if (f.Number(n) == number) text += f.Record(n).chunk.view();
+  std::vector<uint32_t> records;
+  std::vector<uint8_t> bytes;
+  if (number == 0 || !GatherChunks(file_, map_, {number}, records, bytes).ok()) return text;
+  for (size_t i = 0; i < records.size(); ++i)
+    text += NoteRecord::Decode(bytes.data() + i * NoteRecord::kBytes).chunk.view();
   return text;
 }
 
 FileResult NoteFile::FreeRecords(const std::vector<uint8_t>& bytes,
-                                 const std::vector<uint32_t>& positions) {
-  std::vector<uint32_t> numbers;
-  std::vector<uint8_t> freed;
-  numbers.reserve(positions.size());
-  freed.reserve(positions.size() * NoteRecord::kBytes);
-  for (uint32_t n : positions) {
-    const uint8_t* at = bytes.data() + n * NoteRecord::kBytes;
-    freed.insert(freed.end(), at, at + NoteRecord::kBytes);
-    Put16(freed.data() + freed.size() - NoteRecord::kBytes, 0);  // the chunk stays, free
-    numbers.push_back(n + 1);
+                                 const std::vector<uint32_t>& records) {
+  std::vector<uint8_t> freed(bytes);
+  for (size_t i = 0; i < records.size(); ++i)
+    Put16(freed.data() + i * NoteRecord::kBytes, 0);  // the chunk stays, free
+  return file_.WriteEach(records, freed.data());
+}
+
+std::string NoteFile::Chunks(uint16_t number, const std::vector<NoteRecord>& chunks) {
+  std::string records;
+  uint8_t record[NoteRecord::kBytes];
+  for (NoteRecord chunk : chunks) {
+    chunk.number = number;
+    chunk.Encode(record);
+    records.append(reinterpret_cast<const char*>(record), NoteRecord::kBytes);
   }
-  return file_.WriteEach(numbers, freed.data());
+  return records;
 }
 
 FileResult NoteFile::Store(uint16_t number, std::string_view text) {
   if (number == 0) return FileResult::Failed(FileOp::kWrite, file_.path(), EINVAL);
   if (!file_.Exists())
     if (FileResult r = file_.Create(); !r.ok()) return r;
-  ReadNotes f;
-  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok()) return r;
-  // Records a crash or a failed save left under the number would join the new text.
   std::vector<uint32_t> left;
-  for (uint32_t n = 0; n < f.count; ++n)
-    if (f.Number(n) == number) left.push_back(n);
-  if (FileResult r = FreeRecords(f.bytes, left); !r.ok()) return r;
-  std::string records;
-  uint8_t record[NoteRecord::kBytes];
+  std::vector<uint8_t> leftBytes;
+  if (FileResult r = GatherChunks(file_, map_, {number}, left, leftBytes); !r.ok()) return r;
+  // Until the writes are through, the map may not describe the file.
+  map_.Invalidate();
+  // Records a crash or a failed save left under the number would join the new text.
+  if (FileResult r = FreeRecords(leftBytes, left); !r.ok()) return r;
+  std::vector<NoteRecord> chunks;
   for (size_t at = 0; at < text.size(); at += NoteRecord::kChunk) {
     NoteRecord r;
-    r.number = number;
     r.chunk = text.substr(at, NoteRecord::kChunk);
-    r.Encode(record);
-    records.append(reinterpret_cast<const char*>(record), NoteRecord::kBytes);
+    chunks.push_back(r);
   }
-  if (FileResult r = file_.AppendAll(records); !r.ok()) {
+  uint32_t first = 0;
+  if (FileResult r = file_.AppendAll(Chunks(number, chunks), &first); !r.ok()) {
     // Nothing refers to the number yet: what came of the text is freed again, or by the next
     // store under the number.
     Delete(number);
     return r;
   }
+  map_.Dropped(number);
+  map_.Appended(number, first, static_cast<uint32_t>(chunks.size()));
+  map_.Stamp(file_.path());
   return {};
 }
 
 FileResult NoteFile::Delete(const std::vector<uint16_t>& numbers) {
-  ReadNotes f;
-  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok())
+  std::vector<uint32_t> records;
+  std::vector<uint8_t> bytes;
+  if (FileResult r = GatherChunks(file_, map_, numbers, records, bytes); !r.ok())
     return r.missing() ? FileResult{} : r;
-  std::vector<uint32_t> positions;
-  for (uint32_t n = 0; n < f.count; ++n) {
-    uint16_t number = f.Number(n);
-    if (number != 0 && Contains(numbers, number)) positions.push_back(n);
-  }
-  return FreeRecords(f.bytes, positions);
+  if (records.empty()) return {};
+  map_.Invalidate();
+  if (FileResult r = FreeRecords(bytes, records); !r.ok()) return r;
+  for (uint16_t n : numbers) map_.Dropped(n);
+  map_.Stamp(file_.path());
+  return {};
 }
 
 FileResult NoteFile::Copy(uint16_t from, uint16_t to, size_t* copied) {
   if (copied) *copied = 0;
   if (to == 0 || to == from) return FileResult::Failed(FileOp::kWrite, file_.path(), EINVAL);
-  ReadNotes f;
-  if (FileResult r = file_.ReadAll(f.bytes, f.count); !r.ok()) return r;
-  std::vector<uint32_t> stale;
+  std::vector<uint32_t> stale, fromRecords;
+  std::vector<uint8_t> staleBytes, fromBytes;
+  if (FileResult r = GatherChunks(file_, map_, {to}, stale, staleBytes); !r.ok()) return r;
+  if (FileResult r = GatherChunks(file_, map_, {from}, fromRecords, fromBytes); !r.ok()) return r;
   std::vector<NoteRecord> chunks;
-  for (uint32_t n = 0; n < f.count; ++n) {
-    uint16_t number = f.Number(n);
-    if (number == to) stale.push_back(n);
-    if (from != 0 && number == from && chunks.size() < kCopyChunks) chunks.push_back(f.Record(n));
-  }
+  for (size_t i = 0; i < fromRecords.size() && chunks.size() < kCopyChunks; ++i)
+    chunks.push_back(NoteRecord::Decode(fromBytes.data() + i * NoteRecord::kBytes));
+  map_.Invalidate();
   // Records left behind under the new number would join the copy.
-  if (FileResult r = FreeRecords(f.bytes, stale); !r.ok()) return r;
-  std::string records;
-  uint8_t record[NoteRecord::kBytes];
-  for (NoteRecord& chunk : chunks) {
-    chunk.number = to;
-    chunk.Encode(record);
-    records.append(reinterpret_cast<const char*>(record), NoteRecord::kBytes);
-  }
-  if (FileResult r = file_.AppendAll(records); !r.ok()) {
+  if (FileResult r = FreeRecords(staleBytes, stale); !r.ok()) return r;
+  uint32_t first = 0;
+  if (FileResult r = file_.AppendAll(Chunks(to, chunks), &first); !r.ok()) {
     Delete(to);
     return r;
   }
+  map_.Dropped(to);
+  map_.Appended(to, first, static_cast<uint32_t>(chunks.size()));
+  map_.Stamp(file_.path());
   if (copied) *copied = chunks.size();
   return {};
 }
@@ -211,8 +205,15 @@ FileResult NoteFile::Remove(const std::vector<uint16_t>& numbers) {
       kept.append(reinterpret_cast<const char*>(f.bytes.data()) + n * NoteRecord::kBytes,
                   NoteRecord::kBytes);
   }
-  if (kept.size() == f.bytes.size()) return {};  // nothing to drop: the file stays
-  return file_.ReplaceAll(kept);
+  if (kept.size() == f.bytes.size()) {  // nothing to drop: the file stays
+    map_.Build(file_.path(), f.bytes.data(), f.count, NoteRecord::kBytes);
+    return {};
+  }
+  map_.Invalidate();
+  if (FileResult r = file_.ReplaceAll(kept); !r.ok()) return r;
+  map_.Build(file_.path(), reinterpret_cast<const uint8_t*>(kept.data()),
+             static_cast<uint32_t>(kept.size() / NoteRecord::kBytes), NoteRecord::kBytes);
+  return {};
 }
 
 uint16_t ChooseNoteNumber(const CalendarIndex& index, const DayBuffer* openDay,

@@ -13,6 +13,7 @@
 #include "calendar/calendar_records.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "shared/file_positions.h"
 #include "shared/record_file.h"
 
 namespace quend {
@@ -34,7 +35,9 @@ constexpr size_t kCopyChunks = 25;   // a copy keeps at most this many chunks
 
 using NoteNumbers = std::array<uint16_t, kSlotsPerDay>;
 
-// kalbem.dat. A missing file reads as empty and is created by the first store.
+// kalbem.dat. A missing file reads as empty and is created by the first store. Where each
+// note's chunks lie is kept in memory after the first operation and in step with every write,
+// so that an operation reads only the chunks it concerns.
 class NoteFile {
  public:
   explicit NoteFile(std::string path) : file_(std::move(path), NoteRecord::kBytes) {}
@@ -59,9 +62,13 @@ class NoteFile {
   FileResult Remove(const std::vector<uint16_t>& numbers);
 
  private:
-  FileResult FreeRecords(const std::vector<uint8_t>& bytes, const std::vector<uint32_t>& positions);
+  // The records (1-based) with their bytes as read, written back free.
+  FileResult FreeRecords(const std::vector<uint8_t>& bytes, const std::vector<uint32_t>& records);
+  // The bytes of records to append under number, one chunk per record.
+  static std::string Chunks(uint16_t number, const std::vector<NoteRecord>& chunks);
 
   RecordFile file_;
+  ChunkMap map_;
 };
 
 // A number that no appointment uses: the open day's, the caller's eight and every index

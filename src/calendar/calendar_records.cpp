@@ -70,6 +70,16 @@ Appointment Appointment::Decode(const uint8_t* in) {
   return a;
 }
 
+std::string_view Appointment::DecodeText(const uint8_t* in, char* out) {
+  size_t n = 0;
+  while (n < ShortText::kCapacity && in[kText + n] != 0) {
+    out[n] = static_cast<char>(in[kText + n]);
+    ++n;
+  }
+  ScrambleText(out, n);
+  return std::string_view(out, n);
+}
+
 void DayRecord::Encode(uint8_t* out) const {
   EncodeClean(date, out);
   for (size_t k = 0; k < appointments.size(); ++k)

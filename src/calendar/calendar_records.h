@@ -36,6 +36,8 @@ struct Appointment {
   // The text is scrambled and stored NUL-terminated.
   void Encode(uint8_t* out) const;
   static Appointment Decode(const uint8_t* in);
+  // The text alone, in clear, into out (room for 40 characters): what a search reads.
+  static std::string_view DecodeText(const uint8_t* in, char* out);
 };
 
 // A record of kalend.dat, 473 bytes. An empty date marks a free record.

@@ -44,30 +44,22 @@ bool SearchDays(RecordFile& days, const ListState& lists, MatchMode mode, std::s
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
   if (!days.ReadAll(bytes, count).ok()) return false;
-  // The hits go into the list earliest first, each behind the last: the order the list would
-  // give them anyway, without moving thousands of lines for a file that is not in date order.
-  struct Hit {
-    int32_t key;
-    DateText date;
-  };
-  std::vector<Hit> found;
   for (uint32_t n = 0; n < count; ++n) {
     const uint8_t* raw = bytes.data() + static_cast<size_t>(n) * DayRecord::kBytes;
     if (raw[0] == 0) continue;  // a free record
     // All eight texts, the empty ones too: "*" finds every day. A slot is decoded only when
     // the slots before it did not match.
     for (size_t k = 0; k < kSlotsPerDay; ++k) {
-      const Appointment a = Appointment::Decode(raw + DateText::kBytes + k * Appointment::kBytes);
-      if (MatchField(lists, mode, pattern, a.text)) {
-        const DateText date = DayRecord::DecodeDate(raw);
-        found.push_back({DateOrderKey(date), date});
+      char text[ShortText::kCapacity];
+      if (MatchField(
+              lists, mode, pattern,
+              Appointment::DecodeText(raw + DateText::kBytes + k * Appointment::kBytes, text))) {
+        // In file order: the list puts them in date order once, when it is read.
+        hits.Add(DayRecord::DecodeDate(raw).view());
         break;
       }
     }
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Hit& a, const Hit& b) { return a.key < b.key; });
-  for (const Hit& h : found) hits.Insert(h.date.view());
   return true;
 }
 

@@ -104,7 +104,12 @@ CardDefragResult CardFile::Defragment() {
   result.notes = notes_.CompactNotes(&keepNotes);
   result.birthdays = ReplaceFile(BirthdayPath(), births);
   notes_.Reset();
-  BuildIndex(1);
+  // The index of the new file, from the records in hand: the file holds just these.
+  if (unchanged)
+    IndexRecords(bytes.data(), count);
+  else
+    IndexRecords(reinterpret_cast<const uint8_t*>(cards.data()),
+                 static_cast<uint32_t>(cards.size() / kCardRecordSize));
   app_.ini().WriteString("Quend", "Kartei-Defrag", TodayText(app_.platform().clock()).view());
   if (result.birthdays.ok()) PostBirthdayRequest();
   return result;

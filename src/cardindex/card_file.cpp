@@ -97,16 +97,20 @@ CardStatus CardFile::BuildIndex(int position) {
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
   if (!file.ReadAll(bytes, count).ok()) return CardStatus::kNoEntry;
+  IndexRecords(bytes.data(), count);
+  return CardStatus::kFound;
+}
+
+void CardFile::IndexRecords(const uint8_t* records, uint32_t count) {
   // Only the first 5000 records of a foreign file find a slot.
   uint32_t taken = std::min<uint32_t>(count, kIndexSlots);
   std::vector<CardIndexEntry> entries;
   entries.reserve(taken);
   for (uint32_t k = 0; k < taken; ++k)
     entries.push_back(
-        EntryOfStoredCard(bytes.data() + k * kCardRecordSize, static_cast<uint16_t>(k + 1)));
+        EntryOfStoredCard(records + k * kCardRecordSize, static_cast<uint16_t>(k + 1)));
   index_.Assign(std::move(entries));
   index_.SortIndex();
-  return CardStatus::kFound;
 }
 
 FileResult CardFile::SaveIndex() {

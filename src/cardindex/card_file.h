@@ -84,6 +84,8 @@ class CardFile {
 
  private:
   bool LoadIndexFile(uint32_t cardCount);
+  // The index of these records, as kartei.dat holds them (the rebuild of BuildIndex).
+  void IndexRecords(const uint8_t* records, uint32_t count);
   CardResult AppendCard(CardRecord& card);
   // After a failed write of record n (appended when it was count + 1): the old record goes
   // back, and only then the note appended for it is freed.

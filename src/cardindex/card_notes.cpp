@@ -65,19 +65,15 @@ CardStatus CardNotes::ReadNote(uint16_t number) {
   state = NoteState::kLoaded;
   if (number == 0) return CardStatus::kFound;
   RecordFile file(path_, kNoteChunkSize);
+  std::vector<uint32_t> records;
   std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (!file.ReadAll(bytes, count).ok()) return CardStatus::kNoEntry;
-  bool found = false;
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t* at = bytes.data() + k * kNoteChunkSize;
-    if (ReadCardU16(at) != number) continue;
-    found = true;
-    NoteChunk chunk = DecodeChunk(at);
+  if (!GatherChunks(file, map_, {number}, records, bytes).ok()) return CardStatus::kNoEntry;
+  for (size_t k = 0; k < records.size(); ++k) {
+    NoteChunk chunk = DecodeChunk(bytes.data() + k * kNoteChunkSize);
     size_t room = kNoteTextMax - std::min(kNoteTextMax, noteText.size());
     noteText.append(chunk.text.view().substr(0, room));
   }
-  return found ? CardStatus::kFound : CardStatus::kNoEntry;
+  return records.empty() ? CardStatus::kNoEntry : CardStatus::kFound;
 }
 
 FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index, uint16_t stored,
@@ -109,11 +105,19 @@ FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index, uint16
     EncodeChunk(chunk, raw);
     chunks.append(reinterpret_cast<const char*>(raw), kNoteChunkSize);
   }
-  if (FileResult r = file.AppendAll(chunks); !r.ok()) {
+  // FreeNote left the map in step with the file: it stays so only once the chunks are in.
+  const bool mapped = map_.Valid(path_);
+  map_.Invalidate();
+  uint32_t first = 0;
+  if (FileResult r = file.AppendAll(chunks, &first); !r.ok()) {
     // Nothing refers to the number yet: what came of the new note is freed again, or freed by
     // the next save that is given the number.
     FreeNote(fresh);
     return r;
+  }
+  if (mapped) {
+    map_.Appended(fresh, first, static_cast<uint32_t>(chunks.size() / kNoteChunkSize));
+    map_.Stamp(path_);
   }
   save.fresh = fresh;
   card.noteNumber = fresh;
@@ -134,19 +138,18 @@ void CardNotes::TakeBackNote(CardRecord& card, const NoteSave& save) {
 FileResult CardNotes::FreeNote(uint16_t number) {
   if (number == 0) return {};
   RecordFile file(path_, kNoteChunkSize);
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = file.ReadAll(bytes, count); !r.ok()) return r.missing() ? FileResult{} : r;
-  std::vector<uint32_t> positions;
+  std::vector<uint32_t> records;
   std::vector<uint8_t> freed;
-  for (uint32_t k = 0; k < count; ++k) {
-    uint8_t* at = bytes.data() + k * kNoteChunkSize;
-    if (ReadCardU16(at) != number) continue;
-    WriteCardU16(at, 0);  // the text stays until the compaction
-    positions.push_back(k + 1);
-    freed.insert(freed.end(), at, at + kNoteChunkSize);
-  }
-  return file.WriteEach(positions, freed.data());
+  if (FileResult r = GatherChunks(file, map_, {number}, records, freed); !r.ok())
+    return r.missing() ? FileResult{} : r;
+  if (records.empty()) return {};
+  for (size_t k = 0; k < records.size(); ++k)
+    WriteCardU16(freed.data() + k * kNoteChunkSize, 0);  // the text stays until the compaction
+  map_.Invalidate();
+  if (FileResult r = file.WriteEach(records, freed.data()); !r.ok()) return r;
+  map_.Dropped(number);
+  map_.Stamp(path_);
+  return {};
 }
 
 FileResult CardNotes::CompactNotes(const std::vector<bool>* keep) {
@@ -163,8 +166,15 @@ FileResult CardNotes::CompactNotes(const std::vector<bool>* keep) {
     if (keep && (number >= keep->size() || !(*keep)[number])) continue;
     kept.append(reinterpret_cast<const char*>(at), kNoteChunkSize);
   }
-  if (kept.size() == bytes.size()) return {};
-  return file.ReplaceAll(kept);
+  if (kept.size() == bytes.size()) {
+    map_.Build(path_, bytes.data(), count, kNoteChunkSize);
+    return {};
+  }
+  map_.Invalidate();
+  if (FileResult r = file.ReplaceAll(kept); !r.ok()) return r;
+  map_.Build(path_, reinterpret_cast<const uint8_t*>(kept.data()),
+             static_cast<uint32_t>(kept.size() / kNoteChunkSize), kNoteChunkSize);
+  return {};
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "cardindex/card_index.h"
 #include "cardindex/card_record.h"
 #include "shared/application.h"
+#include "shared/file_positions.h"
 #include "shared/file_result.h"
 
 namespace quend {
@@ -39,6 +40,8 @@ struct NoteSave {
 // A number no card in the index uses (deleted cards count as well).
 uint16_t AllocateNoteNumber(const CardIndex& index);
 
+// Where each note's chunks lie in bemerk.dat is kept in memory after the first operation and
+// in step with every write, so that a note is read, stored and freed touching only its chunks.
 class CardNotes {
  public:
   explicit CardNotes(std::string path) : path_(std::move(path)) {}
@@ -78,6 +81,7 @@ class CardNotes {
 
  private:
   std::string path_;
+  ChunkMap map_;
 };
 
 // The note dialog DLG_BEMERKUNG over the card window's page 2. Returns the closing button (124

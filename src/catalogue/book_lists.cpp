@@ -81,7 +81,7 @@ namespace {
 // collection's own order, each line going to the end instead of shifting those behind it.
 void InsertSorted(std::vector<std::string> found, ResultLines& lines) {
   std::sort(found.begin(), found.end());
-  for (const std::string& line : found) lines.Insert(line);
+  for (const std::string& line : found) lines.Add(line);
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ void MailLog::ChooseBooks() {
   lists.ListKind = "Post";
   lists.ListOrder = "NO";
   ResultLines lines(lists);
-  for (const std::string& year : books_.ListBooks()) lines.Insert(year);
+  for (const std::string& year : books_.ListBooks()) lines.Add(year);
   const int chosen = ShowResultList(app_.platform(), lists, app_.MainWindow(), lines);
   lists.ListOrder = "";
   if (chosen != kResultOk || lines.empty()) return;

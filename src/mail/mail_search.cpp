@@ -67,7 +67,7 @@ void CollectMailHits(const ListState& lists, MatchMode mode, const MailForm& pat
   const std::vector<Compared> fields = ComparedFields(lists, pattern);
   for (uint32_t n = 1; n <= count && static_cast<size_t>(n) * kMailRecordSize <= book.size(); ++n) {
     const uint8_t* record = book.data() + static_cast<size_t>(n - 1) * kMailRecordSize;
-    if (Matches(lists, mode, fields, record)) lines.Insert(StoredMailHitLine(record, n));
+    if (Matches(lists, mode, fields, record)) lines.Add(StoredMailHitLine(record, n));
   }
 }
 

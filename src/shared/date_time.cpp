@@ -205,15 +205,16 @@ void AddMinutes(TimeText& time, DateText& date, int minutes) {
   if (carry != 0) AddDays(date, static_cast<int>(carry));
 }
 
+int32_t DateOrderKey(std::string_view date) {
+  // This comparison has its own century turn: 80 and 81 count as 2080 and 2081.
+  int yy = FieldOrZero(date, 6);
+  int year = yy > 81 ? 1900 + yy : 2000 + yy;
+  return (year * 100 + FieldOrZero(date, 3)) * 100 + FieldOrZero(date, 0);
+}
+
 int CompareDates(std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return -2;
-  // This comparison has its own century turn: 80 and 81 count as 2080 and 2081.
-  auto key = [](std::string_view d) {
-    int yy = FieldOrZero(d, 6);
-    int year = yy > 81 ? 1900 + yy : 2000 + yy;
-    return (year * 100 + FieldOrZero(d, 3)) * 100 + FieldOrZero(d, 0);
-  };
-  int ka = key(a), kb = key(b);
+  int32_t ka = DateOrderKey(a), kb = DateOrderKey(b);
   return ka > kb ? 1 : (ka < kb ? -1 : 0);
 }
 

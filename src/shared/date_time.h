@@ -33,6 +33,8 @@ void AddDays(DateText& date, int n);
 void NextWeekday(int day, int month, int year, int weekday, DateText& result, int& status);
 void AddMinutes(TimeText& time, DateText& date, int minutes);
 int CompareDates(std::string_view a, std::string_view b);  // 1, 0, -1; -2 when one is empty
+// The key by which CompareDates orders two dates that are not empty (its own century turn).
+int32_t DateOrderKey(std::string_view date);
 int CompareTimes(std::string_view a, std::string_view b);
 int32_t DayDistance(std::string_view a, std::string_view b);
 TimeParts SplitTimeText(std::string_view time);

@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "shared/save_file.h"
@@ -202,29 +204,72 @@ IniFile::~IniFile() {
   }
 }
 
-std::vector<std::string> IniFile::LoadLines() const {
+namespace {
+
+// Longer than a tick of any file system clock: a file last changed this long ago cannot change
+// again without its times changing too.
+constexpr int64_t kSettledNanoseconds = 50'000'000;
+
+int64_t NowNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+void IniFile::Keep(const std::vector<std::string>& lines) const {
+  keptTrusted_ = false;
+  FileIdentity identity;
+  if (!FileIdentity::Of(path_, identity)) return;
+  if (NowNanoseconds() - std::max(identity.modified, identity.changed) < kSettledNanoseconds)
+    return;
+  kept_ = lines;
+  keptIdentity_ = identity;
+  keptTrusted_ = true;
+}
+
+FileResult IniFile::CurrentLines(std::vector<std::string>& lines) const {
+  FileIdentity now;
+  if (keptTrusted_ && FileIdentity::Of(path_, now) && now == keptIdentity_) {
+    lines = kept_;
+    return {};
+  }
+  FileResult r = ReadLines(path_, lines);
+  if (r.ok())
+    Keep(lines);
+  else
+    keptTrusted_ = false;
+  return r;
+}
+
+const std::vector<std::string>& IniFile::LoadLines() const {
   if (batchDepth_ > 0) return batchLines_;
-  std::vector<std::string> lines;
-  ReadLines(path_, lines);  // an unreadable file reads as an empty one
-  return lines;
+  FileIdentity now;
+  if (keptTrusted_ && FileIdentity::Of(path_, now) && now == keptIdentity_) return kept_;
+  if (!CurrentLines(read_).ok()) read_.clear();  // an unreadable file reads as an empty one
+  return keptTrusted_ ? kept_ : read_;
 }
 
 FileResult IniFile::StoreLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& l : lines) bytes += l;
-  return ReplaceFile(path_, bytes);
+  keptTrusted_ = false;
+  FileResult r = ReplaceFile(path_, bytes);
+  if (r.ok()) Keep(lines);
+  return r;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def, size_t maxLength) const {
-  std::vector<std::string> lines = LoadLines();
+  const std::vector<std::string>& lines = LoadLines();
   const std::string* line = FindValueLine(lines, section, key);
   std::string_view value = line ? ParseLine(*line).value : def;
   return std::string(value.substr(0, maxLength));
 }
 
 uint16_t IniFile::ReadInt(std::string_view section, std::string_view key, uint16_t def) const {
-  std::vector<std::string> lines = LoadLines();
+  const std::vector<std::string>& lines = LoadLines();
   const std::string* line = FindValueLine(lines, section, key);
   if (!line) return def;
   std::string_view value = ParseLine(*line).value;
@@ -248,7 +293,7 @@ FileResult IniFile::WriteString(std::string_view section, std::string_view key,
     return {};
   }
   std::vector<std::string> lines;
-  if (FileResult r = ReadLines(path_, lines); !r.ok()) return r;
+  if (FileResult r = CurrentLines(lines); !r.ok()) return r;
   if (!Apply(lines, section, key, value)) return {};
   return StoreLines(lines);
 }
@@ -256,7 +301,7 @@ FileResult IniFile::WriteString(std::string_view section, std::string_view key,
 void IniFile::BeginBatch() {
   if (batchDepth_++ > 0) return;
   batchDirty_ = false;
-  batchRead_ = ReadLines(path_, batchLines_);
+  batchRead_ = CurrentLines(batchLines_);
 }
 
 FileResult IniFile::EndBatch() {

@@ -1,11 +1,13 @@
 #pragma once
 // quend.ini through our own profile functions: sections and keys matched without regard to case,
-// every line that is not changed kept as it was, every write a safe replacement of the file.
+// every line that is not changed kept as it was, every write a safe replacement of the file. The
+// lines are kept in memory and read again when the file's inode, size or times change.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shared/file_positions.h"
 #include "shared/file_result.h"
 
 namespace quend {
@@ -46,14 +48,26 @@ class IniFile {
   };
 
  private:
-  std::vector<std::string> LoadLines() const;
+  // The lines of the file (or of the open batch); an unreadable file reads as an empty one.
+  const std::vector<std::string>& LoadLines() const;
+  // The lines as the file holds them now, through the kept copy when it is still the file's.
+  FileResult CurrentLines(std::vector<std::string>& lines) const;
   FileResult StoreLines(const std::vector<std::string>& lines);
+  // The kept copy now holds lines, the file's contents.
+  void Keep(const std::vector<std::string>& lines) const;
 
   std::string path_;
   int batchDepth_ = 0;
   bool batchDirty_ = false;
   FileResult batchRead_;  // the file existed but could not be read when the batch began
   std::vector<std::string> batchLines_;
+  // The file's lines as last read or written. Trusted only while the file has the identity it
+  // had then, and only when its last change lay far enough back that a change within the same
+  // tick of the file system's clock (which would leave the times alike) is ruled out.
+  mutable std::vector<std::string> kept_;
+  mutable FileIdentity keptIdentity_;
+  mutable bool keptTrusted_ = false;
+  mutable std::vector<std::string> read_;  // what LoadLines hands out when the copy is not kept
 };
 
 }  // namespace quend

@@ -9,45 +9,66 @@ namespace quend {
 
 namespace {
 
-// Only a-z: the umlauts keep their case in a search. A field's text (at most 255 characters)
-// stays on the stack: a search calls this for every field of every record.
-class UpcaseAscii {
- public:
-  explicit UpcaseAscii(std::string_view s) {
-    char* out =
-        s.size() <= inline_.size() ? inline_.data() : (long_.resize(s.size()), long_.data());
-    for (size_t i = 0; i < s.size(); ++i) {
-      char c = s[i];
-      out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    text_ = std::string_view(out, s.size());
-  }
-  operator std::string_view() const { return text_; }  // NOLINT: implicit
+// Only a-z: the umlauts keep their case in a search.
+constexpr std::array<char, 256> kUpcase = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<size_t>(c)] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return t;
+}();
 
- private:
-  std::array<char, 255> inline_;
-  std::string long_;
-  std::string_view text_;
+// The work space of the matcher, kept from call to call: a search calls it for every field of
+// every record, and after the first records it allocates nothing.
+struct Workspace {
+  std::string pattern, longText;  // the upper-cased copies
+  std::array<char, 256> text;     // the copy of a field's text, which is never longer
+  std::string lastPattern;        // the pattern as given: a search passes the same one many times
+  std::string longer, shorter;
+  // failed[p * (text + 1) + t] == generation: the try at (p, t) failed in this match.
+  std::vector<uint32_t> failed;
+  uint32_t generation = 0;
 };
+
+Workspace& Work() {
+  thread_local Workspace w;
+  return w;
+}
+
+std::string_view Upcase(std::string_view from, char* to) {
+  for (size_t i = 0; i < from.size(); ++i) to[i] = kUpcase[static_cast<unsigned char>(from[i])];
+  return std::string_view(to, from.size());
+}
+
+void Upcase(std::string_view from, std::string& to) {
+  to.resize(from.size());
+  Upcase(from, to.data());
+}
 
 class Wildcard {
  public:
-  Wildcard(std::string_view pattern, std::string_view text) : pattern_(pattern), text_(text) {}
+  Wildcard(std::string_view pattern, std::string_view text, Workspace& work)
+      : pattern_(pattern), text_(text), work_(work) {}
 
   // The whole match: the first try is never asked again, so it needs no note.
   bool Match() { return Run(0, 0); }
 
   bool Try(size_t p, size_t t) {
     // A try depends on nothing but its two positions, so a failed one need not run again; this
-    // keeps patterns with many stars from taking exponential time. The notes are made at the
-    // first failed try: most texts need none.
-    size_t key = p * (text_.size() + 1) + t;
-    if (!failed_.empty() && failed_[key]) return false;
-    bool ok = Run(p, t);
-    if (!ok) {
-      if (failed_.empty()) failed_.assign((pattern_.size() + 1) * (text_.size() + 1), false);
-      failed_[key] = true;
+    // keeps patterns with many stars from taking exponential time. The notes of a match carry
+    // its own generation, so that no match has to clear the notes of the one before.
+    if (!noted_) {
+      noted_ = true;
+      const size_t cells = (pattern_.size() + 1) * (text_.size() + 1);
+      if (work_.failed.size() < cells) work_.failed.resize(cells, 0);
+      if (++work_.generation == 0) {
+        std::fill(work_.failed.begin(), work_.failed.end(), 0);
+        work_.generation = 1;
+      }
     }
+    const size_t key = p * (text_.size() + 1) + t;
+    if (work_.failed[key] == work_.generation) return false;
+    bool ok = Run(p, t);
+    if (!ok) work_.failed[key] = work_.generation;
     return ok;
   }
 
@@ -79,19 +100,23 @@ class Wildcard {
   }
 
   std::string_view pattern_, text_;
-  std::vector<bool> failed_;
+  Workspace& work_;
+  bool noted_ = false;
 };
 
 }  // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view text) {
-  return Wildcard(pattern, text).Match();
+  return Wildcard(pattern, text, Work()).Match();
 }
 
 int SimilarityDistance(std::string_view a, std::string_view b) {
   // On equal lengths the pattern is the longer one.
-  std::string l(b.size() > a.size() ? b : a);
-  std::string s(b.size() > a.size() ? a : b);
+  Workspace& work = Work();
+  std::string& l = work.longer;
+  std::string& s = work.shorter;
+  l.assign(b.size() > a.size() ? b : a);
+  s.assign(b.size() > a.size() ? a : b);
 
   // Pass 1: characters equal at the same place go from both.
   for (size_t i = 0; i < l.size();) {
@@ -137,7 +162,19 @@ bool MatchField(const ListState& lists, MatchMode mode, std::string_view pattern
     if (pattern == text) return true;
     return static_cast<size_t>(SimilarityDistance(pattern, text)) < text.size() / 2;
   }
-  return WildcardMatch(UpcaseAscii(pattern), UpcaseAscii(text));
+  Workspace& work = Work();
+  if (pattern != work.lastPattern) {
+    work.lastPattern.assign(pattern);
+    Upcase(pattern, work.pattern);
+  }
+  std::string_view upper;
+  if (text.size() <= work.text.size()) {
+    upper = Upcase(text, work.text.data());
+  } else {
+    Upcase(text, work.longText);
+    upper = work.longText;
+  }
+  return Wildcard(work.pattern, upper, work).Match();
 }
 
 }  // namespace quend

@@ -124,6 +124,26 @@ FileResult RecordFile::ReadAll(std::vector<uint8_t>& out, uint32_t& count) {
   return FileResult{};
 }
 
+FileResult RecordFile::ReadEach(std::span<const uint32_t> numbers, uint8_t* out) {
+  if (numbers.empty()) return FileResult{};
+  Fd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Fail(FileOp::kRead, errno);
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return Fail(FileOp::kRead, errno);
+  if (!S_ISREG(st.st_mode)) return Fail(FileOp::kRead, EISDIR);
+  uint64_t count = static_cast<uint64_t>(st.st_size) / size_;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t run = 1;
+    while (i + run < numbers.size() && numbers[i + run] == numbers[i] + run) ++run;
+    if (numbers[i] < 1 || numbers[i] + run - 1 > count) return Fail(FileOp::kRead, ERANGE);
+    if (!ReadAt(fd.get(), out + i * size_, run * size_,
+                static_cast<off_t>((numbers[i] - 1) * static_cast<uint64_t>(size_))))
+      return Fail(FileOp::kRead, errno ? errno : EIO);
+    i += run;
+  }
+  return FileResult{};
+}
+
 FileResult RecordFile::Write(uint32_t n, const uint8_t* record) {
   return WriteEach(std::span<const uint32_t>(&n, 1), record);
 }

@@ -30,6 +30,9 @@ class RecordFile {
   FileResult Read(uint32_t n, uint8_t* out);
   // Every whole record, in file order.
   FileResult ReadAll(std::vector<uint8_t>& out, uint32_t& count);
+  // Records numbers[i] (1-based) into out + i * recordSize, with one open; consecutive numbers
+  // are read together. ERANGE when one lies beyond the last whole record.
+  FileResult ReadEach(std::span<const uint32_t> numbers, uint8_t* out);
   // Record n in place; n = count + 1 appends. Flushed before it returns.
   FileResult Write(uint32_t n, const uint8_t* record);
   // Record numbers[i] in place from records + i * recordSize, each; a number one behind the end

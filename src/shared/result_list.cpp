@@ -1,5 +1,6 @@
 #include "shared/result_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ansi_text.h"
@@ -40,28 +41,84 @@ int CompareLines(LineOrder order, std::string_view existing, std::string_view ad
 
 }  // namespace
 
-size_t ResultLines::Insert(std::string_view line) {
-  line = line.substr(0, line.find('\0'));
-  LineOrder order = OrderOf(lists_->ListOrder);
-  size_t at = lines_.size();
-  // A line that sorts behind the last one (hits that come in order) costs one comparison.
-  if (order != LineOrder::kInsertion &&
-      !(!lines_.empty() && CompareLines(order, lines_.back(), line) < 0)) {
-    // Binary search for the first line that is not before the new one: an equal line thus ends
-    // up in front of all its equals.
-    size_t lo = 0, hi = lines_.size();
-    while (lo < hi) {
-      size_t mid = lo + (hi - lo) / 2;
-      if (CompareLines(order, lines_[mid], line) < 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    at = lo;
+namespace {
+
+// The place of line among the ordered lines: behind the last one that is before it, in front
+// of its equals. A line that sorts behind the last one (hits that come in order) costs one
+// comparison.
+size_t PlaceOf(LineOrder order, const std::vector<std::string>& lines, size_t n,
+               std::string_view line) {
+  if (order == LineOrder::kInsertion || (n > 0 && CompareLines(order, lines[n - 1], line) < 0))
+    return n;
+  size_t lo = 0, hi = n;
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (CompareLines(order, lines[mid], line) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
+  return lo;
+}
+
+}  // namespace
+
+size_t ResultLines::Insert(std::string_view line) {
+  Settle();
+  line = line.substr(0, line.find('\0'));
+  size_t at = PlaceOf(OrderOf(lists_->ListOrder), lines_, lines_.size(), line);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::string(line));
+  settled_ = lines_.size();
   return at;
+}
+
+void ResultLines::Add(std::string_view line) {
+  if (settled_ < lines_.size() && pendingOrder_ != lists_->ListOrder) Settle();
+  pendingOrder_ = lists_->ListOrder;
+  lines_.emplace_back(line.substr(0, line.find('\0')));
+}
+
+void ResultLines::Settle() const {
+  const size_t n = lines_.size();
+  if (settled_ == n) return;
+  const LineOrder order = OrderOf(pendingOrder_);
+  const size_t first = settled_;
+  settled_ = n;
+  if (order == LineOrder::kInsertion) return;
+  // Each line goes in front of its equals, so equal lines end in the reverse of the order they
+  // came in. With one sort this holds when the lines compare as a total order: an empty line
+  // is never after another one under "datum", and lines already in place take the insertion.
+  bool sortable = first == 0;
+  if (sortable && order == LineOrder::kDate)
+    for (const std::string& l : lines_)
+      if (l.empty()) sortable = false;
+  if (!sortable) {
+    for (size_t i = first; i < n; ++i) {
+      size_t at = PlaceOf(order, lines_, i, lines_[i]);
+      std::rotate(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                  lines_.begin() + static_cast<std::ptrdiff_t>(i),
+                  lines_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    return;
+  }
+  std::vector<uint32_t> at(n);
+  for (uint32_t i = 0; i < n; ++i) at[i] = i;
+  if (order == LineOrder::kDate) {
+    std::vector<int32_t> key(n);
+    for (size_t i = 0; i < n; ++i) key[i] = DateOrderKey(std::string_view(lines_[i]).substr(0, 8));
+    std::sort(at.begin(), at.end(), [&key](uint32_t a, uint32_t b) {
+      return key[a] != key[b] ? key[a] < key[b] : a > b;
+    });
+  } else {
+    std::sort(at.begin(), at.end(), [this](uint32_t a, uint32_t b) {
+      int c = ByteCompare(lines_[a], lines_[b]);
+      return c != 0 ? c < 0 : a > b;
+    });
+  }
+  std::vector<std::string> ordered;
+  ordered.reserve(std::max<size_t>(n, 10));
+  for (uint32_t i : at) ordered.push_back(std::move(lines_[i]));
+  lines_ = std::move(ordered);
 }
 
 // ---------------------------------------------------------------------------------------------

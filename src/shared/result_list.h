@@ -31,18 +31,33 @@ class ResultLines {
 
   // Stores a copy (up to a NUL, the line's end); returns its place.
   size_t Insert(std::string_view line);
+  // As Insert, for a caller that needs no place: the lines added one after another are put in
+  // order once, when the collection is next read, with the order each was added under.
+  void Add(std::string_view line);
 
   size_t size() const { return lines_.size(); }
   bool empty() const { return lines_.empty(); }
-  const std::string& operator[](size_t i) const { return lines_[i]; }
-  const std::vector<std::string>& lines() const { return lines_; }
-  std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
-  std::vector<std::string>::const_iterator end() const { return lines_.end(); }
-  void Clear() { lines_.clear(); }
+  const std::string& operator[](size_t i) const { return lines()[i]; }
+  const std::vector<std::string>& lines() const {
+    Settle();
+    return lines_;
+  }
+  std::vector<std::string>::const_iterator begin() const { return lines().begin(); }
+  std::vector<std::string>::const_iterator end() const { return lines().end(); }
+  void Clear() {
+    lines_.clear();
+    settled_ = 0;
+  }
 
  private:
+  // The lines added behind the ordered ones go into their places.
+  void Settle() const;
+
   const ListState* lists_;
-  std::vector<std::string> lines_;
+  // lines_[0, settled_) are in order; the rest were added under pendingOrder_.
+  mutable std::vector<std::string> lines_;
+  mutable size_t settled_ = 0;
+  CountedString<8> pendingOrder_;
 };
 
 // The list dialog. Descendants (the card overview) show a part of the lines and map their

@@ -10,7 +10,9 @@
 #include "calendar_fixture.h"
 #include "platform/ansi_text.h"
 #include "shared/date_time.h"
+#include "shared/save_file.h"
 #include "shared/text_ops.h"
+#include "support/file_faults.h"
 #include "support/file_size_limit.h"
 #include "support/scripted_platform.h"
 
@@ -256,6 +258,69 @@ std::vector<IndexEntry> LiteralSort(std::vector<IndexEntry> t) {
     }
   }
   return t;
+}
+
+// The extra lines through files kept open between operations against files read whole by
+// every operation: after writes, deletions, failed writes and records added from outside (some
+// for a date that has a record already), both give the same bytes and the same lines.
+TEST(ExtraLinesMapTest, StaysInStepWithEveryWrite) {
+  test::TempDir mapped, scanned;
+  CalendarFiles kept(mapped.path());
+  const char* const kDates[] = {"01.01.96", "02.01.96", "03.01.96", "04.01.96", "88.88.88"};
+  std::mt19937 rng(19);
+  for (int step = 0; step < 400; ++step) {
+    const unsigned op = rng() % 5;
+    DayBuffer day;
+    day.SetDate(kDates[rng() % 5]);
+    std::string line = "Zeile ";
+    line += std::to_string(step);
+    day.lines[0] = line;
+    day.lines[rng() % 8] = "Noch eine";
+    const bool fail = rng() % 6 == 0;
+    auto run = [&](CalendarFiles& files, const test::TempDir& dir) {
+      test::FileFaults faults;
+      if (fail) faults.FailAt(1 + rng() % 2, EIO, false);
+      DayBuffer read = day;
+      switch (op) {
+        case 0:
+        case 1:
+          files.WriteExtraLines(day);
+          break;
+        case 2:
+          files.DeleteExtraLines(day.date().view());
+          break;
+        case 3:
+          files.ReadExtraLines(read);
+          break;
+        case 4: {  // another program adds a record
+          MoreRecord r;
+          r.date = day.date();
+          r.lines[0] = "von aussen";
+          uint8_t raw[MoreRecord::kBytes];
+          r.Encode(raw);
+          ReplaceFile(dir.File(kMoreFile),
+                      (dir.Exists(kMoreFile) ? dir.Read(kMoreFile) : "") +
+                          std::string(reinterpret_cast<const char*>(raw), MoreRecord::kBytes));
+          break;
+        }
+      }
+    };
+    std::mt19937 same = rng;  // the same failing call in both
+    run(kept, mapped);
+    rng = same;
+    CalendarFiles fresh(scanned.path());
+    run(fresh, scanned);
+    ASSERT_EQ(mapped.Read(kMoreFile), scanned.Read(kMoreFile)) << "step " << step;
+    for (const char* date : kDates) {
+      DayBuffer a, b;
+      a.SetDate(date);
+      b.SetDate(date);
+      kept.ReadExtraLines(a);
+      CalendarFiles(scanned.path()).ReadExtraLines(b);
+      for (size_t k = 0; k < a.lines.size(); ++k)
+        ASSERT_EQ(a.lines[k], b.lines[k]) << "step " << step << " " << date;
+    }
+  }
 }
 
 TEST_F(CalendarFilesTest, SortGivesTheInsertionSortsExactResult) {

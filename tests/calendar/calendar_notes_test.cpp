@@ -2,11 +2,14 @@
 // of a new number.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "calendar/calendar_notes.h"
 #include "calendar_fixture.h"
+#include "shared/save_file.h"
+#include "support/file_faults.h"
 #include "support/scripted_platform.h"
 
 namespace quend {
@@ -159,6 +162,70 @@ TEST_F(CalendarNotesTest, CompactionDropsFreeRecordsOnly) {
   std::remove(dir.File(kNoteFile).c_str());
   EXPECT_TRUE(files.notes().Compact());
   EXPECT_FALSE(dir.Exists(kNoteFile));
+}
+
+// The file kept mapped between operations against a file read whole by every operation:
+// after stores, deletions, copies, removals, compactions, failed writes and changes from
+// outside, both give the same bytes on the disk and the same notes.
+TEST(NoteFileMapTest, StaysInStepWithEveryWrite) {
+  test::TempDir mapped, scanned;
+  NoteFile kept(mapped.File(kNoteFile));
+  std::mt19937 rng(11);
+  auto number = [&] { return static_cast<uint16_t>(1 + rng() % 8); };
+  for (int step = 0; step < 400; ++step) {
+    const unsigned op = rng() % 8;
+    const uint16_t a = number(), b = number();
+    const std::string text(1 + rng() % 150, static_cast<char>('a' + step % 26));
+    const bool fail = rng() % 6 == 0;
+    std::string outside;
+    if (op == 7) {  // another program appends a chunk
+      NoteRecord r;
+      r.number = a;
+      r.chunk = "von aussen";
+      uint8_t raw[NoteRecord::kBytes];
+      r.Encode(raw);
+      outside.assign(reinterpret_cast<const char*>(raw), NoteRecord::kBytes);
+    }
+    auto run = [&](NoteFile& notes, const test::TempDir& dir) {
+      test::FileFaults faults;
+      if (fail) faults.FailAt(1 + rng() % 3, EIO, false);
+      switch (op) {
+        case 0:
+        case 1:
+          notes.Store(a, text);
+          break;
+        case 2:
+          notes.Delete(std::vector<uint16_t>{a, b});
+          break;
+        case 3:
+          notes.Copy(a, b);
+          break;
+        case 4:
+          notes.Remove({a});
+          break;
+        case 5:
+          notes.Compact();
+          break;
+        case 6:
+          notes.Delete(a);
+          break;
+        case 7:
+          ReplaceFile(dir.File(kNoteFile),
+                      (dir.Exists(kNoteFile) ? dir.Read(kNoteFile) : "") + outside);
+          break;
+      }
+    };
+    std::mt19937 same = rng;  // the same failing call in both
+    run(kept, mapped);
+    rng = same;
+    NoteFile fresh(scanned.File(kNoteFile));
+    run(fresh, scanned);
+    ASSERT_EQ(mapped.Exists(kNoteFile), scanned.Exists(kNoteFile)) << "step " << step;
+    if (!mapped.Exists(kNoteFile)) continue;
+    ASSERT_EQ(mapped.Read(kNoteFile), scanned.Read(kNoteFile)) << "step " << step;
+    for (uint16_t n = 1; n <= 8; ++n)
+      ASSERT_EQ(kept.Load(n), NoteFile(scanned.File(kNoteFile)).Load(n)) << "step " << step;
+  }
 }
 
 }  // namespace

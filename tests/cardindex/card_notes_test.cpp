@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include <cstdio>
 #include "card_fixture.h"
 
+#include "shared/save_file.h"
 #include "shared/text_ops.h"
+#include "support/file_faults.h"
 #include "support/file_size_limit.h"
 
 namespace quend {
@@ -222,6 +225,78 @@ TEST_F(CardNotesTest, FailedCardWriteTakesTheNewNoteBack) {
   EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 3}}));
   EXPECT_EQ(cards_.notes().state, NoteState::kEdited);
   EXPECT_EQ(cards_.EntryCount(), 1);
+}
+
+// The notes kept mapped between operations against notes read whole by every operation: after
+// saves, frees, compactions, failed writes and changes from outside, both give the same bytes
+// on the disk and the same notes.
+TEST(CardNotesMapTest, StaysInStepWithEveryWrite) {
+  test::TempDir mapped, scanned;
+  CardNotes kept(mapped.File("bemerk.dat"));
+  std::mt19937 rng(13);
+  for (int step = 0; step < 400; ++step) {
+    const unsigned op = rng() % 6;
+    const uint16_t a = static_cast<uint16_t>(1 + rng() % 8);
+    const std::string text(1 + rng() % 150, static_cast<char>('a' + step % 26));
+    const bool fail = rng() % 6 == 0;
+    std::vector<bool> keep(0x10000, false);
+    for (uint16_t n = 1; n <= 9; ++n) keep[n] = rng() % 3 != 0;
+    auto run = [&](CardNotes& notes, const test::TempDir& dir) {
+      test::FileFaults faults;
+      if (fail) faults.FailAt(1 + rng() % 3, EIO, false);
+      switch (op) {
+        case 0:
+        case 1: {
+          // The new note takes the number after a: the one card of the index has a's note.
+          CardIndex index;
+          CardIndexEntry e;
+          e.recordNumber = 1;
+          e.noteNumber = a;
+          index.Assign({e});
+          CardRecord card;
+          card.noteNumber = kNoteNumberPending;
+          notes.noteText = text;
+          notes.state = NoteState::kEdited;
+          NoteSave save;
+          notes.WriteNote(card, index, 0, save);
+          break;
+        }
+        case 2:
+          notes.FreeNote(a);
+          break;
+        case 3:
+          notes.CompactNotes();
+          break;
+        case 4:
+          notes.CompactNotes(&keep);
+          break;
+        case 5: {  // another program appends a chunk
+          NoteChunk c;
+          c.number = a;
+          c.text = "von aussen";
+          uint8_t raw[kNoteChunkSize];
+          EncodeChunk(c, raw);
+          ReplaceFile(dir.File("bemerk.dat"),
+                      (dir.Exists("bemerk.dat") ? dir.Read("bemerk.dat") : "") +
+                          std::string(reinterpret_cast<const char*>(raw), kNoteChunkSize));
+          break;
+        }
+      }
+    };
+    std::mt19937 same = rng;  // the same failing call in both
+    run(kept, mapped);
+    rng = same;
+    CardNotes fresh(scanned.File("bemerk.dat"));
+    run(fresh, scanned);
+    ASSERT_EQ(mapped.Exists("bemerk.dat"), scanned.Exists("bemerk.dat")) << "step " << step;
+    if (!mapped.Exists("bemerk.dat")) continue;
+    ASSERT_EQ(mapped.Read("bemerk.dat"), scanned.Read("bemerk.dat")) << "step " << step;
+    for (uint16_t n = 1; n <= 9; ++n) {
+      CardNotes other(scanned.File("bemerk.dat"));
+      ASSERT_EQ(kept.ReadNote(n), other.ReadNote(n)) << "step " << step;
+      ASSERT_EQ(kept.noteText, other.noteText) << "step " << step;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <filesystem>
 #include <string>
@@ -239,6 +240,32 @@ TEST_F(IniFileTest, LinkedFileIsWrittenBehindTheLink) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("quend.ini")));
   EXPECT_EQ(dir.Read("dotfiles/quend.ini"), "[Quend]\nKopien=5\n");
   EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 5);
+}
+
+// The lines kept in memory never hide a change of the file: rewritten in place with the same
+// size right after a read or a write (its times then may not move), replaced, or removed.
+TEST_F(IniFileTest, ReadsSeeEveryChangeOfTheFile) {
+  dir.Write("quend.ini", "[Quend]\nKopien=3\n");
+  EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 3);
+  dir.Write("quend.ini", "[Quend]\nKopien=4\n");
+  EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 4);
+  ASSERT_TRUE(ini.WriteString("Quend", "Kopien", "5"));
+  dir.Write("quend.ini", "[Quend]\nKopien=6\n");
+  EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 6);
+  ASSERT_TRUE(ini.WriteString("Quend", "Sound", "1"));
+  EXPECT_EQ(dir.Read("quend.ini"), "[Quend]\nKopien=6\nSound=1\n");
+  // Settled: the copy in memory is taken, and still gives way to a replaced file.
+  struct timespec wait {
+    0, 80'000'000
+  };
+  nanosleep(&wait, nullptr);
+  EXPECT_EQ(ini.ReadInt("Quend", "Sound", 0), 1);
+  EXPECT_EQ(ini.ReadInt("Quend", "Sound", 0), 1);
+  dir.Write("quend.ini", "[Quend]\nKopien=7\n");
+  EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 7);
+  EXPECT_EQ(ini.ReadInt("Quend", "Sound", 9), 9);
+  std::filesystem::remove(dir.File("quend.ini"));
+  EXPECT_EQ(ini.ReadInt("Quend", "Kopien", 0), 0);
 }
 
 }  // namespace

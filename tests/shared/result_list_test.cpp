@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,42 @@ TEST_F(ResultListTest, OrdersOfTheLines) {
   for (const auto& c : cases) {
     ResultLines r = Fill(c.order, c.in);
     EXPECT_EQ(r.lines(), c.want) << "order '" << c.order << "'";
+  }
+}
+
+// Lines added for one ordering when read against the same lines inserted one by one: the same
+// order, equal lines and empty lines included, also when the order changes between additions
+// and when Add and Insert take turns.
+TEST_F(ResultListTest, AddedLinesEndAsInsertedOnes) {
+  std::mt19937 rng(23);
+  const char* const kOrders[] = {"datum", "string", "NO"};
+  const char* const kLines[] = {"03.02.96 Termin",
+                                "01.01.96 Neujahr",
+                                "03.02.96 Arzt",
+                                "01.01.05 x",
+                                "15.06.82",
+                                "",
+                                "ab",
+                                "a",
+                                "B",
+                                "31.12.95",
+                                "03.02.96 Termin",
+                                "xx.yy.zz"};
+  for (int round = 0; round < 300; ++round) {
+    ListState added = lists, inserted = lists;
+    ResultLines a(added), b(inserted);
+    const int n = static_cast<int>(rng() % 30);
+    const bool oneOrder = round % 2 == 0;
+    for (int i = 0; i < n; ++i) {
+      if (!oneOrder || i == 0) added.ListOrder = inserted.ListOrder = kOrders[rng() % 3];
+      const char* line = kLines[rng() % 12];
+      if (!oneOrder && rng() % 4 == 0)
+        a.Insert(line);
+      else
+        a.Add(line);
+      b.Insert(line);
+    }
+    ASSERT_EQ(a.lines(), b.lines()) << "round " << round;
   }
 }
 
