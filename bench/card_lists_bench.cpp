@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shared/card_overview.h"
 #include "platform/ansi_text.h"
 #include "platform/qt/qt_platform.h"
+#include "shared/card_overview.h"
 #include "shared/text_ops.h"
 
 namespace {

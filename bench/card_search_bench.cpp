@@ -11,6 +11,7 @@
 
 #include "cardindex/card_file.h"
 #include "cardindex/card_search.h"
+#include "full_size_data.h"
 #include "platform/qt/qt_platform.h"
 #include "shared/card_overview.h"
 #include "shared/result_list.h"
@@ -21,21 +22,10 @@ namespace {
 
 QtPlatform* platform = nullptr;
 
-std::string Word(std::mt19937& rng, size_t min, size_t max) {
-  std::uniform_int_distribution<size_t> len(min, max);
-  std::uniform_int_distribution<int> letter('a', 'z');
-  std::string w(len(rng), 'a');
-  for (auto& c : w) c = static_cast<char>(letter(rng));
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
-  return w;
-}
-
 // 5000 cards with names, a private address and an e-mail address; every hundredth deleted.
 struct Book {
   Book() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-search-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) abort();
-    dir = tmpl + "/";
+    dir = bench::BenchFolder("quend-search");
     settings.programDir = dir;
     ini = std::make_unique<IniFile>(dir + "quend.ini");
     app = std::make_unique<Application>(*platform, *ini, settings);
@@ -45,15 +35,15 @@ struct Book {
     uint8_t raw[kCardRecordSize];
     for (int i = 0; i < kIndexSlots; ++i) {
       CardRecord c;
-      if (i % 7 == 0) c.institution1 = Word(rng, 6, 40);
-      c.name = Word(rng, 3, 14);
-      c.vorname = Word(rng, 3, 10);
+      if (i % 7 == 0) c.institution1 = bench::BenchWord(rng, 6, 40);
+      c.name = bench::BenchWord(rng, 3, 14);
+      c.vorname = bench::BenchWord(rng, 3, 10);
       c.geb = i % 2 ? "24.12.60" : "";
-      c.privatStreet = Word(rng, 5, 30) + " " + std::to_string(i);
+      c.privatStreet = bench::BenchWord(rng, 5, 30) + " " + std::to_string(i);
       c.privatPlz = "24103";
-      c.privatOrt = Word(rng, 4, 20);
+      c.privatOrt = bench::BenchWord(rng, 4, 20);
       c.land = "Germany";
-      c.email = Word(rng, 4, 12) + "@example.de";
+      c.email = bench::BenchWord(rng, 4, 12) + "@example.de";
       c.inUse = i % 100 == 50 ? 0 : 1;
       EncodeCard(c, raw);
       records.append(reinterpret_cast<const char*>(raw), kCardRecordSize);

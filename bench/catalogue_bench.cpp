@@ -11,11 +11,12 @@
 
 #include "catalogue/book_lists.h"
 #include "catalogue/book_window.h"
-#include "shared/card_overview.h"
 #include "catalogue/catalogue_layer.h"
 #include "catalogue/library_file.h"
+#include "full_size_data.h"
 #include "platform/qt/qt_platform.h"
 #include "shared/application.h"
+#include "shared/card_overview.h"
 #include "shared/ini_file.h"
 #include "shared/settings.h"
 
@@ -27,21 +28,10 @@ constexpr int kBorrowed = 40;  // books lent to the searched person
 
 QtPlatform* qt = nullptr;
 
-std::string Word(std::mt19937& rng, size_t min, size_t max) {
-  std::uniform_int_distribution<size_t> len(min, max);
-  std::uniform_int_distribution<int> letter('a', 'z');
-  std::string w(len(rng), 'a');
-  for (auto& c : w) c = static_cast<char>(letter(rng));
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
-  return w;
-}
-
 // A program directory with 5000 books, every 125th of them lent to Berg.
 struct Catalogue {
   Catalogue() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-books-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) abort();
-    dir = tmpl + "/";
+    dir = bench::BenchFolder("quend-books");
     settings.programDir = dir;
     std::mt19937 rng(19);
     LibraryFile file(dir);
@@ -50,10 +40,11 @@ struct Catalogue {
     for (int i = 0; i < kBooks; ++i) {
       BookRecord b;
       b.signatur = "S" + std::to_string(i);
-      b.titel = Word(rng, 5, 14) + " " + Word(rng, 3, 10) + " " + Word(rng, 4, 12);
-      b.autor = Word(rng, 4, 12) + ", " + Word(rng, 3, 8);
-      b.verlag = Word(rng, 5, 12);
-      b.erscheinungsort = Word(rng, 4, 10);
+      b.titel = bench::BenchWord(rng, 5, 14) + " " + bench::BenchWord(rng, 3, 10) + " " +
+                bench::BenchWord(rng, 4, 12);
+      b.autor = bench::BenchWord(rng, 4, 12) + ", " + bench::BenchWord(rng, 3, 8);
+      b.verlag = bench::BenchWord(rng, 5, 12);
+      b.erscheinungsort = bench::BenchWord(rng, 4, 10);
       b.jahr = std::to_string(1950 + i % 50);
       b.bestand = "1";
       if (i % (kBooks / kBorrowed) == 0) {

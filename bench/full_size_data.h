@@ -3,7 +3,10 @@
 // notes (some deleted, their notes freed, and old edits left as free chunks), and 5000 days
 // with eight appointments and a note each and extra lines, in kalend.dat out of date order as
 // days are appended when they get their first appointment.
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +50,14 @@ class QuietPlatform : public Platform {
 
 constexpr int kFullCards = 5000;
 constexpr int kFullDays = 5000;
+
+// A fresh folder of the benchmark's own under the temporary folder, with a trailing "/".
+inline std::string BenchFolder(const char* prefix) {
+  std::string tmpl =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  if (!mkdtemp(tmpl.data())) abort();
+  return tmpl + "/";
+}
 
 inline std::string BenchWord(std::mt19937& rng, size_t min, size_t max) {
   std::uniform_int_distribution<size_t> len(min, max);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "full_size_data.h"
 #include "mail/mail_books.h"
 #include "mail/mail_search.h"
 #include "platform/ansi_text.h"
@@ -22,41 +23,30 @@ constexpr int kLetters = 5000;
 
 QtPlatform* qt = nullptr;
 
-std::string Word(std::mt19937& rng, size_t min, size_t max) {
-  std::uniform_int_distribution<size_t> len(min, max);
-  std::uniform_int_distribution<int> letter('a', 'z');
-  std::string w(len(rng), 'a');
-  for (auto& c : w) c = static_cast<char>(letter(rng));
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
-  return w;
-}
-
 // A program directory whose incoming book of 1996 holds kLetters letters.
 struct Book {
   Book() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-mail-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) abort();
-    dir = tmpl + "/";
+    dir = bench::BenchFolder("quend-mail");
     settings.programDir = dir;
     std::mt19937 rng(7);
-    static const char* names[] = {"M\xFCller", "Meier", "Schmidt", "Schulze", "Becker", "Wagner"};
+    static const char* names[] = {"Müller"_ansi, "Meier", "Schmidt", "Schulze", "Becker", "Wagner"};
     if (!books.SelectBooks("1996").ok()) abort();
     for (int i = 1; i <= kLetters; ++i) {
       MailRecord m;
       m.kind = kMailIncoming;
       m.recordNo = i;
       m.name = std::string(names[i % 6]);
-      m.vorname = Word(rng, 3, 9);
-      m.institution1 = Word(rng, 5, 30);
-      m.street = Word(rng, 5, 20) + " " + std::to_string(i % 90);
+      m.vorname = bench::BenchWord(rng, 3, 9);
+      m.institution1 = bench::BenchWord(rng, 5, 30);
+      m.street = bench::BenchWord(rng, 5, 20) + " " + std::to_string(i % 90);
       m.plz = std::to_string(10000 + i * 7 % 89999);
-      m.ort = Word(rng, 4, 15);
+      m.ort = bench::BenchWord(rng, 4, 15);
       m.land = "Germany";
       m.eingang = "01.03.96";
       m.schreiben = "28.02.96";
-      m.betreff = Word(rng, 10, 60);
-      m.vermerk = Word(rng, 0, 40);
-      m.fuerVon = Word(rng, 3, 12);
+      m.betreff = bench::BenchWord(rng, 10, 60);
+      m.vermerk = bench::BenchWord(rng, 0, 40);
+      m.fuerVon = bench::BenchWord(rng, 3, 12);
       if (!books.Write(m).ok()) abort();
     }
   }
