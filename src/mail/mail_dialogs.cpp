@@ -35,14 +35,14 @@ DialogTemplate MakeMailDialog(const char* name, const char* caption, uint16_t ki
   const Size block = AppendAddressBlock(t, AddressBlockKind::kMail, kBlockX, kBlockY);
   int y = kBlockY + block.height + 10;
   // The day of the entry is the program's; the search form looks for it too.
-  t.controls.push_back(Label("Datum des Eingangs:", kBlockX + 2, y, 72));
-  t.controls.push_back(f.Control(kIdEingang, "", kBlockX + 76, y, 44, kEditHeight,
+  t.controls.push_back(Label("Datum des Eingangs:", kBlockX + 2, y, 76));
+  t.controls.push_back(f.Control(kIdEingang, "", kBlockX + 79, y, 44, kEditHeight,
                                  search ? kTabStop : kTabStop | kDisabled));
-  t.controls.push_back(Label("Datum des Schreibens:", kBlockX + 126, y, 82));
+  t.controls.push_back(Label("Datum des Schreibens:", kBlockX + 127, y, 81));
   t.controls.push_back(f.Control(kIdSchreiben, "", kBlockX + 208, y, 44, kEditHeight));
   y += 15;
-  t.controls.push_back(Label("Antwort bis:", kBlockX + 2, y, 72));
-  t.controls.push_back(f.Control(kIdAntwort, "", kBlockX + 76, y, 44, kEditHeight));
+  t.controls.push_back(Label("Antwort bis:", kBlockX + 2, y, 76));
+  t.controls.push_back(f.Control(kIdAntwort, "", kBlockX + 79, y, 44, kEditHeight));
   y += 19;
   t.controls.push_back(Label(kind == kMailOutgoing ? "von:" : " für:"_ansi, kBlockX, y, 46));
   t.controls.push_back(f.Control(kIdFuerVon, "", kFieldX, y, kFieldWidth, kEditHeight));

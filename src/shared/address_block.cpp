@@ -47,11 +47,13 @@ class Builder {
   int x_, y_;
 };
 
-// Street on the first line, PLZ and Ort on the second.
+// Street on the first line, PLZ and Ort on the second; inside the card's frames a little
+// narrower than the lines above, outside as wide.
 void Address(Builder& b, int firstId, int y) {
-  b.Edit(firstId, kStreetLimit, kFieldX, y, 200);
+  const int width = b.Card() ? 200 : 204;
+  b.Edit(firstId, kStreetLimit, kFieldX, y, width);
   b.Edit(firstId + 1, kPlzLimit, kFieldX, y + 15, 44);
-  b.Edit(firstId + 2, kOrtLimit, kFieldX + 48, y + 15, 152);
+  b.Edit(firstId + 2, kOrtLimit, kFieldX + 48, y + 15, width - 48);
 }
 
 }  // namespace
