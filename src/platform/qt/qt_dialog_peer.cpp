@@ -237,7 +237,13 @@ void QtDialogPeer::ListFill(int id, const std::vector<std::string>& items) {
   if (c->tmpl.style & kSorted)
     std::stable_sort(order.begin(), order.end(),
                      [](const std::string* a, const std::string* b) { return *a < *b; });
+  // The view learns of all the items at once: told of each insertion it would lay itself out
+  // 5000 times.
+  QAbstractItemModel* model = l->model();
+  const bool blocked = model->blockSignals(true);
   for (const std::string* item : order) l->addItem(NewItem(*item));
+  model->blockSignals(blocked);
+  l->reset();
 }
 
 void QtDialogPeer::ListInsert(ControlSlot& c, std::string_view item) {

@@ -9,8 +9,13 @@
 
 namespace quend {
 
+// Every Windows-1252 character lies in the basic plane: one byte, one UTF-16 unit.
 inline QString ToQt(std::string_view cp1252) {
-  return QString::fromStdString(Cp1252ToUtf8(cp1252));
+  QString out(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
+  QChar* d = out.data();
+  for (size_t i = 0; i < cp1252.size(); ++i)
+    d[i] = QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(cp1252[i]))));
+  return out;
 }
 inline std::string FromQt(const QString& text) {
   return Utf8ToCp1252(text.toStdString());
