@@ -71,11 +71,10 @@ Appointment Appointment::Decode(const uint8_t* in) {
 }
 
 std::string_view Appointment::DecodeText(const uint8_t* in, char* out) {
-  size_t n = 0;
-  while (n < ShortText::kCapacity && in[kText + n] != 0) {
-    out[n] = static_cast<char>(in[kText + n]);
-    ++n;
-  }
+  const void* end = std::memchr(in + kText, 0, ShortText::kCapacity);
+  const size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (in + kText))
+                       : ShortText::kCapacity;
+  std::memcpy(out, in + kText, n);
   ScrambleText(out, n);
   return std::string_view(out, n);
 }

@@ -9,14 +9,6 @@ namespace quend {
 
 namespace {
 
-// Only a-z: the umlauts keep their case in a search.
-constexpr std::array<char, 256> kUpcase = [] {
-  std::array<char, 256> t{};
-  for (int c = 0; c < 256; ++c)
-    t[static_cast<size_t>(c)] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return t;
-}();
-
 // The work space of the matcher, kept from call to call: a search calls it for every field of
 // every record, and after the first records it allocates nothing.
 struct Workspace {
@@ -34,8 +26,13 @@ Workspace& Work() {
   return w;
 }
 
+// Only a-z: the umlauts keep their case in a search. Without a table, so that the compiler can
+// fold many characters at once.
 std::string_view Upcase(std::string_view from, char* to) {
-  for (size_t i = 0; i < from.size(); ++i) to[i] = kUpcase[static_cast<unsigned char>(from[i])];
+  for (size_t i = 0; i < from.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(from[i]);
+    to[i] = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 32 : 0));
+  }
   return std::string_view(to, from.size());
 }
 
