@@ -42,7 +42,9 @@ DialogTemplate Lists() {
 
 TEST(ListFill, SameOrderAsOneLineAfterTheOther) {
   const std::vector<std::string> before = {"m", "b"};
-  const std::vector<std::string> texts = {"b", "a", "b", "A", "Äpfel"_ansi, "ab", "a", "z", "b"};
+  // "€" and the unassigned code 0x81 read back as the bytes they are, in every kind of list.
+  const std::vector<std::string> texts = {"b", "a", "b", "A",        "Äpfel"_ansi, "ab",
+                                          "a", "z", "b", "5 €"_ansi, "x\x81y"};
   for (int id : {401, 402, 403}) {
     for (bool startEmpty : {true, false}) {
       SCOPED_TRACE(::testing::Message() << "list " << id << (startEmpty ? " empty" : " filled"));

@@ -28,9 +28,20 @@ QByteArray BytesOf(std::string_view item) {
   return QByteArray(item.data(), static_cast<qsizetype>(item.size()));
 }
 
-QListWidgetItem* NewItem(std::string_view item) {
+// The five codes Windows-1252 leaves unassigned show as U+FFFD and cannot be read back from
+// the text: an item with one of them keeps its bytes beside it, and so does every item of a
+// sorted list, whose insertions compare bytes.
+bool ReadsBack(std::string_view item) {
+  for (char ch : item) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) return false;
+  }
+  return true;
+}
+
+QListWidgetItem* NewItem(std::string_view item, bool sorted) {
   auto* it = new QListWidgetItem(ToQt(item));
-  it->setData(Qt::UserRole, BytesOf(item));
+  if (sorted || !ReadsBack(item)) it->setData(Qt::UserRole, BytesOf(item));
   return it;
 }
 
@@ -41,8 +52,13 @@ int ItemCount(const QWidget* w) {
 }
 
 QByteArray ItemBytes(const QWidget* w, int i) {
-  if (auto* l = qobject_cast<const QListWidget*>(w))
-    return l->item(i)->data(Qt::UserRole).toByteArray();
+  if (auto* l = qobject_cast<const QListWidget*>(w)) {
+    const QListWidgetItem* it = l->item(i);
+    const QVariant bytes = it->data(Qt::UserRole);
+    if (bytes.isValid()) return bytes.toByteArray();
+    const std::string text = FromQt(it->text());
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+  }
   if (auto* cb = qobject_cast<const QComboBox*>(w))
     return cb->itemData(i, Qt::UserRole).toByteArray();
   return {};
@@ -241,7 +257,8 @@ void QtDialogPeer::ListFill(int id, const std::vector<std::string>& items) {
   // 5000 times.
   QAbstractItemModel* model = l->model();
   const bool blocked = model->blockSignals(true);
-  for (const std::string* item : order) l->addItem(NewItem(*item));
+  const bool sorted = (c->tmpl.style & kSorted) != 0;
+  for (const std::string* item : order) l->addItem(NewItem(*item, sorted));
   model->blockSignals(blocked);
   l->reset();
 }
@@ -250,7 +267,7 @@ void QtDialogPeer::ListInsert(ControlSlot& c, std::string_view item) {
   QWidget* w = c.widget.data();
   const int pos = (c.tmpl.style & kSorted) ? SortedPosition(w, item) : ItemCount(w);
   if (auto* l = qobject_cast<QListWidget*>(w)) {
-    l->insertItem(pos, NewItem(item));
+    l->insertItem(pos, NewItem(item, (c.tmpl.style & kSorted) != 0));
   } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
     // Adding an item leaves the edit part as it was.
     QString text = cb->currentText();
