@@ -10,6 +10,7 @@
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_search.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_bench_main.h"
 #include "shared/date_time.h"
 #include "shared/result_list.h"
 #include "shared/save_file.h"
@@ -106,12 +107,5 @@ BENCHMARK(BM_SearchEveryDayWithList)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QtPlatform qt(argc, argv);
-  platform = &qt;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quend::bench::RunWithQt(argc, argv, platform);
 }

@@ -13,6 +13,7 @@
 #include "cardindex/card_search.h"
 #include "full_size_data.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_bench_main.h"
 #include "shared/card_overview.h"
 #include "shared/result_list.h"
 #include "shared/save_file.h"
@@ -146,12 +147,5 @@ BENCHMARK(BM_ShowHitsInTheOverview)->Unit(benchmark::kMillisecond);
 }  // namespace quend
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  quend::QtPlatform qt(argc, argv);
-  quend::platform = &qt;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quend::bench::RunWithQt(argc, argv, quend::platform);
 }

@@ -15,6 +15,7 @@
 #include "catalogue/library_file.h"
 #include "full_size_data.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_bench_main.h"
 #include "shared/application.h"
 #include "shared/card_overview.h"
 #include "shared/ini_file.h"
@@ -170,12 +171,5 @@ BENCHMARK(BM_DeleteBook)->Unit(benchmark::kMillisecond);
 }  // namespace quend
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  quend::QtPlatform platform(argc, argv);
-  quend::qt = &platform;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quend::bench::RunWithQt(argc, argv, quend::qt);
 }

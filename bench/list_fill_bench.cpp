@@ -10,6 +10,7 @@
 #include "platform/ansi_text.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -91,12 +92,5 @@ BENCHMARK(BM_AddSortedOneByOne)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  quend::QtPlatform qt(argc, argv);
-  platform = &qt;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quend::bench::RunWithQt(argc, argv, platform);
 }

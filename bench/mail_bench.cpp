@@ -13,6 +13,7 @@
 #include "mail/mail_search.h"
 #include "platform/ansi_text.h"
 #include "platform/qt/qt_platform.h"
+#include "qt_bench_main.h"
 #include "shared/application.h"
 #include "shared/result_list.h"
 
@@ -121,12 +122,5 @@ BENCHMARK(BM_SearchSubjectSimilar)->Unit(benchmark::kMillisecond);
 }  // namespace quend
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  quend::QtPlatform platform(argc, argv);
-  quend::qt = &platform;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quend::bench::RunWithQt(argc, argv, quend::qt);
 }

@@ -162,7 +162,7 @@ std::string ItemFileName(std::string_view commandLine) {
 }
 
 std::string DesktopExec(std::string_view program) {
-  // The reserved characters of the desktop entry specification need the quoted form.
+  // The characters a desktop entry reserves for itself need the quoted form.
   constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
   std::string out;
   bool quote = program.find_first_of(kReserved) != std::string_view::npos;

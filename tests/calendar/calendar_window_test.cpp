@@ -17,22 +17,18 @@
 #include "shared/application.h"
 #include "support/file_faults.h"
 #include "support/scripted_platform.h"
+#include "window_fixture.h"
 
 namespace quend {
 namespace {
 
 using test::CanvasOp;
+using test::CellX;
+using test::CellY;
 using test::Day;
 using test::ScriptedDialog;
 using test::ScriptedPlatform;
 
-// The centre of a grid cell, column and row 1-based.
-int CellX(int column) {
-  return 2 + 45 * (column - 1) + 22;
-}
-int CellY(int row) {
-  return 323 + 17 * (row - 1) + 8;
-}
 // The middle of the marker square and of the note icon of row k.
 int RowY(int k) {
   return 61 + 27 * (k - 1) + 6;
