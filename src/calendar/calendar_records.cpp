@@ -71,12 +71,14 @@ Appointment Appointment::Decode(const uint8_t* in) {
 }
 
 std::string_view Appointment::DecodeText(const uint8_t* in, char* out) {
-  const void* end = std::memchr(in + kText, 0, ShortText::kCapacity);
-  const size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (in + kText))
-                       : ShortText::kCapacity;
-  std::memcpy(out, in + kText, n);
-  ScrambleText(out, n);
-  return std::string_view(out, n);
+  // All 40 bytes in clear in one pass the compiler can widen: a search decodes every text of
+  // the file.
+  const uint8_t* text = in + kText;
+  for (size_t i = 0; i < ShortText::kCapacity; ++i)
+    out[i] = static_cast<char>(text[i] ^ kScrambleMask);
+  const void* end = std::memchr(text, 0, ShortText::kCapacity);
+  return std::string_view(out, end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - text)
+                                   : ShortText::kCapacity);
 }
 
 void DayRecord::Encode(uint8_t* out) const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,19 +28,39 @@ Workspace& Work() {
   return w;
 }
 
-// Only a-z: the umlauts keep their case in a search. Without a table, so that the compiler can
-// fold many characters at once.
+// Only a-z: the umlauts keep their case in a search. Without a table, in byte arithmetic, so
+// that the compiler can fold many characters at once.
+inline char UpcaseChar(char ch) {
+  const uint8_t c = static_cast<uint8_t>(ch);
+  const uint8_t lower = static_cast<uint8_t>(static_cast<uint8_t>(c - 'a') < 26 ? 0x20 : 0);
+  return static_cast<char>(c - lower);
+}
+
 std::string_view Upcase(std::string_view from, char* to) {
-  for (size_t i = 0; i < from.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(from[i]);
-    to[i] = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 32 : 0));
-  }
+  for (size_t i = 0; i < from.size(); ++i) to[i] = UpcaseChar(from[i]);
   return std::string_view(to, from.size());
 }
 
 void Upcase(std::string_view from, std::string& to) {
   to.resize(from.size());
   Upcase(from, to.data());
+}
+
+// The first place at or after from where segment (never empty) stands in text: the library
+// finds the first character, the rest of a segment is short and compared here.
+size_t FindSegment(std::string_view text, std::string_view segment, size_t from) {
+  const size_t n = segment.size();
+  if (n > text.size()) return std::string_view::npos;
+  const char* const begin = text.data();
+  const char* const last = begin + (text.size() - n);
+  for (const char* at = begin + from; at <= last; ++at) {
+    at = static_cast<const char*>(std::memchr(at, segment[0], static_cast<size_t>(last - at) + 1));
+    if (!at) break;
+    size_t k = 1;
+    while (k < n && at[k] == segment[k]) ++k;
+    if (k == n) return static_cast<size_t>(at - begin);
+  }
+  return std::string_view::npos;
 }
 
 class Wildcard {
@@ -89,8 +111,8 @@ class Wildcard {
     size_t end = pattern_.find_first_of("*?", p);
     std::string_view segment =
         pattern_.substr(p, end == std::string_view::npos ? plen - p : end - p);
-    for (size_t at = text_.find(segment, t); at != std::string_view::npos;
-         at = text_.find(segment, at + 1)) {
+    for (size_t at = FindSegment(text_, segment, t); at != std::string_view::npos;
+         at = FindSegment(text_, segment, at + 1)) {
       if (Try(p, at)) return true;
     }
     return false;

@@ -52,6 +52,9 @@ TEST(WildcardMatchTest, Table) {
       {"?", "*", true},
       {"a*", "a*", true},
       {"*x", "ab*x", true},
+      {"*b", "ab", true},     // a segment in the last place
+      {"*ab", "xa", false},   // its first character in the last place, the rest beyond the end
+      {"*xyz", "xy", false},  // a segment longer than the text
       // "?" right after a star is another star: it may stand for nothing.
       {"*?", "", true},
       {"A*?", "A", true},
