@@ -34,7 +34,7 @@ size_t AlarmQueue::size() const {
                                            [](const AlarmEntry& e) { return !e.Free(); }));
 }
 
-void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files) {
+void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days) {
   std::vector<AlarmEntry> waiting;
   if (mode == Mode::kKeepWaiting)
     for (const AlarmEntry& e : entries_)
@@ -42,39 +42,44 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files) {
   entries_ = {};
   for (size_t i = 0; i < waiting.size(); ++i) entries_[i] = waiting[i];
 
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (!files.dayFile().ReadAll(bytes, count).ok()) return;
+  RecordView read;
+  if (!days) {
+    if (!files.dayFile().View(read).ok()) return;
+    days = &read;
+  }
+  const uint32_t count = days->count();
 
+  // Every unconfirmed appointment is a candidate; only the kept ones are decoded whole.
   struct Candidate {
     int64_t key;
-    size_t order;  // in index order: the earlier one of equal alarms goes first
-    AlarmEntry entry;
+    uint32_t order;  // in index order: the earlier one of equal alarms goes first
+    uint32_t record;
+    uint32_t slot;
   };
   std::vector<Candidate> candidates;
+  auto alarmAt = [this](const Appointment& a, const DateText& date, TimeText& time,
+                        DateText& day) {
+    day = date;
+    time = a.startTime;
+    const uint32_t lead = a.level < leadTimes_.size() ? leadTimes_[a.level] : 0;
+    AddMinutes(time, day, -static_cast<int>(lead));
+  };
   for (const IndexEntry& e : files.index().entries()) {
     if (e.recordNumber == 0 || e.recordNumber > count) continue;
-    const uint8_t* raw = bytes.data() + (e.recordNumber - 1) * DayRecord::kBytes;
-    if (DayRecord::DecodeDate(raw) != e.date || e.date.empty()) continue;
-    DayRecord day = DayRecord::Decode(raw);
-    for (const Appointment& a : day.appointments) {
+    const uint8_t* raw = days->record(e.recordNumber - 1u);
+    if (e.date.empty() || DayRecord::DecodeDate(raw) != e.date) continue;
+    for (uint32_t k = 0; k < kSlotsPerDay; ++k) {
+      const Appointment a = Appointment::DecodeWithoutText(DayRecord::Slot(raw, k));
       if (!a.Filled()) break;
       if (a.alarmDone != 0) continue;
       bool repeats = std::any_of(waiting.begin(), waiting.end(), [&](const AlarmEntry& w) {
-        return w.startTime == a.startTime && w.date == day.date;
+        return w.startTime == a.startTime && w.date == e.date;
       });
       if (repeats) continue;
       AlarmEntry n;
-      n.date = day.date;
-      n.startTime = a.startTime;
-      n.endTime = a.endTime;
-      n.text = a.text;
-      n.noteNumber = a.noteNumber;
-      n.alarmDate = day.date;
-      n.alarmTime = a.startTime;
-      const uint32_t lead = a.level < leadTimes_.size() ? leadTimes_[a.level] : 0;
-      AddMinutes(n.alarmTime, n.alarmDate, -static_cast<int>(lead));
-      candidates.push_back({AlarmKey(n), candidates.size(), n});
+      alarmAt(a, e.date, n.alarmTime, n.alarmDate);
+      candidates.push_back(
+          {AlarmKey(n), static_cast<uint32_t>(candidates.size()), e.recordNumber - 1u, k});
     }
   }
   const size_t room = kEntries - waiting.size();
@@ -84,7 +89,17 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files) {
   };
   std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept),
                     candidates.end(), earlier);
-  for (size_t i = 0; i < kept; ++i) entries_[waiting.size() + i] = candidates[i].entry;
+  for (size_t i = 0; i < kept; ++i) {
+    const uint8_t* raw = days->record(candidates[i].record);
+    const Appointment a = Appointment::Decode(DayRecord::Slot(raw, candidates[i].slot));
+    AlarmEntry& n = entries_[waiting.size() + i];
+    n.date = DayRecord::DecodeDate(raw);
+    n.startTime = a.startTime;
+    n.endTime = a.endTime;
+    n.text = a.text;
+    n.noteNumber = a.noteNumber;
+    alarmAt(a, n.date, n.alarmTime, n.alarmDate);
+  }
   Sort();
 }
 

@@ -37,8 +37,9 @@ class AlarmQueue {
   // Full: every entry anew. Keep waiting: the entries waiting for a repetition stay in front,
   // the others are made anew. The sixteen earliest alarms are kept, so that a day added while
   // the program runs finds its place among older unconfirmed ones. A kalend.dat that cannot be
-  // read leaves only the waiting entries.
-  void Rebuild(Mode mode, CalendarFiles& files);
+  // read leaves only the waiting entries. days: kalend.dat as just read, when the caller holds
+  // it; else the file is read.
+  void Rebuild(Mode mode, CalendarFiles& files, const RecordView* days = nullptr);
 
   // Whether the first alarm is due at the clock's date and time.
   bool Due(const Clock& clock) const;

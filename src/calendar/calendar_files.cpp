@@ -22,10 +22,9 @@ bool SameDate(const uint8_t* encoded, std::string_view date) {
 }
 
 // The number of the first record of the date (1-based), 0 when there is none.
-uint32_t FirstWithDate(const std::vector<uint8_t>& bytes, uint32_t count, size_t size,
-                       std::string_view date) {
+uint32_t FirstWithDate(const uint8_t* bytes, uint32_t count, size_t size, std::string_view date) {
   for (uint32_t n = 0; n < count; ++n)
-    if (SameDate(bytes.data() + n * size, date)) return n + 1;
+    if (SameDate(bytes + n * size, date)) return n + 1;
   return 0;
 }
 
@@ -330,13 +329,13 @@ void CalendarFiles::MoreWritten(std::string_view date, const RecordChange& chang
   moreAt_.valid = FileIdentity::Of(more_.path(), moreAt_.identity);
 }
 
-void CalendarFiles::MapMore(const std::vector<uint8_t>& bytes, uint32_t count) {
+void CalendarFiles::MapMore(const uint8_t* bytes, uint32_t count) {
   MorePositions& m = moreAt_;
   m.first.clear();
   m.repeated.clear();
   m.first.reserve(count);
   for (uint32_t n = 0; n < count; ++n) {
-    std::string date = MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes).str();
+    std::string date = MoreRecord::DecodeDate(bytes + n * MoreRecord::kBytes).str();
     if (!m.first.emplace(date, n + 1).second) m.repeated.insert(std::move(date));
   }
   m.count = count;
@@ -357,14 +356,12 @@ FileResult CalendarFiles::FindMore(std::string_view date, uint32_t& n,
       return {};
     }
   }
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
+  RecordView all;
   moreAt_.valid = false;
-  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
-  MapMore(bytes, count);
-  n = FirstWithDate(bytes, count, MoreRecord::kBytes, date);
-  if (n)
-    std::copy_n(bytes.begin() + (n - 1) * MoreRecord::kBytes, MoreRecord::kBytes, record.begin());
+  if (FileResult r = more_.View(all); !r.ok()) return r;
+  MapMore(all.data(), all.count());
+  n = FirstWithDate(all.data(), all.count(), MoreRecord::kBytes, date);
+  if (n) std::copy_n(all.record(n - 1), MoreRecord::kBytes, record.begin());
   return {};
 }
 
@@ -520,23 +517,23 @@ FileResult CalendarFiles::FinishInterruptedSave() {
   return {};
 }
 
-bool CalendarFiles::LoadIndexFile() {
+bool CalendarFiles::LoadIndexFile(const RecordView* days) {
+  if (!days) return false;
   struct stat st;
   if (stat(indexFile_.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   // A size that is no whole number of entries is no index we wrote.
   if (st.st_size % static_cast<off_t>(IndexEntry::kBytes) != 0) return false;
-  std::vector<uint8_t> bytes, days;
-  uint32_t count = 0, dayCount = 0;
-  if (!indexFile_.ReadAll(bytes, count).ok() || count > CalendarIndex::kCapacity) return false;
-  if (!days_.ReadAll(days, dayCount).ok()) return false;
+  RecordView entries;
+  if (!indexFile_.View(entries).ok() || entries.count() > CalendarIndex::kCapacity) return false;
+  const uint32_t count = entries.count(), dayCount = days->count();
   // Every entry must name its own day's record, each record once, with the record's notes;
   // and every live record must have its entry. Anything else is not the index of these files.
   std::vector<bool> named(static_cast<size_t>(dayCount) + 1, false);
   uint32_t live = 0, withRecord = 0;
   for (uint32_t n = 0; n < dayCount; ++n)
-    if (days[n * DayRecord::kBytes] != 0) ++live;
+    if (days->record(n)[0] != 0) ++live;
   for (uint32_t n = 0; n < count; ++n) {
-    IndexEntry e = IndexEntry::Decode(bytes.data() + n * IndexEntry::kBytes);
+    IndexEntry e = IndexEntry::Decode(entries.record(n));
     if (e.date.empty() || e.date == kDeletedDate) return false;
     if (e.recordNumber == 0) {
       if (e.hasMore == 0) return false;
@@ -544,10 +541,12 @@ bool CalendarFiles::LoadIndexFile() {
       if (e.recordNumber > dayCount || named[e.recordNumber]) return false;
       named[e.recordNumber] = true;
       ++withRecord;
-      DayRecord r = DayRecord::Decode(days.data() + (e.recordNumber - 1) * DayRecord::kBytes);
-      if (r.date != e.date) return false;
-      for (size_t k = 0; k < r.appointments.size(); ++k)
-        if (r.appointments[k].noteNumber != e.noteNumbers[k]) return false;
+      const uint8_t* raw = days->record(e.recordNumber - 1u);
+      if (DayRecord::DecodeDate(raw) != e.date) return false;
+      for (size_t k = 0; k < kSlotsPerDay; ++k)
+        if (Appointment::DecodeWithoutText(DayRecord::Slot(raw, k)).noteNumber !=
+            e.noteNumbers[k])
+          return false;
     }
     index_.Place(e);
   }
@@ -559,37 +558,38 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   index_.Clear();
   struct stat st;
   const bool indexThere = stat(indexFile_.path().c_str(), &st) == 0;
-  if (!LoadIndexFile()) {
+  // kalend.dat is read once: for the check of the saved index or the rebuild, and for whoever
+  // scans the days next (the alarm queue at start-up).
+  const bool daysRead = days_.View(load.days).ok();
+  if (!LoadIndexFile(daysRead ? &load.days : nullptr)) {
     index_.Clear();
     load.rebuilt = true;
-    std::vector<uint8_t> bytes;
-    uint32_t count = 0;
-    if (days_.ReadAll(bytes, count).ok()) {
-      for (uint32_t n = 0; n < count; ++n) {
-        const uint8_t* rec = bytes.data() + n * DayRecord::kBytes;
+    if (daysRead) {
+      for (uint32_t n = 0; n < load.days.count(); ++n) {
+        const uint8_t* rec = load.days.record(n);
         // A free record names no day: it takes no position from a live one.
         if (rec[0] == 0) continue;
         if (index_.Full()) {
           ++load.leftOut;
           continue;
         }
-        DayRecord r = DayRecord::Decode(rec);
         IndexEntry e;
-        e.date = r.date;
+        e.date = DayRecord::DecodeDate(rec);
         e.recordNumber = static_cast<uint16_t>(n + 1);
-        for (size_t k = 0; k < r.appointments.size(); ++k)
-          e.noteNumbers[k] = r.appointments[k].noteNumber;
+        for (size_t k = 0; k < kSlotsPerDay; ++k)
+          e.noteNumbers[k] = Appointment::DecodeWithoutText(DayRecord::Slot(rec, k)).noteNumber;
         index_.Place(e);
       }
     }
     if (!more_.Exists()) more_.Create();
-    if (more_.ReadAll(bytes, count).ok()) {
+    RecordView more;
+    if (more_.View(more).ok()) {
       std::vector<DateText> dates;
-      dates.reserve(count);
-      for (uint32_t n = 0; n < count; ++n)
-        dates.push_back(MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes));
+      dates.reserve(more.count());
+      for (uint32_t n = 0; n < more.count(); ++n)
+        dates.push_back(MoreRecord::DecodeDate(more.record(n)));
       load.leftOut += index_.MarkHasMoreAll(dates);
-      MapMore(bytes, count);
+      MapMore(more.data(), more.count());
     }
   }
   if (indexThere) unlink(indexFile_.path().c_str());

@@ -101,6 +101,7 @@ class CalendarFiles {
   struct IndexLoad {
     bool rebuilt = false;
     size_t leftOut = 0;  // days of the files that found no room in the index
+    RecordView days;     // kalend.dat as the index was made from it (empty when unreadable)
   };
   // Start-up: kalindex.dat when it is there and every entry names its own day's record (then
   // deleted), else a rebuild from kalend.dat and morekal.dat, in which free records take no
@@ -129,10 +130,10 @@ class CalendarFiles {
   // True when the redo record is gone; journalLeft_ stays set until that is on the disk.
   bool RemoveJournal();
   // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
-  bool LoadIndexFile();
+  bool LoadIndexFile(const RecordView* days);
   // The number of the first MoreRecord of the date (0: none) and its bytes in record.
   FileResult FindMore(std::string_view date, uint32_t& n, std::vector<uint8_t>& record);
-  void MapMore(const std::vector<uint8_t>& bytes, uint32_t count);
+  void MapMore(const uint8_t* bytes, uint32_t count);
 
   // Where each date's first MoreRecord lies, while morekal.dat is as this program left it.
   struct MorePositions {

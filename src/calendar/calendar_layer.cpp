@@ -35,10 +35,11 @@ RecoveryTexts QuietCreation(std::string_view shownName) {
 void CalendarLayer::Start(Application& app) {
   window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
   window_->SetStandardDuration([this] { return static_cast<int>(standardDuration_); });
-  StartFiles(app);
+  RecordView days = StartFiles(app);
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);
-  alarms_.Rebuild(AlarmQueue::Mode::kFull, files_);
+  alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &days);
+  days = RecordView();
   alarmOpen_ = false;
   reminderPending_ = true;
   // A birthday list that the last run handed over but did not file any more.
@@ -74,7 +75,7 @@ void CalendarLayer::ReadSettings(Application& app) {
   standardDuration_ = ini.ReadInt("Kalender", "Termindauer", 30);
 }
 
-void CalendarLayer::StartFiles(Application& app) {
+RecordView CalendarLayer::StartFiles(Application& app) {
   Platform& platform = app.platform();
   files_.SetProgramDir(app.ProgramDir());
   files_.SetMonthGridStaleHook([this] { MarkMonthGridStale(); });
@@ -124,6 +125,7 @@ void CalendarLayer::StartFiles(Application& app) {
             " Tage der Datei KALEND.DAT oder MOREKAL.DAT sind nicht erreichbar.\r\r"
             "Löschen Sie die Termine nicht mehr benötigter Tage, um Platz zu schaffen."_ansi,
         "Terminkalender", MbIcon::kStop);
+  return std::move(load.days);
 }
 
 void CalendarLayer::End(Application&) {

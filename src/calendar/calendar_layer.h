@@ -64,7 +64,9 @@ class CalendarLayer : public BookLayer {
   void SetBirthdayListPath(std::string path) { birthdayList_ = std::move(path); }
 
  private:
-  void StartFiles(Application& app);
+  // Opens, restores and defragments the files and loads the index; returns kalend.dat as the
+  // index was made from it.
+  RecordView StartFiles(Application& app);
   void ReadSettings(Application& app);
   // Called by every write of a day.
   void MarkMonthGridStale() {

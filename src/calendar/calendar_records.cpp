@@ -55,14 +55,16 @@ void Appointment::Encode(uint8_t* out) const {
 }
 
 Appointment Appointment::Decode(const uint8_t* in) {
+  Appointment a = DecodeWithoutText(in);
+  char text[ShortText::kCapacity];
+  a.text.Assign(DecodeText(in, text));
+  return a;
+}
+
+Appointment Appointment::DecodeWithoutText(const uint8_t* in) {
   Appointment a;
   a.level = Get16(in + kLevel);
   a.startTime = TimeText::Decode(in + kStart);
-  // At most 40 characters, whatever the disk holds behind them.
-  size_t n = 0;
-  while (n < ShortText::kCapacity && in[kText + n] != 0) ++n;
-  a.text.Assign(std::string_view(reinterpret_cast<const char*>(in + kText), n));
-  ScrambleText(a.text);
   a.noteNumber = Get16(in + kNote);
   a.endTime = TimeText::Decode(in + kEnd);
   a.alarmDone = in[kAlarm];

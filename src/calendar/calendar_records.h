@@ -36,6 +36,9 @@ struct Appointment {
   // The text is scrambled and stored NUL-terminated.
   void Encode(uint8_t* out) const;
   static Appointment Decode(const uint8_t* in);
+  // Everything but the text, which stays empty: what the alarm queue and the index check read
+  // from every slot of the file.
+  static Appointment DecodeWithoutText(const uint8_t* in);
   // The text alone, in clear, into out (room for 40 characters): what a search reads.
   static std::string_view DecodeText(const uint8_t* in, char* out);
 };
@@ -49,6 +52,10 @@ struct DayRecord {
 
   void Encode(uint8_t* out) const;
   static DayRecord Decode(const uint8_t* in);
+  // The bytes of slot k inside an encoded record.
+  static const uint8_t* Slot(const uint8_t* in, size_t k) {
+    return in + DateText::kBytes + k * Appointment::kBytes;
+  }
   // Only the date of an encoded record, without decoding the rest.
   static DateText DecodeDate(const uint8_t* in) { return DateText::Decode(in); }
 };

@@ -41,11 +41,10 @@ const DialogTemplate& CalendarSearchTemplate() {
 
 bool SearchDays(RecordFile& days, const ListState& lists, MatchMode mode, std::string_view pattern,
                 ResultLines& hits) {
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (!days.ReadAll(bytes, count).ok()) return false;
-  for (uint32_t n = 0; n < count; ++n) {
-    const uint8_t* raw = bytes.data() + static_cast<size_t>(n) * DayRecord::kBytes;
+  RecordView all;
+  if (!days.View(all).ok()) return false;
+  for (uint32_t n = 0; n < all.count(); ++n) {
+    const uint8_t* raw = all.record(n);
     if (raw[0] == 0) continue;  // a free record
     // All eight texts, the empty ones too: "*" finds every day. A slot is decoded only when
     // the slots before it did not match.

@@ -65,9 +65,9 @@ bool CardFile::LoadIndexFile(uint32_t cardCount) {
   // A truncated or foreign file is not the saved index.
   if (st.st_size % static_cast<off_t>(kCardIndexEntrySize) != 0) return false;
   if (st.st_size > static_cast<off_t>(kIndexSlots * kCardIndexEntrySize)) return false;
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (!RecordFile(indexPath_, kCardIndexEntrySize).ReadAll(bytes, count).ok()) return false;
+  RecordView bytes;
+  if (!RecordFile(indexPath_, kCardIndexEntrySize).View(bytes).ok()) return false;
+  const uint32_t count = bytes.count();
   // The index is trusted on the time stamp alone; it must at least name every card of the
   // file once, or a defragmentation walking it would drop the cards it misses.
   uint32_t expected = std::min<uint32_t>(cardCount, kIndexSlots);
@@ -76,7 +76,7 @@ bool CardFile::LoadIndexFile(uint32_t cardCount) {
   entries.reserve(count);
   std::vector<bool> seen(static_cast<size_t>(cardCount) + 1, false);
   for (uint32_t k = 0; k < count; ++k) {
-    CardIndexEntry e = DecodeEntry(bytes.data() + k * kCardIndexEntrySize);
+    CardIndexEntry e = DecodeEntry(bytes.record(k));
     if (e.recordNumber < 1 || e.recordNumber > cardCount || seen[e.recordNumber]) return false;
     seen[e.recordNumber] = true;
     entries.push_back(e);
@@ -94,10 +94,9 @@ CardStatus CardFile::BuildIndex(int position) {
     return index_.EntryCount() == 0 ? CardStatus::kNoEntry : CardStatus::kFound;
   if (!counted) return CardStatus::kNoEntry;
   if (cardCount == 0) return CardStatus::kEmptyFile;
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (!file.ReadAll(bytes, count).ok()) return CardStatus::kNoEntry;
-  IndexRecords(bytes.data(), count);
+  RecordView records;
+  if (!file.View(records).ok()) return CardStatus::kNoEntry;
+  IndexRecords(records.data(), records.count());
   return CardStatus::kFound;
 }
 

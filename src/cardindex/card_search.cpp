@@ -149,9 +149,9 @@ void IndexPass(const CardFile& cards, const ListState& lists, MatchMode mode,
 FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
                     const CardRecord& criteria, CardSearchHits& hits) {
   RecordFile file(cards.CardPath(), kCardRecordSize);
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = file.ReadAll(bytes, count); !r.ok()) return r;
+  RecordView bytes;
+  if (FileResult r = file.View(bytes); !r.ok()) return r;
+  const uint32_t count = bytes.count();
   // An empty criterion that stands for any value needs no test.
   const bool emptyMatchesAll = MatchField(lists, mode, {}, "?");
   struct Test {
@@ -167,7 +167,7 @@ FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
   for (int p = 1; p <= index.EntryCount(); ++p) {
     uint16_t n = 0;
     if (index.LookupPosition(p, n) != CardStatus::kFound || n == 0 || n > count) break;
-    const uint8_t* raw = bytes.data() + (static_cast<size_t>(n) - 1) * kCardRecordSize;
+    const uint8_t* raw = bytes.record(n - 1u);
     // The card's own in-use byte decides, as reading the card would.
     if (raw[kCardInUseOffset] == kCardDeleted) continue;
     bool match = true;

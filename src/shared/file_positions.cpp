@@ -113,15 +113,15 @@ FileResult GatherChunks(RecordFile& file, ChunkMap& map, const std::vector<uint1
     records.clear();
     bytes.clear();
   }
-  std::vector<uint8_t> all;
-  uint32_t count = 0;
-  if (FileResult r = file.ReadAll(all, count); !r.ok()) {
+  RecordView all;
+  if (FileResult r = file.View(all); !r.ok()) {
     map.Invalidate();
     return r;
   }
+  const uint32_t count = all.count();
   map.Build(file.path(), all.data(), count, size);
   for (uint32_t n = 0; n < count; ++n) {
-    const uint8_t* at = all.data() + static_cast<size_t>(n) * size;
+    const uint8_t* at = all.record(n);
     if (!Wanted(numbers, NumberAt(at))) continue;
     records.push_back(n + 1);
     bytes.insert(bytes.end(), at, at + size);

@@ -1,6 +1,7 @@
 #include "shared/record_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,60 @@ FileResult RecordFile::ReadAll(std::vector<uint8_t>& out, uint32_t& count) {
     return Fail(FileOp::kRead, errno ? errno : EIO);
   }
   count = static_cast<uint32_t>(n);
+  return FileResult{};
+}
+
+RecordView::RecordView(RecordView&& other) noexcept { *this = std::move(other); }
+
+RecordView& RecordView::operator=(RecordView&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  copy_ = std::move(other.copy_);
+  mapped_ = other.mapped_;
+  count_ = other.count_;
+  size_ = other.size_;
+  data_ = mapped_ ? other.data_ : copy_.data();
+  other.data_ = nullptr;
+  other.mapped_ = 0;
+  other.count_ = 0;
+  return *this;
+}
+
+RecordView::~RecordView() { Release(); }
+
+void RecordView::Release() {
+  if (mapped_) munmap(const_cast<uint8_t*>(data_), mapped_);
+  data_ = nullptr;
+  mapped_ = 0;
+  count_ = 0;
+  copy_.clear();
+}
+
+FileResult RecordFile::View(RecordView& out) {
+  out.Release();
+  out.size_ = size_;
+  Fd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Fail(FileOp::kRead, errno);
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return Fail(FileOp::kRead, errno);
+  if (!S_ISREG(st.st_mode)) return Fail(FileOp::kRead, EISDIR);  // a folder holds no records
+  const uint64_t n = static_cast<uint64_t>(st.st_size) / size_;
+  if (n == 0) return FileResult{};
+  const size_t bytes = static_cast<size_t>(n * size_);
+  void* at = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (at != MAP_FAILED) {
+    out.data_ = static_cast<const uint8_t*>(at);
+    out.mapped_ = bytes;
+    out.count_ = static_cast<uint32_t>(n);
+    return FileResult{};
+  }
+  out.copy_.resize(bytes);
+  if (!ReadAt(fd.get(), out.copy_.data(), bytes, 0)) {
+    out.copy_.clear();
+    return Fail(FileOp::kRead, errno ? errno : EIO);
+  }
+  out.data_ = out.copy_.data();
+  out.count_ = static_cast<uint32_t>(n);
   return FileResult{};
 }
 

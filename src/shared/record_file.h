@@ -14,6 +14,36 @@
 
 namespace quend {
 
+// Every whole record of a file, read for one scan. The pages come straight from the file
+// cache, mapped read-only, without being copied or the memory being cleared first; where a file
+// cannot be mapped it is read. The view holds what the file held when it was made: it is meant
+// for a scan that writes nothing before it ends.
+class RecordView {
+ public:
+  RecordView() = default;
+  RecordView(const RecordView&) = delete;
+  RecordView& operator=(const RecordView&) = delete;
+  RecordView(RecordView&& other) noexcept;
+  RecordView& operator=(RecordView&& other) noexcept;
+  ~RecordView();
+
+  const uint8_t* data() const { return data_; }
+  uint32_t count() const { return count_; }
+  size_t recordSize() const { return size_; }
+  // Record k, counted from 0.
+  const uint8_t* record(uint32_t k) const { return data_ + static_cast<size_t>(k) * size_; }
+
+ private:
+  friend class RecordFile;
+  void Release();
+
+  const uint8_t* data_ = nullptr;
+  uint32_t count_ = 0;
+  size_t size_ = 0;
+  size_t mapped_ = 0;  // bytes mapped; 0 when the records were read into copy_
+  std::vector<uint8_t> copy_;
+};
+
 class RecordFile {
  public:
   RecordFile(std::string path, size_t recordSize);
@@ -30,6 +60,8 @@ class RecordFile {
   FileResult Read(uint32_t n, uint8_t* out);
   // Every whole record, in file order.
   FileResult ReadAll(std::vector<uint8_t>& out, uint32_t& count);
+  // Every whole record, in file order, for a scan (see RecordView).
+  FileResult View(RecordView& out);
   // Records numbers[i] (1-based) into out + i * recordSize, with one open; consecutive numbers
   // are read together. ERANGE when one lies beyond the last whole record.
   FileResult ReadEach(std::span<const uint32_t> numbers, uint8_t* out);

@@ -57,6 +57,42 @@ TEST(RecordFileTest, PartialTailIsNeverCountedAndIsOverwrittenByAppend) {
   EXPECT_EQ(dir.Read("a.dat"), "aaaabbbbdddd");
 }
 
+// A view for a scan holds the whole records as they were when it was made: a file replaced
+// meanwhile (as every save of a whole file does) does not change what it shows.
+TEST(RecordFileTest, ViewHoldsTheWholeRecordsAsTheyWere) {
+  test::TempDir dir;
+  dir.Write("a.dat", "aaaabbbbcc");
+  RecordFile f(dir.File("a.dat"), 4);
+  RecordView view;
+  ASSERT_TRUE(f.View(view).ok());
+  ASSERT_EQ(view.count(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.record(1)), 4), "bbbb");
+  ASSERT_TRUE(f.ReplaceAll("xxxx").ok());
+  RecordView moved = std::move(view);
+  EXPECT_EQ(view.count(), 0u);
+  ASSERT_EQ(moved.count(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(moved.data()), 8), "aaaabbbb");
+  ASSERT_TRUE(f.View(moved).ok());  // a view made again lets go of the old one
+  EXPECT_EQ(moved.count(), 1u);
+
+  struct Case {
+    const char* what;
+    std::string content;
+    int err;
+  } cases[] = {{"empty file", "", 0}, {"shorter than a record", "ab", 0}};
+  for (const Case& c : cases) {
+    dir.Write("b.dat", c.content);
+    RecordFile b(dir.File("b.dat"), 4);
+    RecordView v;
+    EXPECT_EQ(b.View(v).err, c.err) << c.what;
+    EXPECT_EQ(v.count(), 0u) << c.what;
+  }
+  RecordView none;
+  EXPECT_TRUE(RecordFile(dir.File("missing.dat"), 4).View(none).missing());
+  EXPECT_EQ(RecordFile(dir.path(), 4).View(none).err, EISDIR);  // a folder holds no records
+  EXPECT_EQ(none.count(), 0u);
+}
+
 TEST(RecordFileTest, ReplaceAllAndFailuresNameOperationFileAndReason) {
   test::TempDir dir;
   RecordFile f(dir.File("a.dat"), 4);
