@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -38,12 +40,14 @@ void CalendarLayer::Start(Application& app) {
   RecordView days = StartFiles(app);
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);
-  alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &days);
+  // With the defragmentation held, the index and the alarms follow it.
+  if (!heldDefragmentation_) alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &days);
   days = RecordView();
   alarmOpen_ = false;
   reminderPending_ = true;
-  // A birthday list that the last run handed over but did not file any more.
-  FileBirthdayList(app);
+  // A birthday list that the last run handed over but did not file any more; with the due work
+  // held, together with the one a defragmentation of the card index may be writing now.
+  if (!holdDueWork_) FileBirthdayList(app);
   holidays_.SetLibrary(app.ProgramDir() + kFeierLibrary);
   holidays_.SetChangedHook([this] {
     if (!window_) return;
@@ -95,6 +99,10 @@ RecordView CalendarLayer::StartFiles(Application& app) {
 
   const Clock& clock = platform.clock();
   DefragPlan plan = DefragDue(app.ini(), clock);
+  if (plan.due && holdDueWork_) {
+    heldDefragmentation_ = plan;
+    return {};
+  }
   bool defragmented = plan.due;
   if (plan.due) {
     ShowFileFailure(platform, FileTask::kDefragmentCalendar,
@@ -118,14 +126,38 @@ RecordView CalendarLayer::StartFiles(Application& app) {
                     Defragment(files_, DefragPlan{true, false, {}}, nullptr, clock).file);
     load = files_.LoadOrRebuildIndex();
   }
-  if (load.leftOut > 0)
-    platform.MessageBox(
-        "\rDer Kalender ist voll: er fasst höchstens 5000 Tage.\r"_ansi +
-            std::to_string(load.leftOut) +
-            " Tage der Datei KALEND.DAT oder MOREKAL.DAT sind nicht erreichbar.\r\r"
-            "Löschen Sie die Termine nicht mehr benötigter Tage, um Platz zu schaffen."_ansi,
-        "Terminkalender", MbIcon::kStop);
+  ReportFullCalendar(platform, load.leftOut);
   return std::move(load.days);
+}
+
+void CalendarLayer::ReportFullCalendar(Platform& platform, size_t leftOut) {
+  if (leftOut == 0) return;
+  platform.MessageBox(
+      "\rDer Kalender ist voll: er fasst höchstens 5000 Tage.\r"_ansi + std::to_string(leftOut) +
+          " Tage der Datei KALEND.DAT oder MOREKAL.DAT sind nicht erreichbar.\r\r"
+          "Löschen Sie die Termine nicht mehr benötigter Tage, um Platz zu schaffen."_ansi,
+      "Terminkalender", MbIcon::kStop);
+}
+
+void CalendarLayer::RunDueWork(Application& app) {
+  if (!holdDueWork_ || !started_) return;
+  if (heldDefragmentation_) {
+    const DefragPlan plan = *heldDefragmentation_;
+    heldDefragmentation_.reset();
+    const Clock& clock = app.platform().clock();
+    held_.defragmentation = Defragment(files_, plan, &app.ini(), clock).file;
+    CalendarFiles::IndexLoad load = files_.LoadOrRebuildIndex();
+    held_.leftOut = load.leftOut;
+    alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &load.days);
+  }
+  held_.birthdays = FileBirthdays(app);
+}
+
+void CalendarLayer::ReportDueWork(Application& app) {
+  HeldReport held = std::exchange(held_, {});
+  ShowFileFailure(app.platform(), FileTask::kDefragmentCalendar, held.defragmentation);
+  ReportFullCalendar(app.platform(), held.leftOut);
+  if (held.birthdays) Filed(app, *held.birthdays);
 }
 
 void CalendarLayer::End(Application&) {
@@ -170,9 +202,16 @@ void CalendarLayer::Filed(Application& app, const FileResult& result) {
 }
 
 bool CalendarLayer::FileBirthdayList(Application& app) {
+  std::optional<FileResult> filed = FileBirthdays(app);
+  if (!filed) return false;
+  Filed(app, *filed);
+  return true;
+}
+
+std::optional<FileResult> CalendarLayer::FileBirthdays(Application& app) {
   const std::string path = BirthdayListPath(app);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   in.close();
@@ -180,10 +219,9 @@ bool CalendarLayer::FileBirthdayList(Application& app) {
   request.request = kRequestBirthdayList;
   const DateText today = TodayText(app.platform().clock());
   FileResult filed = FileLines(files_, window_.get(), RequestLines(request, today, text.str()));
-  Filed(app, filed);
   // The list stays until it is filed: a later start files what this one could not.
   if (filed.ok()) unlink(path.c_str());
-  return true;
+  return filed;
 }
 
 void CalendarLayer::HandleExchange(ExchangeRecord& record, Application& app) {

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "calendar/alarm_queue.h"
+#include "calendar/calendar_defrag.h"
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_window.h"
 #include "calendar/holiday_binding.h"
@@ -25,6 +27,11 @@ class CalendarLayer : public BookLayer {
   // Opens the book's files (with recovery from the backup copies), runs the defragmentation
   // when it is due, loads or rebuilds the index, and binds the holiday library.
   void Start(Application& app) override;
+  // Held, the due defragmentation waits for RunDueWork with the index load and the alarms that
+  // follow it, and so does the filing of a waiting birthday list.
+  void HoldDueWork() override { holdDueWork_ = true; }
+  void RunDueWork(Application& app) override;
+  void ReportDueWork(Application& app) override;
   // Saves the index and compacts the notes at program end.
   void End(Application& app) override;
   // The desk's commands: 5400 opens the calendar window at today, 5401 the search, 5402 the
@@ -76,6 +83,9 @@ class CalendarLayer : public BookLayer {
   void ConfirmAlarm(const AlarmEntry& entry);
   // Files a birthday list geb.tmp and removes it once it is filed; false when there is none.
   bool FileBirthdayList(Application& app);
+  // The same without showing a failure; nothing when there is no list.
+  std::optional<FileResult> FileBirthdays(Application& app);
+  static void ReportFullCalendar(Platform& platform, size_t leftOut);
   void Filed(Application& app, const FileResult& result);
 
   HolidayBinding holidays_;
@@ -89,6 +99,13 @@ class CalendarLayer : public BookLayer {
   bool alarmOpen_ = false;
   bool reminderPending_ = false;
   std::string birthdayList_;  // empty: geb.tmp in the program directory
+  bool holdDueWork_ = false;
+  std::optional<DefragPlan> heldDefragmentation_;
+  struct HeldReport {
+    FileResult defragmentation;
+    size_t leftOut = 0;
+    std::optional<FileResult> birthdays;
+  } held_;
 };
 
 }  // namespace quend

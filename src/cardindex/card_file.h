@@ -75,6 +75,8 @@ class CardFile {
 
   // With the clock cursor. Shows nothing.
   CardDefragResult DefragmentCards();
+  // The same, leaving the cursor as it is.
+  CardDefragResult Defragment();
   // Kartei-Defrag missing, not a date, or 30 days or more ago.
   bool DefragmentDue() const;
   // Request 13 waits while the exchange record holds another request; the handler offers
@@ -92,7 +94,6 @@ class CardFile {
   void TakeBack(uint32_t n, const uint8_t* oldRecord, uint32_t count, CardRecord& card,
                 const NoteSave& save);
   void NoteStored(const CardRecord& card);
-  CardDefragResult Defragment();
   void PostBirthdayRequest();
 
   Application& app_;

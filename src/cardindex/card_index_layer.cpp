@@ -1,5 +1,7 @@
 #include "cardindex/card_index_layer.h"
 
+#include <utility>
+
 #include "platform/ansi_text.h"
 #include "shared/file_messages.h"
 
@@ -46,20 +48,38 @@ CardStatus RemoveCard(Application& app, CardFile& cards, int position) {
   return r.status;
 }
 
+void ReportCardDefragmentation(Application& app, const CardDefragResult& result) {
+  Platform& p = app.platform();
+  ShowFileFailure(p, FileTask::kDefragmentCards, result.cards);
+  ShowFileFailure(p, FileTask::kCompactCardNotes, result.notes);
+  ShowFileFailure(p, FileTask::kBirthdayList, result.birthdays);
+}
+
 bool RunCardDefragmentation(Application& app, CardFile& cards) {
   CardDefragResult r = cards.DefragmentCards();
-  Platform& p = app.platform();
-  ShowFileFailure(p, FileTask::kDefragmentCards, r.cards);
-  ShowFileFailure(p, FileTask::kCompactCardNotes, r.notes);
-  ShowFileFailure(p, FileTask::kBirthdayList, r.birthdays);
+  ReportCardDefragmentation(app, r);
   return r.done();
 }
 
 void CardIndexLayer::Start(Application& app) {
   // geb.tmp goes to the working directory, which the desk has made the program directory.
   cards_ = std::make_unique<CardFile>(app);
-  StartCardFile(app, *cards_);
+  if (holdDueWork_)
+    defragmentationDue_ = cards_->OpenCardFile() && cards_->DefragmentDue();
+  else
+    StartCardFile(app, *cards_);
   commands_ = std::make_unique<CardCommands>(app, *cards_);
+}
+
+void CardIndexLayer::RunDueWork(Application&) {
+  if (!defragmentationDue_ || !cards_) return;
+  defragmentationDue_ = false;
+  // The start's clock cursor stays.
+  heldDefragmentation_ = cards_->Defragment();
+}
+
+void CardIndexLayer::ReportDueWork(Application& app) {
+  ReportCardDefragmentation(app, std::exchange(heldDefragmentation_, {}));
 }
 
 void CardIndexLayer::End(Application&) {

@@ -12,8 +12,13 @@ namespace quend {
 
 class CardIndexLayer : public BookLayer {
  public:
-  // Opens the book's files (with recovery from the backup copies).
+  // Opens the book's files (with recovery from the backup copies) and, unless it is held, runs
+  // the defragmentation when it is due.
   void Start(Application& app) override;
+  void HoldDueWork() override { holdDueWork_ = true; }
+  // The due defragmentation, its failures kept for ReportDueWork.
+  void RunDueWork(Application& app) override;
+  void ReportDueWork(Application& app) override;
   // Saves and frees the book's state at program end.
   void End(Application& app) override;
   // The desk's commands 4900, 4901, 4902, 5100 and 5017; code 16 asks the book to close its
@@ -34,6 +39,9 @@ class CardIndexLayer : public BookLayer {
  private:
   std::unique_ptr<CardFile> cards_;
   std::unique_ptr<CardCommands> commands_;
+  bool holdDueWork_ = false;
+  bool defragmentationDue_ = false;
+  CardDefragResult heldDefragmentation_;
 };
 
 // The card operations as the user meets them: the file operation, then its failure shown, and
@@ -44,5 +52,7 @@ CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord&
 CardStatus RemoveCard(Application& app, CardFile& cards, int position);
 // True when kartei.dat was replaced.
 bool RunCardDefragmentation(Application& app, CardFile& cards);
+// The failures of a defragmentation, each in its own message.
+void ReportCardDefragmentation(Application& app, const CardDefragResult& result);
 
 }  // namespace quend

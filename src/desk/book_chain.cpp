@@ -21,8 +21,19 @@ BookChain::BookChain(BookLayer& cardIndex, BookLayer& calendar, BookLayer& catal
   layers_[static_cast<size_t>(Book::kMail)] = &mail;
 }
 
-void BookChain::Start(Application& app) const {
-  for (Book b : kChain) Layer(b).Start(app);
+void BookChain::Start(Application& app, bool holdDueWork) const {
+  for (Book b : kChain) {
+    if (holdDueWork) Layer(b).HoldDueWork();
+    Layer(b).Start(app);
+  }
+}
+
+void BookChain::RunDueWork(Application& app) const {
+  for (Book b : kChain) Layer(b).RunDueWork(app);
+}
+
+void BookChain::ReportDueWork(Application& app) const {
+  for (Book b : kChain) Layer(b).ReportDueWork(app);
 }
 
 void BookChain::End(Application& app) const {

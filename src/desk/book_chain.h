@@ -18,8 +18,11 @@ class BookChain {
 
   BookLayer& Layer(Book book) const { return *layers_[static_cast<size_t>(book)]; }
 
-  // Innermost first: card index, calendar, library, mail log.
-  void Start(Application& app) const;
+  // Innermost first: card index, calendar, library, mail log. With the due work held, each
+  // book leaves it to RunDueWork, whose failures ReportDueWork shows, in the same order.
+  void Start(Application& app, bool holdDueWork = false) const;
+  void RunDueWork(Application& app) const;
+  void ReportDueWork(Application& app) const;
   // Innermost first, as at the start.
   void End(Application& app) const;
   // The once-a-second step of the desk timer, innermost first.

@@ -1,5 +1,7 @@
 #include "desk/desk_application.h"
 
+#include <utility>
+
 #include "desk/desk_window.h"
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
@@ -89,12 +91,22 @@ bool DeskApplication::Construct() {
   window_->Create();
   CreatePrinter();
 
-  books_.Start(*this);
-
-  // Desk layer, second half.
-  if (FirstInstance() && settings().backupMode == 1) BackupAll(*this);
+  books_.Start(*this, true);
   busy_ = false;
   return true;
+}
+
+void DeskApplication::RunDueWork() {
+  busy_ = true;
+  books_.RunDueWork(*this);
+  // Desk layer, second half: the copies are made of the files as the maintenance left them.
+  if (FirstInstance() && settings().backupMode == 1) startCopies_ = CopyAllFiles(*this);
+  busy_ = false;
+}
+
+void DeskApplication::ReportDueWork() {
+  books_.ReportDueWork(*this);
+  ReportBackupRun(*this, std::exchange(startCopies_, {}));
 }
 
 void DeskApplication::Destruct() {

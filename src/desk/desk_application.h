@@ -22,8 +22,14 @@ class DeskApplication : public Application {
   ~DeskApplication() override;
 
   // Builds the chain. False when another instance is running: it was told so, and no book
-  // file has been opened.
+  // file has been opened. The books' due maintenance and the start-up copies wait for
+  // RunDueWork.
   bool Construct();
+  // While the splash picture stands: the due defragmentations of the books, then, in the first
+  // instance with backup mode 1, the start-up copies. Their failures are kept for
+  // ReportDueWork, once the picture has gone.
+  void RunDueWork();
+  void ReportDueWork();
   // Ends the chain: the exit backup first, then the layers, innermost first.
   void Destruct();
 
@@ -66,6 +72,7 @@ class DeskApplication : public Application {
   BookChain books_{cardIndex, calendar, catalogue, mail};
   std::unique_ptr<DeskWindow> window_;
   BackupSchedule backup_;
+  BackupRun startCopies_;
   NotesFile notes_;
   bool busy_ = false;
   bool ticksHeld_ = false;

@@ -11,18 +11,25 @@ namespace quend {
 
 namespace {
 
-// Waits until the seconds of the clock have changed three times (two to three seconds),
-// without handling messages.
-void SplashWait(Platform& platform) {
-  int last = platform.clock().Now().second;
+int SecondOfDay(const ClockTime& t) {
+  return (t.hour * 60 + t.minute) * 60 + t.second;
+}
+
+// Waits, from the moment begun, until the seconds of the clock have changed three times (two
+// to three seconds), without handling messages. Work done since that moment counts in.
+void SplashWait(Platform& platform, int begun) {
+  int last = begun;
   // A termination does not wait for the picture.
   for (int changes = 0; changes < 3 && !platform.TerminationRequested();) {
-    platform.Sleep(50);
-    int now = platform.clock().Now().second;
+    const int now = SecondOfDay(platform.clock().Now());
+    // Seconds that passed during the work count each; a clock set back or past midnight
+    // counts as one change.
     if (now != last) {
-      ++changes;
+      changes += now > last ? now - last : 1;
       last = now;
+      continue;
     }
+    platform.Sleep(50);
   }
 }
 
@@ -55,8 +62,13 @@ int RunDesk(Platform& platform, const DeskOptions& options) {
     // the ticks wait until the picture has gone.
     app.HoldTicks(true);
     Rect splash = platform.ShowSplash(settings.programDir + "bitmaps.rcc", "QUEND_START");
-    if (options.splashWait) SplashWait(platform);
+    const int begun = SecondOfDay(platform.clock().Now());
+    // The maintenance that is due costs no time of its own: it runs while the picture stands,
+    // and what it must tell comes after the picture.
+    app.RunDueWork();
+    if (options.splashWait) SplashWait(platform, begun);
     if (!splash.Empty()) platform.HideSplash();
+    app.ReportDueWork();
     app.HoldTicks(false);
     platform.SetCursor(CursorShape::kArrow);
 

@@ -67,20 +67,28 @@ void ReportFailedCopies(Application& app, const std::vector<std::string>& failed
   app.platform().MessageBox(m.text, m.caption, m.icon);
 }
 
-struct RunResult {
-  std::vector<std::string> failed;  // copy names, in list order
-  bool oldCopyKept = false;         // at least one failed copy had an earlier version
-};
+}  // namespace
 
-RunResult CopyAll(Application& app) {
-  RunResult r;
-  app.platform().SetCursor(CursorShape::kClock);
+BackupRun CopyAllFiles(Application& app) {
+  BackupRun r;
   for (const BackupPair& p : BackupFileList(app.ini())) {
     FileResult copied = CopyDataFile(app, p.dataName, p.copyName);
     if (copied.ok() || copied.missing()) continue;
     r.failed.push_back(p.copyName);
     if (Exists(app.ProgramDir() + p.copyName)) r.oldCopyKept = true;
   }
+  return r;
+}
+
+void ReportBackupRun(Application& app, const BackupRun& run) {
+  if (!run.failed.empty()) ReportFailedCopies(app, run.failed, run.oldCopyKept);
+}
+
+namespace {
+
+BackupRun CopyAll(Application& app) {
+  app.platform().SetCursor(CursorShape::kClock);
+  BackupRun r = CopyAllFiles(app);
   app.platform().SetCursor(CursorShape::kArrow);
   return r;
 }
@@ -158,8 +166,8 @@ FileResult CopyDataFile(Application& app, const std::string& source, const std::
 }
 
 std::vector<std::string> BackupAll(Application& app) {
-  RunResult r = CopyAll(app);
-  if (!r.failed.empty()) ReportFailedCopies(app, r.failed, r.oldCopyKept);
+  BackupRun r = CopyAll(app);
+  ReportBackupRun(app, r);
   return r.failed;
 }
 
@@ -208,7 +216,7 @@ void TimedBackupStep(Application& app, BackupSchedule& schedule) {
   }
   // The next copy counts from this one, so that a pause or a long question brings no burst.
   ScheduleFromNow(clock, schedule, period);
-  RunResult r = CopyAll(app);
+  BackupRun r = CopyAll(app);
   bool newFailure = std::any_of(r.failed.begin(), r.failed.end(), [&](const std::string& n) {
     return std::find(schedule.failedCopies.begin(), schedule.failedCopies.end(), n) ==
            schedule.failedCopies.end();

@@ -48,6 +48,14 @@ FileResult CopyDataFile(Application& app, const std::string& source, const std::
 // Copies every file of the list, with the clock cursor, and reports once the copies that could
 // not be made. Returns the ".bak" names of those copies (empty when all were made).
 std::vector<std::string> BackupAll(Application& app);
+// The copies of BackupAll without its report and without touching the cursor (the start-up
+// copies, made while the splash picture stands), and the report for them afterwards.
+struct BackupRun {
+  std::vector<std::string> failed;  // copy names, in list order
+  bool oldCopyKept = false;         // at least one failed copy had an earlier version
+};
+BackupRun CopyAllFiles(Application& app);
+void ReportBackupRun(Application& app, const BackupRun& run);
 // The button "Sicherheits&kopien": all copies, then the confirmation (or the failure report in
 // its place). With the schedule, a success or failure here also counts for the timed copies.
 void ManualBackup(Application& app, BackupSchedule* schedule = nullptr);

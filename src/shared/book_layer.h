@@ -15,6 +15,13 @@ class BookLayer {
 
   // Opens the book's files (with recovery from the backup copies) at program start.
   virtual void Start(Application& app) = 0;
+  // Asked before Start: the book leaves its due maintenance (a defragmentation and what must
+  // follow it) to RunDueWork, which the desk runs while its splash picture stands, and keeps
+  // the failures for ReportDueWork, which comes once the picture has gone. A book asked nothing
+  // does it all in Start.
+  virtual void HoldDueWork() {}
+  virtual void RunDueWork(Application&) {}
+  virtual void ReportDueWork(Application&) {}
   // Saves and frees the book's state at program end.
   virtual void End(Application& app) = 0;
   // The book's command entry. Code 16 (kCloseRequest) asks the book to close its windows: result

@@ -33,6 +33,9 @@ class RecordingLayer : public BookLayer {
     log_.push_back(name_ + " Exchange");
   }
   void SecondTick(Application&) override { log_.push_back(name_ + " Tick"); }
+  void HoldDueWork() override { log_.push_back(name_ + " Hold"); }
+  void RunDueWork(Application&) override { log_.push_back(name_ + " Due"); }
+  void ReportDueWork(Application&) override { log_.push_back(name_ + " Report"); }
   bool AnswersCloseRequest() const override { return answersClose; }
 
   int16_t closeAnswer = 0;
@@ -79,6 +82,14 @@ TEST_F(BookChainTest, StartTickDeliveryCloseRequestAndEndInTheirOrders) {
   library.answersClose = false;  // a layer that does not answer is passed over
   chain.Start(app);
   EXPECT_EQ(Take(), (Log{"Kartei Start", "Kalender Start", "Bibliothek Start", "Post Start"}));
+  // The desk's start: each book is told to hold its due work before it starts.
+  chain.Start(app, true);
+  EXPECT_EQ(Take(), (Log{"Kartei Hold", "Kartei Start", "Kalender Hold", "Kalender Start",
+                         "Bibliothek Hold", "Bibliothek Start", "Post Hold", "Post Start"}));
+  chain.RunDueWork(app);
+  EXPECT_EQ(Take(), (Log{"Kartei Due", "Kalender Due", "Bibliothek Due", "Post Due"}));
+  chain.ReportDueWork(app);
+  EXPECT_EQ(Take(), (Log{"Kartei Report", "Kalender Report", "Bibliothek Report", "Post Report"}));
   chain.SecondTick(app);
   EXPECT_EQ(Take(), (Log{"Kartei Tick", "Kalender Tick", "Bibliothek Tick", "Post Tick"}));
   ExchangeRecord record;

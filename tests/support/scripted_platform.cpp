@@ -491,6 +491,8 @@ int ScriptedPlatform::MessageBox(std::string_view text, std::string_view caption
   }
   messages_.push_back(
       {std::string(text), std::string(caption), icon, buttons, defaultButton, answer});
+  messages_.back().overSplash = splashShown > splashHidden;
+  messages_.back().splashesGone = splashHidden;
   return answer;
 }
 

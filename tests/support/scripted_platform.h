@@ -29,6 +29,8 @@ struct RecordedMessage {
   int defaultButton = 0;
   int answer = 0;
   bool shown = true;  // false: asked while the program was being ended, answered at once
+  bool overSplash = false;  // shown while the splash picture stood
+  int splashesGone = 0;     // splash pictures hidden before it was shown
 };
 
 // One drawing call on a recording canvas.
