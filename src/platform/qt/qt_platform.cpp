@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -494,8 +495,13 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
   if (!QFileInfo(bundle).isReadable() ||
       !QResource::registerResource(bundle, QLatin1String(kSplashRoot)))
     return {};
-  QImage image(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
-                                            QString::fromStdString(pictureName)));
+  // The bundle's pictures are PNG files: named so, the reader asks no other image format
+  // whether it knows the picture.
+  QImage image;
+  QImageReader(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
+                                            QString::fromStdString(pictureName)),
+               "png")
+      .read(&image);
   QResource::unregisterResource(bundle, QLatin1String(kSplashRoot));
   if (image.isNull()) return {};
 
