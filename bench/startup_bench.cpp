@@ -236,13 +236,21 @@ void Environment(const Installation& i) {
   if (!getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+// Each start is paired with a start of the floor right before it, so that both meet the machine
+// in the same state: floorRatio is the sum of the starts over the sum of their floors.
 void StartDesk(benchmark::State& state, Kind kind) {
   Installation& i = Installed();
   Environment(i);
-  double splash = 0;
+  double splash = 0, started = 0, floors = 0;
   for (auto _ : state) {
     state.PauseTiming();
     i.Prepare(kind);
+    Report f;
+    double floor = 0;
+    if (!Start({i.program(), "--floor", i.dir() + "kartei.dat"}, f, floor)) {
+      state.SkipWithError("the floor program did not start");
+      break;
+    }
     state.ResumeTiming();
     Report r;
     double seconds = 0;
@@ -256,8 +264,11 @@ void StartDesk(benchmark::State& state, Kind kind) {
     }
     splash = r.splash;
     state.SetIterationTime(seconds - r.splash);
+    started += seconds - r.splash;
+    floors += floor;
   }
   state.counters["splashSeconds"] = splash;
+  if (floors > 0) state.counters["floorRatio"] = started / floors;
 }
 
 void BM_StartSavedIndexes(benchmark::State& state) {

@@ -475,6 +475,21 @@ TEST(InstanceLock, SecondHolderIsRefused) {
   }
 }
 
+// Every window without an icon of its own shows the program's, in all its sizes; a window's own
+// icon is read once for all its windows.
+TEST(Platform, ProgramIconInAllSizesAndWindowIconsReadOnce) {
+  QtPlatform& p = TestPlatform();
+  const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+  for (int size : {16, 32, 48, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+  EXPECT_EQ(p.WindowIcon("ICO_MAIN"), nullptr);
+  EXPECT_EQ(p.WindowIcon(""), nullptr);
+  EXPECT_EQ(p.WindowIcon("NO_SUCH_ICON"), nullptr);
+  const QIcon* post = p.WindowIcon("ICON_POST");
+  ASSERT_NE(post, nullptr);
+  EXPECT_FALSE(post->availableSizes().isEmpty());
+  EXPECT_EQ(p.WindowIcon("ICON_POST"), post);
+}
+
 TEST(Platform, ScreenAndProgramDir) {
   Size s = TestPlatform().ScreenSize();
   EXPECT_GT(s.width, 0);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <algorithm>
 
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_text.h"
 
 namespace quend {
@@ -21,8 +22,7 @@ QRect ToQRect(const Rect& r) {
 }
 
 QPixmap ResourcePicture(std::string_view name) {
-  const QString file = QStringLiteral(":/bitmaps/%1.png").arg(ToQt(name));
-  return QFile::exists(file) ? QPixmap(file) : QPixmap();
+  return ReadPngPixmap(QStringLiteral(":/bitmaps/%1.png").arg(ToQt(name)));
 }
 
 }  // namespace

@@ -206,10 +206,7 @@ bool QtDialogPeer::Build() {
   window_ = new DialogWindow(this, parentWidget, flags);
   window_->setObjectName(QString::fromStdString(t.name));
   window_->setWindowTitle(ToQt(t.caption));
-  if (!t.icon.empty()) {
-    QString icon = QStringLiteral(":/icons/%1.png").arg(QString::fromStdString(t.icon));
-    if (QFile::exists(icon)) window_->setWindowIcon(QIcon(icon));
-  }
+  if (const QIcon* icon = platform_.WindowIcon(t.icon)) window_->setWindowIcon(*icon);
 
   DialogUnits units(window_->font());
   QWidget* client = t.painted ? new PaintedClient(window_, window_) : new QWidget(window_);

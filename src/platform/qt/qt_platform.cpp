@@ -37,6 +37,7 @@
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_modality.h"
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
@@ -135,8 +136,8 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
         QString::fromUtf8(desktopFileName.data(), static_cast<int>(desktopFileName.size())));
   // One icon for every window, the message boxes and the help included.
   QIcon icon;
-  for (int size : kIconSizes) icon.addFile(IconFile(size), QSize(size, size));
-  icon.addFile(QString::fromLatin1(kIconLarge));
+  for (int size : kIconSizes) AddPngToIcon(icon, IconFile(size));
+  AddPngToIcon(icon, QString::fromLatin1(kIconLarge));
   QApplication::setWindowIcon(icon);
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -163,6 +164,7 @@ QtPlatform::~QtPlatform() {
   HideSplash();
   sound_.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  windowIcons_.clear();
   app_.reset();
 }
 
@@ -369,6 +371,18 @@ void QtPlatform::ProcessMessagesWithoutInput() {
   app_->removeEventFilter(&dropper);
 }
 
+const QIcon* QtPlatform::WindowIcon(const std::string& name) {
+  if (name.empty() || name == "ICO_MAIN") return nullptr;
+  const QString key = QString::fromStdString(name);
+  auto it = windowIcons_.find(key);
+  if (it == windowIcons_.end()) {
+    QIcon icon;
+    AddPngToIcon(icon, QStringLiteral(":/icons/%1.png").arg(key));
+    it = windowIcons_.insert(key, icon);
+  }
+  return it->isNull() ? nullptr : &*it;
+}
+
 std::vector<std::pair<int, std::string>> QtPlatform::ApplicationIcons() const {
   std::vector<std::pair<int, std::string>> icons;
   for (int size : kIconSizes) {
@@ -495,13 +509,8 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
   if (!QFileInfo(bundle).isReadable() ||
       !QResource::registerResource(bundle, QLatin1String(kSplashRoot)))
     return {};
-  // The bundle's pictures are PNG files: named so, the reader asks no other image format
-  // whether it knows the picture.
-  QImage image;
-  QImageReader(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
-                                            QString::fromStdString(pictureName)),
-               "png")
-      .read(&image);
+  QImage image = ReadPng(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
+                                                     QString::fromStdString(pictureName)));
   QResource::unregisterResource(bundle, QLatin1String(kSplashRoot));
   if (image.isNull()) return {};
 

@@ -1,5 +1,7 @@
 #pragma once
 // The real platform on Qt 6 Widgets. It owns the QApplication: construct it first in main().
+#include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -70,6 +72,10 @@ class QtPlatform : public Platform {
 
   // The program's icon as PNG files, by size.
   std::vector<std::pair<int, std::string>> ApplicationIcons() const;
+  // The icon resource of a window template, read once for all its windows. None for the
+  // program's own icon "ICO_MAIN", which every window without an icon of its own shows, in
+  // all its sizes.
+  const QIcon* WindowIcon(const std::string& name);
 
   // For the tests.
   QWidget* HelpWidget() const;
@@ -89,6 +95,7 @@ class QtPlatform : public Platform {
 
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
+  QHash<QString, QIcon> windowIcons_;
   SystemClock clock_;
   InstanceLock instanceLock_;
   QtDialogPeer* mainPeer_ = nullptr;
