@@ -517,21 +517,20 @@ FileResult CalendarFiles::FinishInterruptedSave() {
   return {};
 }
 
-bool CalendarFiles::LoadIndexFile(const RecordView* days) {
-  if (!days) return false;
+bool CalendarFiles::LoadIndexFile(const RecordView& days) {
   struct stat st;
   if (stat(indexFile_.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   // A size that is no whole number of entries is no index we wrote.
   if (st.st_size % static_cast<off_t>(IndexEntry::kBytes) != 0) return false;
   RecordView entries;
   if (!indexFile_.View(entries).ok() || entries.count() > CalendarIndex::kCapacity) return false;
-  const uint32_t count = entries.count(), dayCount = days->count();
+  const uint32_t count = entries.count(), dayCount = days.count();
   // Every entry must name its own day's record, each record once, with the record's notes;
   // and every live record must have its entry. Anything else is not the index of these files.
   std::vector<bool> named(static_cast<size_t>(dayCount) + 1, false);
   uint32_t live = 0, withRecord = 0;
   for (uint32_t n = 0; n < dayCount; ++n)
-    if (days->record(n)[0] != 0) ++live;
+    if (days.record(n)[0] != 0) ++live;
   for (uint32_t n = 0; n < count; ++n) {
     IndexEntry e = IndexEntry::Decode(entries.record(n));
     if (e.date.empty() || e.date == kDeletedDate) return false;
@@ -541,7 +540,7 @@ bool CalendarFiles::LoadIndexFile(const RecordView* days) {
       if (e.recordNumber > dayCount || named[e.recordNumber]) return false;
       named[e.recordNumber] = true;
       ++withRecord;
-      const uint8_t* raw = days->record(e.recordNumber - 1u);
+      const uint8_t* raw = days.record(e.recordNumber - 1u);
       if (DayRecord::DecodeDate(raw) != e.date) return false;
       for (size_t k = 0; k < kSlotsPerDay; ++k)
         if (Appointment::DecodeWithoutText(DayRecord::Slot(raw, k)).noteNumber !=
@@ -561,7 +560,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   // kalend.dat is read once: for the check of the saved index or the rebuild, and for whoever
   // scans the days next (the alarm queue at start-up).
   const bool daysRead = days_.View(load.days).ok();
-  if (!LoadIndexFile(daysRead ? &load.days : nullptr)) {
+  if (!daysRead || !LoadIndexFile(load.days)) {
     index_.Clear();
     load.rebuilt = true;
     if (daysRead) {

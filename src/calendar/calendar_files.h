@@ -130,7 +130,7 @@ class CalendarFiles {
   // True when the redo record is gone; journalLeft_ stays set until that is on the disk.
   bool RemoveJournal();
   // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
-  bool LoadIndexFile(const RecordView* days);
+  bool LoadIndexFile(const RecordView& days);
   // The number of the first MoreRecord of the date (0: none) and its bytes in record.
   FileResult FindMore(std::string_view date, uint32_t& n, std::vector<uint8_t>& record);
   void MapMore(const uint8_t* bytes, uint32_t count);

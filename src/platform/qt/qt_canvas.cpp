@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_text.h"
 
 namespace quend {
@@ -22,7 +21,8 @@ QRect ToQRect(const Rect& r) {
 }
 
 QPixmap ResourcePicture(std::string_view name) {
-  return ReadPngPixmap(QStringLiteral(":/bitmaps/%1.png").arg(ToQt(name)));
+  const QString file = QStringLiteral(":/bitmaps/%1.png").arg(ToQt(name));
+  return QFile::exists(file) ? QPixmap(file) : QPixmap();
 }
 
 }  // namespace

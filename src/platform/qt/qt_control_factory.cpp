@@ -13,7 +13,6 @@
 #include <QRadioButton>
 
 #include "platform/qt/qt_dialog_peer.h"
-#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_text.h"
 
 namespace quend {
@@ -23,7 +22,8 @@ namespace {
 constexpr int kDefaultListTabStopDu = 32;
 
 QPixmap LoadPicture(int number) {
-  return ReadPngPixmap(QStringLiteral(":/bitmaps/%1.png").arg(number));
+  QString file = QStringLiteral(":/bitmaps/%1.png").arg(number);
+  return QFile::exists(file) ? QPixmap(file) : QPixmap();
 }
 
 // One control being made: its template, where it goes and how it reaches its Dialog.

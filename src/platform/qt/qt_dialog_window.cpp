@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>

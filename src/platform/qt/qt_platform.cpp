@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -37,7 +36,6 @@
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_modality.h"
-#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
@@ -136,8 +134,8 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
         QString::fromUtf8(desktopFileName.data(), static_cast<int>(desktopFileName.size())));
   // One icon for every window, the message boxes and the help included.
   QIcon icon;
-  for (int size : kIconSizes) AddPngToIcon(icon, IconFile(size));
-  AddPngToIcon(icon, QString::fromLatin1(kIconLarge));
+  for (int size : kIconSizes) icon.addFile(IconFile(size), QSize(size, size));
+  icon.addFile(QString::fromLatin1(kIconLarge));
   QApplication::setWindowIcon(icon);
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -376,9 +374,8 @@ const QIcon* QtPlatform::WindowIcon(const std::string& name) {
   const QString key = QString::fromStdString(name);
   auto it = windowIcons_.find(key);
   if (it == windowIcons_.end()) {
-    QIcon icon;
-    AddPngToIcon(icon, QStringLiteral(":/icons/%1.png").arg(key));
-    it = windowIcons_.insert(key, icon);
+    const QString file = QStringLiteral(":/icons/%1.png").arg(key);
+    it = windowIcons_.insert(key, QFile::exists(file) ? QIcon(file) : QIcon());
   }
   return it->isNull() ? nullptr : &*it;
 }
@@ -509,8 +506,8 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
   if (!QFileInfo(bundle).isReadable() ||
       !QResource::registerResource(bundle, QLatin1String(kSplashRoot)))
     return {};
-  QImage image = ReadPng(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
-                                                     QString::fromStdString(pictureName)));
+  QImage image(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
+                                            QString::fromStdString(pictureName)));
   QResource::unregisterResource(bundle, QLatin1String(kSplashRoot));
   if (image.isNull()) return {};
 
