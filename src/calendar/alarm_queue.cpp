@@ -25,6 +25,17 @@ int64_t AlarmKey(const AlarmEntry& e) {
 
 }  // namespace
 
+int AlarmSlot(const std::array<Appointment, kSlotsPerDay>& appointments, const AlarmEntry& alarm) {
+  if (alarm.slot < appointments.size() && appointments[alarm.slot].Filled() &&
+      appointments[alarm.slot].startTime == alarm.startTime)
+    return alarm.slot;
+  for (size_t k = 0; k < appointments.size(); ++k)
+    if (appointments[k].Filled() && appointments[k].alarmDone == 0 &&
+        appointments[k].startTime == alarm.startTime)
+      return static_cast<int>(k);
+  return -1;
+}
+
 void AlarmQueue::SetLeadTimes(const std::array<uint32_t, 4>& minutes) {
   for (size_t i = 0; i < leadTimes_.size(); ++i) leadTimes_[i] = std::min(minutes[i], kMaxLeadTime);
 }
@@ -35,12 +46,14 @@ size_t AlarmQueue::size() const {
 }
 
 void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days) {
-  std::vector<AlarmEntry> waiting;
-  if (mode == Mode::kKeepWaiting)
-    for (const AlarmEntry& e : entries_)
-      if (!e.Free() && e.waiting) waiting.push_back(e);
-  entries_ = {};
-  for (size_t i = 0; i < waiting.size(); ++i) entries_[i] = waiting[i];
+  size_t waiting = 0;
+  {
+    std::array<AlarmEntry, kEntries> kept;
+    if (mode == Mode::kKeepWaiting)
+      for (const AlarmEntry& e : entries_)
+        if (!e.Free() && e.waiting) kept[waiting++] = e;
+    entries_ = kept;
+  }
 
   RecordView read;
   if (!days) {
@@ -68,21 +81,33 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days
     if (e.recordNumber == 0 || e.recordNumber > count) continue;
     const uint8_t* raw = days->record(e.recordNumber - 1u);
     if (e.date.empty() || DayRecord::DecodeDate(raw) != e.date) continue;
+    std::array<Appointment, kSlotsPerDay> day;
     for (uint32_t k = 0; k < kSlotsPerDay; ++k) {
-      const Appointment a = Appointment::DecodeWithoutText(DayRecord::Slot(raw, k));
+      day[k] = Appointment::DecodeWithoutText(DayRecord::Slot(raw, k));
+      if (!day[k].Filled()) break;
+    }
+    // Each waiting entry stands for one appointment of its day, which it follows when the day's
+    // appointments moved; another one at the same time is queued on its own.
+    std::array<bool, kSlotsPerDay> repeats{};
+    for (size_t i = 0; i < waiting; ++i) {
+      AlarmEntry& w = entries_[i];
+      if (w.date != e.date) continue;
+      const int k = AlarmSlot(day, w);
+      if (k < 0 || repeats[static_cast<size_t>(k)]) continue;
+      repeats[static_cast<size_t>(k)] = true;
+      w.slot = static_cast<uint8_t>(k);
+    }
+    for (uint32_t k = 0; k < kSlotsPerDay; ++k) {
+      const Appointment& a = day[k];
       if (!a.Filled()) break;
-      if (a.alarmDone != 0) continue;
-      bool repeats = std::any_of(waiting.begin(), waiting.end(), [&](const AlarmEntry& w) {
-        return w.startTime == a.startTime && w.date == e.date;
-      });
-      if (repeats) continue;
+      if (a.alarmDone != 0 || repeats[k]) continue;
       AlarmEntry n;
       alarmAt(a, e.date, n.alarmTime, n.alarmDate);
       candidates.push_back(
           {AlarmKey(n), static_cast<uint32_t>(candidates.size()), e.recordNumber - 1u, k});
     }
   }
-  const size_t room = kEntries - waiting.size();
+  const size_t room = kEntries - waiting;
   const size_t kept = std::min(room, candidates.size());
   auto earlier = [](const Candidate& a, const Candidate& b) {
     return a.key != b.key ? a.key < b.key : a.order < b.order;
@@ -92,8 +117,9 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days
   for (size_t i = 0; i < kept; ++i) {
     const uint8_t* raw = days->record(candidates[i].record);
     const Appointment a = Appointment::Decode(DayRecord::Slot(raw, candidates[i].slot));
-    AlarmEntry& n = entries_[waiting.size() + i];
+    AlarmEntry& n = entries_[waiting + i];
     n.date = DayRecord::DecodeDate(raw);
+    n.slot = static_cast<uint8_t>(candidates[i].slot);
     n.startTime = a.startTime;
     n.endTime = a.endTime;
     n.text = a.text;
@@ -126,17 +152,33 @@ bool AlarmQueue::Due(const Clock& clock) const {
   }
 }
 
+AlarmEntry* AlarmQueue::Find(const AlarmEntry& alarm) {
+  AlarmEntry* sameTime = nullptr;
+  for (AlarmEntry& e : entries_) {
+    if (e.Free() || e.date != alarm.date || e.startTime != alarm.startTime) continue;
+    if (e.slot == alarm.slot) return &e;
+    if (!sameTime) sameTime = &e;
+  }
+  return sameTime;
+}
+
 bool AlarmQueue::Repeat(const AlarmEntry& alarm, int minutes, const Clock& clock) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const AlarmEntry& e) {
-    return !e.Free() && e.date == alarm.date && e.startTime == alarm.startTime;
-  });
-  if (it == entries_.end()) return false;
-  AlarmEntry& e = *it;
-  e.waiting = true;
-  e.alarmDate = TodayText(clock);
-  e.alarmTime = NowText(clock);
-  AddMinutes(e.alarmTime, e.alarmDate, minutes);
+  AlarmEntry* e = Find(alarm);
+  if (!e) return false;
+  e->waiting = true;
+  e->alarmDate = TodayText(clock);
+  e->alarmTime = NowText(clock);
+  AddMinutes(e->alarmTime, e->alarmDate, minutes);
   return true;
+}
+
+AlarmEntry AlarmQueue::Take(const AlarmEntry& alarm) {
+  AlarmEntry* e = Find(alarm);
+  if (!e) return alarm;
+  AlarmEntry taken = *e;
+  *e = AlarmEntry();
+  Sort();
+  return taken;
 }
 
 }  // namespace quend

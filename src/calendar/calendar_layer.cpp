@@ -264,11 +264,11 @@ void CalendarLayer::RunAlarm(Application& app) {
   // answered is the entry shown, wherever it is now.
   if (answer.repeat) {
     alarms_.Repeat(entry, answer.minutes, platform.clock());
-    alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
   } else {
-    ConfirmAlarm(entry);
-    alarms_.Rebuild(AlarmQueue::Mode::kFull, files_);
+    // The confirmed alarm leaves the queue; the others waiting for their repetition keep it.
+    ConfirmAlarm(alarms_.Take(entry));
   }
+  alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
   alarmOpen_ = false;
 }
 
@@ -276,16 +276,12 @@ void CalendarLayer::ConfirmAlarm(const AlarmEntry& entry) {
   DayBuffer day;
   day.SetDate(entry.date);
   if (!files_.ReadDay(day).ok()) return;
-  bool found = false;
-  for (Appointment& a : day.record.appointments)
-    if (a.startTime == entry.startTime) {
-      a.alarmDone = 1;
-      found = true;
-      break;
-    }
-  if (window_) window_->ConfirmAlarm(entry.date, entry.startTime);
-  // A day deleted meanwhile is not written again; the full rebuild drops the alarm.
-  if (found) files_.WriteDay(day);
+  const int slot = AlarmSlot(day.record.appointments, entry);
+  if (window_) window_->ConfirmAlarm(entry);
+  // A day deleted meanwhile is not written again; the rebuild drops the alarm.
+  if (slot < 0) return;
+  day.slot(slot).alarmDone = 1;
+  files_.WriteDay(day);
 }
 
 void CalendarLayer::HolidayDialog(Application& app) {

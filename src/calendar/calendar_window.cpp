@@ -169,13 +169,10 @@ bool CalendarWindow::FileExtraLine(std::string_view date, std::string_view line)
   return true;
 }
 
-void CalendarWindow::ConfirmAlarm(std::string_view date, std::string_view startTime) {
-  if (!IsOpen() || day_.date() != date) return;
-  for (Appointment& a : day_.record.appointments)
-    if (a.startTime == startTime) {
-      a.alarmDone = 1;
-      return;
-    }
+void CalendarWindow::ConfirmAlarm(const AlarmEntry& alarm) {
+  if (!IsOpen() || day_.date() != alarm.date) return;
+  if (const int slot = AlarmSlot(day_.record.appointments, alarm); slot >= 0)
+    day_.slot(slot).alarmDone = 1;
 }
 
 int CalendarWindow::SaveDay() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "calendar/alarm_queue.h"
 #include "calendar/bubble_help.h"
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_keys.h"
@@ -48,9 +49,9 @@ class CalendarWindow {
   // A line from another book for the open day: put onto page "mehr Termine" unless it is there
   // or the page is full, and the day counts as changed. False when the window shows another day.
   bool FileExtraLine(std::string_view date, std::string_view line);
-  // A confirmed alarm of the open day: the first appointment starting at the time keeps it, so
-  // that the window's next save does not bring the alarm back.
-  void ConfirmAlarm(std::string_view date, std::string_view startTime);
+  // A confirmed alarm of the open day: its appointment keeps it, so that the window's next save
+  // does not bring the alarm back.
+  void ConfirmAlarm(const AlarmEntry& alarm);
   // While the reminder list of the day is shown the window refuses to close.
   void SetCloseBlocked(bool on) {
     closeBlocked_ = on;

@@ -146,6 +146,70 @@ TEST_F(AlarmTest, AConfirmedAlarmStaysConfirmedThroughTheOpenWindowAndATimeChang
   EXPECT_EQ(layer.alarms().First().startTime, "11:00");
 }
 
+TEST_F(AlarmTest, TwoAppointmentsAtTheSameTimeAreConfirmedEachInItsOwnSlot) {
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"09:00", "Bank", ""}, {"11:00", "Post", ""}}));
+  SetClock(10, 5, 96, 8, 30);
+  Start();
+  layer.window()->OpenAtDate("10.05.96");
+  std::vector<std::string> shown;
+  auto answerOk = [&] {
+    platform.OnModal("DLG_TERMINALARM", [&](ScriptedDialog& d) {
+      shown.push_back(d.Text(kAlarmText));
+      d.Press(kAlarmOk);
+    });
+  };
+  answerOk();
+  Tick();
+  answerOk();
+  Tick();
+  Tick();  // nothing more is due
+  EXPECT_EQ(shown, (std::vector<std::string>{"Zahnarzt", "Bank"}));
+  DayBuffer day = OnDisk("10.05.96");
+  EXPECT_EQ(day.slot(0).alarmDone, 1);
+  EXPECT_EQ(day.slot(1).alarmDone, 1);
+  EXPECT_EQ(day.slot(2).alarmDone, 0);
+  // The open window took both, so that its next save keeps them.
+  EXPECT_EQ(layer.window()->Day().record.appointments[0].alarmDone, 1);
+  EXPECT_EQ(layer.window()->Day().record.appointments[1].alarmDone, 1);
+  ASSERT_EQ(layer.alarms().size(), 1u);
+  EXPECT_EQ(layer.alarms().First().text, "Post");
+}
+
+TEST_F(AlarmTest, ARepetitionWaitsThroughTheConfirmationOfAnotherAlarm) {
+  // Two at 09:00 and one at 09:10; the first is asked again in five minutes.
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"09:00", "Bank", ""}, {"09:10", "Post", ""}}));
+  SetClock(10, 5, 96, 8, 40);
+  Start();
+  std::vector<std::string> shown;
+  auto answer = [&](int button) {
+    platform.OnModal("DLG_TERMINALARM", [&shown, button](ScriptedDialog& d) {
+      shown.push_back(d.Text(kAlarmText));
+      d.Fill(kAlarmMinutes, "5");
+      d.Press(button);
+    });
+  };
+  answer(kAlarmNochmal);
+  Tick();
+  // The other one at the same time is not taken for the waiting one.
+  answer(kAlarmOk);
+  Tick();
+  answer(kAlarmOk);
+  Tick();
+  SetClock(10, 5, 96, 8, 44);
+  Tick();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Zahnarzt", "Bank", "Post"}));
+  ASSERT_EQ(layer.alarms().size(), 1u);
+  EXPECT_TRUE(layer.alarms().First().waiting);
+  SetClock(10, 5, 96, 8, 45);
+  answer(kAlarmOk);
+  Tick();
+  SetClock(10, 5, 96, 8, 50);
+  Tick();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Zahnarzt", "Bank", "Post", "Zahnarzt"}));
+  EXPECT_EQ(layer.alarms().size(), 0u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(OnDisk("10.05.96").slot(k).alarmDone, 1) << k;
+}
+
 TEST_F(AlarmTest, AnEmptiedSlotForgetsItsConfirmation) {
   DayBuffer day = Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"   ", "", ""}});
   day.slot(0).alarmDone = 1;
