@@ -517,7 +517,7 @@ FileResult CalendarFiles::FinishInterruptedSave() {
   return {};
 }
 
-bool CalendarFiles::LoadIndexFile(const RecordView& days) {
+bool CalendarFiles::LoadIndexFile(const RecordView& days, const RecordView* more) {
   struct stat st;
   if (stat(indexFile_.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   // A size that is no whole number of entries is no index we wrote.
@@ -526,14 +526,33 @@ bool CalendarFiles::LoadIndexFile(const RecordView& days) {
   if (!indexFile_.View(entries).ok() || entries.count() > CalendarIndex::kCapacity) return false;
   const uint32_t count = entries.count(), dayCount = days.count();
   // Every entry must name its own day's record, each record once, with the record's notes;
-  // and every live record must have its entry. Anything else is not the index of these files.
+  // and every live record must have its entry. No date may have two entries: the lookup would
+  // find the first one only, and a day without its record shows empty and is stored twice.
+  // The has-more flags must say which dates morekal.dat holds (a copy put back by hand leaves
+  // kalend.dat as it was): a day flagged without lines would lose them at its next save.
+  // Anything else is not the index of these files.
   std::vector<bool> named(static_cast<size_t>(dayCount) + 1, false);
   uint32_t live = 0, withRecord = 0;
   for (uint32_t n = 0; n < dayCount; ++n)
     if (days.record(n)[0] != 0) ++live;
+  std::unordered_set<std::string> dates, withLines;
+  dates.reserve(count);
+  if (more) {
+    withLines.reserve(more->count());
+    for (uint32_t n = 0; n < more->count(); ++n) {
+      DateText date = MoreRecord::DecodeDate(more->record(n));
+      if (!date.empty() && date != kDeletedDate) withLines.insert(date.str());
+    }
+  }
+  size_t flagged = 0;
   for (uint32_t n = 0; n < count; ++n) {
     IndexEntry e = IndexEntry::Decode(entries.record(n));
     if (e.date.empty() || e.date == kDeletedDate) return false;
+    if (!dates.insert(e.date.str()).second) return false;
+    if (more) {
+      if ((e.hasMore != 0) != (withLines.count(e.date.str()) != 0)) return false;
+      flagged += e.hasMore != 0;
+    }
     if (e.recordNumber == 0) {
       if (e.hasMore == 0) return false;
     } else {
@@ -549,7 +568,7 @@ bool CalendarFiles::LoadIndexFile(const RecordView& days) {
     }
     index_.Place(e);
   }
-  return withRecord == live;
+  return withRecord == live && (!more || flagged == withLines.size());
 }
 
 CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
@@ -560,7 +579,12 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   // kalend.dat is read once: for the check of the saved index or the rebuild, and for whoever
   // scans the days next (the alarm queue at start-up).
   const bool daysRead = days_.View(load.days).ok();
-  if (!daysRead || !LoadIndexFile(load.days)) {
+  // morekal.dat too, for the check of the flags or the rebuild. One that exists but cannot be
+  // read leaves the flags unchecked: a rebuild without it would clear them all.
+  if (!more_.Exists()) more_.Create();
+  RecordView more;
+  const bool moreRead = more_.View(more).ok();
+  if (!daysRead || !LoadIndexFile(load.days, moreRead ? &more : nullptr)) {
     index_.Clear();
     load.rebuilt = true;
     if (daysRead) {
@@ -580,17 +604,15 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
         index_.Place(e);
       }
     }
-    if (!more_.Exists()) more_.Create();
-    RecordView more;
-    if (more_.View(more).ok()) {
+    if (moreRead) {
       std::vector<DateText> dates;
       dates.reserve(more.count());
       for (uint32_t n = 0; n < more.count(); ++n)
         dates.push_back(MoreRecord::DecodeDate(more.record(n)));
       load.leftOut += index_.MarkHasMoreAll(dates);
-      MapMore(more.data(), more.count());
     }
   }
+  if (moreRead) MapMore(more.data(), more.count());
   if (indexThere) unlink(indexFile_.path().c_str());
   index_.Sort();
   return load;

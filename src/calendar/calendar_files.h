@@ -103,9 +103,10 @@ class CalendarFiles {
     size_t leftOut = 0;  // days of the files that found no room in the index
     RecordView days;     // kalend.dat as the index was made from it (empty when unreadable)
   };
-  // Start-up: kalindex.dat when it is there and every entry names its own day's record (then
-  // deleted), else a rebuild from kalend.dat and morekal.dat, in which free records take no
-  // position; sorted by date in both cases.
+  // Start-up: kalindex.dat when it is there, every entry names its own day's record, no date
+  // twice, and its has-more flags are those of morekal.dat (then deleted); else a rebuild from
+  // kalend.dat and morekal.dat, in which free records take no position; sorted by date in both
+  // cases.
   IndexLoad LoadOrRebuildIndex();
   // Shutdown: the used positions to kalindex.dat.
   FileResult SaveIndex();
@@ -129,8 +130,9 @@ class CalendarFiles {
                           const RecordChange& lines);
   // True when the redo record is gone; journalLeft_ stays set until that is on the disk.
   bool RemoveJournal();
-  // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry.
-  bool LoadIndexFile(const RecordView& days);
+  // kalindex.dat into the index, when it is there and fits kalend.dat entry by entry, and its
+  // has-more flags fit morekal.dat (not checked without more).
+  bool LoadIndexFile(const RecordView& days, const RecordView* more);
   // The number of the first MoreRecord of the date (0: none) and its bytes in record.
   FileResult FindMore(std::string_view date, uint32_t& n, std::vector<uint8_t>& record);
   void MapMore(const uint8_t* bytes, uint32_t count);

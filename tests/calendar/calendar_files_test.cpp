@@ -227,6 +227,61 @@ TEST_F(CalendarFilesTest, SavedIndexThatDoesNotFitTheFilesIsRebuilt) {
   EXPECT_FALSE(files.LoadOrRebuildIndex().rebuilt);
 }
 
+TEST_F(CalendarFilesTest, SavedIndexThatHidesADayOrItsLinesIsRebuilt) {
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"09:00", "b", ""}}, {"Zeile b"})).code(), 0);
+  ASSERT_EQ(files.WriteDay(Day("03.01.96", {}, {"nur Zeile"})).code(), 0);
+  ASSERT_TRUE(files.SaveIndex());
+  const std::string saved = dir.Read(kIndexFile);
+  auto entry = [&](size_t n, auto change) {
+    std::string bytes = saved.substr(n * IndexEntry::kBytes, IndexEntry::kBytes);
+    auto* at = reinterpret_cast<uint8_t*>(bytes.data());
+    IndexEntry e = IndexEntry::Decode(at);
+    change(e);
+    e.Encode(at);
+    return bytes;
+  };
+  auto same = [](IndexEntry&) {};
+  struct {
+    const char* name;
+    std::string index;
+  } cases[] = {
+      {"a date named twice, first without its record",
+       entry(0, [](IndexEntry& e) { e.recordNumber = 0, e.noteNumbers = {}; }) + saved},
+      {"lines-only entry changed to a date in front of its own",
+       entry(1, [](IndexEntry& e) { e.date = "02.01.96"; }) + entry(0, same)},
+      {"lines the index says are not there",
+       entry(0, [](IndexEntry& e) { e.hasMore = 0; }) + entry(1, same)},
+      {"lines without entry", entry(0, same)},
+  };
+  for (const auto& c : cases) {
+    dir.Write(kIndexFile, c.index);
+    EXPECT_TRUE(files.LoadOrRebuildIndex().rebuilt) << c.name;
+    DayBuffer b = Read("02.01.96");
+    EXPECT_EQ(b.record.appointments[0].text, "b") << c.name;
+    EXPECT_EQ(b.lines[0], "Zeile b") << c.name;
+    EXPECT_EQ(Read("03.01.96").lines[0], "nur Zeile") << c.name;
+    // Saved again, the day keeps its one record and its lines.
+    ASSERT_EQ(files.WriteDay(b).code(), 0) << c.name;
+    EXPECT_EQ(Records(kKalendFile, DayRecord::kBytes), 1u) << c.name;
+    EXPECT_EQ(Read("02.01.96").lines[0], "Zeile b") << c.name;
+  }
+  dir.Write(kIndexFile, saved);
+  EXPECT_FALSE(files.LoadOrRebuildIndex().rebuilt);
+}
+
+TEST_F(CalendarFilesTest, ExtraLinesPutBackWhileTheProgramWasClosedAreReadAndKept) {
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"09:00", "b", ""}}, {"Geburtstag"})).code(), 0);
+  const std::string copy = dir.Read(kMoreFile);  // what the backup holds
+  ASSERT_EQ(files.WriteDay(Day("02.01.96", {{"09:00", "b", ""}})).code(), 0);
+  ASSERT_TRUE(files.SaveIndex());
+  dir.Write(kMoreFile, copy);  // put back by hand
+  EXPECT_TRUE(files.LoadOrRebuildIndex().rebuilt);
+  DayBuffer b = Read("02.01.96");
+  EXPECT_EQ(b.lines[0], "Geburtstag");
+  ASSERT_EQ(files.WriteDay(b).code(), 0);
+  EXPECT_EQ(Read("02.01.96").lines[0], "Geburtstag");
+}
+
 TEST_F(CalendarFilesTest, FreeRecordsTakeNoPositionInARebuiltIndex) {
   // More records than positions, most of them free: every live day is found.
   DayRecord live;
