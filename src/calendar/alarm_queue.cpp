@@ -70,6 +70,7 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days
     uint32_t slot;
   };
   std::vector<Candidate> candidates;
+  std::array<bool, kEntries> stands{};  // the waiting entry's appointment is still there
   auto alarmAt = [this](const Appointment& a, const DateText& date, TimeText& time,
                         DateText& day) {
     day = date;
@@ -93,9 +94,11 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days
       AlarmEntry& w = entries_[i];
       if (w.date != e.date) continue;
       const int k = AlarmSlot(day, w);
-      if (k < 0 || repeats[static_cast<size_t>(k)]) continue;
+      if (k < 0 || repeats[static_cast<size_t>(k)] || day[static_cast<size_t>(k)].alarmDone != 0)
+        continue;
       repeats[static_cast<size_t>(k)] = true;
       w.slot = static_cast<uint8_t>(k);
+      stands[i] = true;
     }
     for (uint32_t k = 0; k < kSlotsPerDay; ++k) {
       const Appointment& a = day[k];
@@ -107,6 +110,12 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days
           {AlarmKey(n), static_cast<uint32_t>(candidates.size()), e.recordNumber - 1u, k});
     }
   }
+  // A waiting alarm whose appointment was removed, moved to another time or confirmed goes.
+  size_t standing = 0;
+  for (size_t i = 0; i < waiting; ++i)
+    if (stands[i]) entries_[standing++] = entries_[i];
+  for (size_t i = standing; i < waiting; ++i) entries_[i] = AlarmEntry();
+  waiting = standing;
   const size_t room = kEntries - waiting;
   const size_t kept = std::min(room, candidates.size());
   auto earlier = [](const Candidate& a, const Candidate& b) {

@@ -42,7 +42,8 @@ class AlarmQueue {
   void SetLeadTimes(const std::array<uint32_t, 4>& minutes);
 
   // Full: every entry anew. Keep waiting: the entries waiting for a repetition stay, each for
-  // the one appointment it stands for, the others are made anew. The sixteen earliest alarms are kept, so that a day added while
+  // the one appointment it stands for while that is still there and unconfirmed; the others
+  // are made anew. The sixteen earliest alarms are kept, so that a day added while
   // the program runs finds its place among older unconfirmed ones. A kalend.dat that cannot be
   // read leaves only the waiting entries. days: kalend.dat as just read, when the caller holds
   // it; else the file is read.

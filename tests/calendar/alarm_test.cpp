@@ -210,6 +210,20 @@ TEST_F(AlarmTest, ARepetitionWaitsThroughTheConfirmationOfAnotherAlarm) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(OnDisk("10.05.96").slot(k).alarmDone, 1) << k;
 }
 
+TEST_F(AlarmTest, ARepetitionEndsWithItsAppointment) {
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"09:30", "Bank", ""}}));
+  SetClock(10, 5, 96, 8, 30);
+  Start();
+  AnswerNochmal("5");
+  Tick();
+  ASSERT_TRUE(layer.alarms().First().waiting);
+  // The appointment is removed, the other one is kept.
+  ASSERT_EQ(layer.files().WriteDay(Day("10.05.96", {{"09:30", "Bank", ""}})).code(), kDayDone);
+  ASSERT_EQ(layer.alarms().size(), 1u);
+  EXPECT_EQ(layer.alarms().First().text, "Bank");
+  EXPECT_FALSE(layer.alarms().First().waiting);
+}
+
 TEST_F(AlarmTest, AnEmptiedSlotForgetsItsConfirmation) {
   DayBuffer day = Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"   ", "", ""}});
   day.slot(0).alarmDone = 1;
