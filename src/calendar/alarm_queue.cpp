@@ -166,7 +166,7 @@ AlarmEntry* AlarmQueue::Find(const AlarmEntry& alarm) {
   for (AlarmEntry& e : entries_) {
     if (e.Free() || e.date != alarm.date || e.startTime != alarm.startTime) continue;
     if (e.slot == alarm.slot) return &e;
-    if (!sameTime) sameTime = &e;
+    if (!sameTime && e.text == alarm.text) sameTime = &e;
   }
   return sameTime;
 }

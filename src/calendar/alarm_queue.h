@@ -65,7 +65,8 @@ class AlarmQueue {
 
  private:
   void Sort();
-  // The entry of the alarm's appointment: the same day, time and slot, else the same day and time.
+  // The entry of the alarm's appointment: the same day, time and slot, else the same day, time
+  // and text (its day was saved meanwhile and its slot moved).
   AlarmEntry* Find(const AlarmEntry& alarm);
 
   std::array<AlarmEntry, kEntries> entries_;
