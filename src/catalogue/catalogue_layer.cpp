@@ -96,14 +96,16 @@ void CatalogueLayer::OpenBook(Application& app, const std::string& signatur) {
     return;
   }
   BookRecord book;
+  BookPlace place;
   bool found = false;
-  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->Find(signatur, book, found)))
+  if (ShowFileFailure(app.platform(), FileTask::kReadBooks,
+                      file_->Find(signatur, book, found, &place)))
     return;
   if (!found) {
     app.platform().MessageBox(GoneText(signatur), kCaption, MbIcon::kInformation);
     return;
   }
-  window_->Open(book, false);
+  window_->Open(book, false, place);
 }
 
 void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) {

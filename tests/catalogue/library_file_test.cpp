@@ -99,6 +99,26 @@ TEST_F(LibraryFileTest, SaveAppendsANewBookAndOverwritesItUnderItsPreviousShelfM
   EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A2", "A2"}));
 }
 
+// The place holds while the record there is unchanged: once a delete has moved another book
+// into it, the shelf mark decides again, and a book without one is added.
+TEST_F(LibraryFileTest, APlaceThatNowHoldsAnotherBookIsNotOverwritten) {
+  Store({MakeBook("A1", "a", "a"), MakeBook("", "ohne", "x"), MakeBook("", "auch ohne", "y")});
+  BookRecord book;
+  BookPlace place;
+  bool found = false;
+  ASSERT_TRUE(file.Find("", book, found, &place).ok());
+  ASSERT_EQ(place.number, 2u);
+  ASSERT_TRUE(file.Delete("A1").ok());
+
+  book.signatur = "N1";
+  ASSERT_TRUE(file.Save(book, "", place).ok());
+  std::vector<BookRecord> books = Stored();
+  ASSERT_EQ(books.size(), 3u);
+  EXPECT_EQ(books[1].titel, "auch ohne");
+  EXPECT_EQ(books[2].signatur, "N1");
+  EXPECT_EQ(place.number, 3u);
+}
+
 TEST_F(LibraryFileTest, SaveCreatesAMissingFile) {
   std::remove(dir.File("bibo.dat").c_str());
   ASSERT_TRUE(file.Save(MakeBook("A1", "Faust", "Goethe"), "A1").ok());
