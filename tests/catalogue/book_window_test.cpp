@@ -379,7 +379,9 @@ TEST_F(BookWindowTest, AFailedSaveLeavesNoBookBehindAndSavingAgainStoresItOnce) 
     ASSERT_TRUE(BookOpen());
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
-    if (!c.forGood) EXPECT_TRUE(dir.Read("bibo.dat") == before) << "the file as it was";
+    if (!c.forGood) {
+      EXPECT_TRUE(dir.Read("bibo.dat") == before) << "the file as it was";
+    }
 
     Book().Press(kBookSichern);
     EXPECT_FALSE(BookOpen());
