@@ -117,8 +117,9 @@ void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) 
   FillBookLines(books, order, lines);
   lists.ListKind = "Bibo";
   int choice = ShowBookLines(app, lines);
+  // Neu asks for a new book whatever the list was for.
   if (choice == kResultNeu) {
-    if (!toDelete) OpenNewBook();
+    OpenNewBook();
     return;
   }
   if (choice != kResultOk) return;

@@ -89,7 +89,7 @@ TEST_F(BookListsTest, ABookNoLongerInTheFileIsNotOpened) {
             "\rDas Buch mit der Signatur A7\rist nicht mehr vorhanden.");
 }
 
-TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBook) {
+TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBookInEveryList) {
   std::vector<BookRecord> books;
   for (int i = 0; i < 11; ++i)
     books.push_back(MakeBook("S" + std::to_string(i), std::string(1, char('A' + i)) + "-Titel",
@@ -107,9 +107,17 @@ TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBook) {
   EXPECT_EQ(Book().Text(kBookSignatur), "S2");
   Book().Close();
 
-  ListOf("DLG_KARTEIUEBERSICHT", kLibraryByTitle, kResultNeu);
-  EXPECT_EQ(Book().Text(kBookSignatur), "");
-  EXPECT_EQ(Book().Focused(), kBookSignatur);
+  // The list for deleting offers Neu too; it deletes nothing then.
+  for (uint16_t code : {kLibraryByTitle, kLibraryByAuthor, kLibraryDelete}) {
+    SCOPED_TRACE(code);
+    ListOf("DLG_KARTEIUEBERSICHT", code, kResultNeu);
+    ASSERT_TRUE(BookOpen());
+    EXPECT_EQ(Book().Text(kBookSignatur), "");
+    EXPECT_EQ(Book().Focused(), kBookSignatur);
+    Book().Close();
+  }
+  EXPECT_EQ(Stored().size(), 11u);
+  EXPECT_TRUE(platform.Messages().empty());
 }
 
 TEST_F(BookListsTest, DeleteAsksAndRemovesEveryBookOfTheShelfMark) {
