@@ -159,7 +159,7 @@ void CatalogueLayer::PrintBookList(Application& app) {
   std::vector<BookRecord> books;
   if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
   std::vector<std::string> text = BookListText(books, TodayText(app.platform().clock()).view());
-  PrintLines(app, "print.tmp", ThroughPrintFile(app.ProgramDir() + "print.tmp", text));
+  PrintLines(app, kPrintFileName, ThroughPrintFile(app.ProgramDir() + kPrintFileName, text));
 }
 
 }  // namespace quend

@@ -1,6 +1,7 @@
 #include "catalogue/book_lists.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -199,6 +200,19 @@ TEST_F(BookListsTest, ThePrintedBookListOfTwoBooks) {
             (Lines{"Quendelhof - Bücherliste          Stand:10.05.96"_ansi, "", "Signatur: A7",
                    "   Titel: Faust", "   Autor: Goethe", "", "Signatur: B2",
                    "   Titel: Zauberberg", "   Autor: Mann", ""}));  // 2 + 2 x 4 lines
+  EXPECT_FALSE(dir.Exists("print.tmp"));
+}
+
+// A hard link standing at print.tmp is removed: the file it shares its data with is not
+// written through it.
+TEST_F(BookListsTest, ThePrintedBookListWritesNoFileThroughALink) {
+  Store({MakeBook("A7", "Faust", "Goethe")});
+  dir.Write("fremd.txt", "nicht von uns");
+  ASSERT_EQ(link(dir.File("fremd.txt").c_str(), dir.File("print.tmp").c_str()), 0);
+  Command(kLibraryPrint);
+  ASSERT_EQ(platform.printed.size(), 1u);
+  EXPECT_EQ(platform.printed[0].Lines(0).size(), 6u);
+  EXPECT_EQ(dir.Read("fremd.txt"), "nicht von uns");
   EXPECT_FALSE(dir.Exists("print.tmp"));
 }
 
