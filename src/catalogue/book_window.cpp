@@ -236,7 +236,8 @@ bool BookWindow::Save() {
   book.lentUntil = s.lentUntil;
 
   // A failed write keeps the dialog open with the input.
-  if (ShowFileFailure(app_.platform(), FileTask::kSaveBook, file_.Save(book, previousSignatur_, place_)))
+  if (ShowFileFailure(app_.platform(), FileTask::kSaveBook,
+                      file_.Save(book, previousSignatur_, place_)))
     return false;
   shown_ = book;
   previousSignatur_ = book.signatur.str();

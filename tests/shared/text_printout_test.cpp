@@ -203,9 +203,12 @@ TEST(PrintFileTest, AFreshFileWhateverStandsAtItsName) {
   const struct {
     const char* what;
     There there;
-  } cases[] = {{"nothing", There::kNothing},          {"a file left behind", There::kLeftOver},
-               {"a symbolic link", There::kSymlink},   {"a hard link", There::kHardLink},
-               {"a dangling link", There::kDanglingLink}, {"a folder", There::kFolder}};
+  } cases[] = {{"nothing", There::kNothing},
+               {"a file left behind", There::kLeftOver},
+               {"a symbolic link", There::kSymlink},
+               {"a hard link", There::kHardLink},
+               {"a dangling link", There::kDanglingLink},
+               {"a folder", There::kFolder}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
