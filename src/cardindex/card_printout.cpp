@@ -1,14 +1,8 @@
 #include "cardindex/card_printout.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/file_messages.h"
-#include "shared/save_file.h"
 #include "shared/text_printout.h"
 
 namespace quend {
@@ -38,7 +32,6 @@ constexpr size_t kLeftColumn = 28;      // a left telephone value is padded to t
 constexpr size_t kMailFirstLine = 70;
 constexpr size_t kNoteLineChars = 50;
 constexpr size_t kNoteLineExtra = 10;
-constexpr size_t kPrintLineMax = 255;
 
 std::string Padded(std::string_view value, size_t width) {
   std::string s(value);
@@ -68,35 +61,6 @@ void AddAddress(std::vector<std::string>& out, const char* label, std::string_vi
 void AddColumns(std::vector<std::string>& out, const char* leftLabel, std::string_view left,
                 const char* rightLabel, std::string_view right) {
   out.push_back(leftLabel + Padded(left, kLeftColumn) + rightLabel + std::string(right));
-}
-
-std::string FileText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
-// print.tmp read back, one line a text line, at most 255 characters each.
-bool ReadPrintFile(const std::string& path, TextLines& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    const size_t next = end == std::string::npos ? text.size() : end + 1;
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kPrintLineMax) line.resize(kPrintLineMax);
-    out.Add(std::move(line));
-    at = next;
-  }
-  return true;
 }
 
 }  // namespace
@@ -193,17 +157,13 @@ PrintResult PrintCard(Application& app, Dialog* parent, const CardRecord& card, 
   }
 
   // The lines travel through print.tmp, which exists only while the printout is prepared.
-  const std::string path = printDir + kPrintFileName;
-  if (ShowFileFailure(platform, FileTask::kSaveCard, ReplaceFile(path, FileText(lines)))) {
-    return PrintResult::kFailed;
-  }
   TextLines printed;
-  const bool read = ReadPrintFile(path, printed);
-  unlink(path.c_str());
-  if (!read) {
+  FileResult r = PassThroughPrintFile(printDir + kPrintFileName, lines, printed);
+  if (r.op == FileOp::kRead) {
     platform.MessageBox(kPrintFailedText, kPrintFailedCaption, MbIcon::kStop);
     return PrintResult::kFailed;
   }
+  if (ShowFileFailure(platform, FileTask::kSaveCard, r)) return PrintResult::kFailed;
   TextPrintout printout(kPrintFileName, printed);
   return printer->Print(parent, printout);
 }

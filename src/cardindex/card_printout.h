@@ -10,10 +10,9 @@
 #include "cardindex/card_record.h"
 #include "platform/printer.h"
 #include "shared/application.h"
+#include "shared/text_printout.h"
 
 namespace quend {
-
-inline constexpr const char* kPrintFileName = "print.tmp";
 
 // The lines of the printout from the date line down to "Bemerkung:".
 std::vector<std::string> CardPrintoutLines(const CardRecord& card, std::string_view today);

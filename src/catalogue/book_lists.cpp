@@ -1,15 +1,10 @@
 #include "catalogue/book_lists.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "shared/card_overview.h"
 #include "platform/ansi_text.h"
-#include "shared/save_file.h"
 
 namespace quend {
 
@@ -41,16 +36,6 @@ DialogTemplate MakeSearchName() {
       MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 100, 30, 52, 15),
   };
   return t;
-}
-
-bool WriteText(const std::string& path, const std::vector<std::string>& text) {
-  std::string bytes;
-  for (const std::string& line : text) bytes += line + "\r\n";
-  // A link of that name is not followed: it would truncate a file that is not ours.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  return close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -158,19 +143,8 @@ std::vector<std::string> BookListText(const std::vector<BookRecord>& books,
 
 TextLines ThroughPrintFile(const std::string& path, const std::vector<std::string>& text) {
   TextLines lines;
-  std::vector<std::string> back;
-  bool read = false;
-  if (WriteText(path, text)) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      back.push_back(line);
-    }
-    read = !in.bad() && back.size() == text.size();
-  }
-  unlink(path.c_str());
-  for (const std::string& line : read ? back : text) lines.Add(line);
+  if (PassThroughPrintFile(path, text, lines).ok()) return lines;
+  for (const std::string& line : text) lines.Add(line);
   return lines;
 }
 

@@ -44,9 +44,8 @@ TextLines BorrowedPrintLines(std::string_view name, const ResultLines& lines);
 // The printed book list: heading with the date, an empty line, four lines per book, the
 // books by title (equal titles in file order).
 std::vector<std::string> BookListText(const std::vector<BookRecord>& books, std::string_view today);
-// The text goes to print.tmp and back line by line; the file is erased afterwards. When the
-// file cannot be written or read, the lines come from the text itself: the file is only a
-// way station.
+// The text goes through print.tmp and back (PassThroughPrintFile). When the file cannot be
+// written or read, the lines come from the text itself: the file is only a way station.
 TextLines ThroughPrintFile(const std::string& path, const std::vector<std::string>& text);
 
 // Prints the lines under the title through the application's printer.

@@ -162,13 +162,14 @@ bool BookWindow::IsOpen() const {
   return dialog_ && dialog_->IsOpen();
 }
 
-bool BookWindow::Open(const BookRecord& book, bool newBook) {
+bool BookWindow::Open(const BookRecord& book, bool newBook, const BookPlace& place) {
   if (IsOpen()) {
     dialog_->Activate();
     return false;
   }
   shown_ = book;
   previousSignatur_ = book.signatur.str();
+  place_ = place;
   // The default belongs to the snapshot, so that it alone is no change.
   if (!shown_.Lent()) shown_.lentFrom = TodayText(app_.platform().clock());
   dialog_ = std::make_unique<Window>(*this, app_.platform(), app_.MainWindow());
@@ -235,7 +236,8 @@ bool BookWindow::Save() {
   book.lentUntil = s.lentUntil;
 
   // A failed write keeps the dialog open with the input.
-  if (ShowFileFailure(app_.platform(), FileTask::kSaveBook, file_.Save(book, previousSignatur_)))
+  if (ShowFileFailure(app_.platform(), FileTask::kSaveBook,
+                      file_.Save(book, previousSignatur_, place_)))
     return false;
   shown_ = book;
   previousSignatur_ = book.signatur.str();

@@ -59,9 +59,10 @@ class BookWindow {
   BookWindow& operator=(const BookWindow&) = delete;
 
   // Shows the book; a new book gets the focus in its shelf mark, any other in the borrower's
-  // Name. A book without a borrower shows today as "von:" as if it had been stored so. While a
-  // book dialog is open nothing changes (the open one comes to the front): false.
-  bool Open(const BookRecord& book, bool newBook);
+  // Name. A book without a borrower shows today as "von:" as if it had been stored so. place is
+  // where the book was found; it is saved there. While a book dialog is open nothing changes
+  // (the open one comes to the front): false.
+  bool Open(const BookRecord& book, bool newBook, const BookPlace& place = {});
   bool IsOpen() const;
   // The change check, as the close box runs it; true when the dialog is closed now.
   bool CloseRequest();
@@ -95,6 +96,7 @@ class BookWindow {
   std::unique_ptr<Window> dialog_;
   BookRecord shown_;
   std::string previousSignatur_;
+  BookPlace place_;
   bool closing_ = false;  // the change check runs: a second close waits for its answer
 };
 

@@ -96,14 +96,16 @@ void CatalogueLayer::OpenBook(Application& app, const std::string& signatur) {
     return;
   }
   BookRecord book;
+  BookPlace place;
   bool found = false;
-  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->Find(signatur, book, found)))
+  if (ShowFileFailure(app.platform(), FileTask::kReadBooks,
+                      file_->Find(signatur, book, found, &place)))
     return;
   if (!found) {
     app.platform().MessageBox(GoneText(signatur), kCaption, MbIcon::kInformation);
     return;
   }
-  window_->Open(book, false);
+  window_->Open(book, false, place);
 }
 
 void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) {
@@ -115,8 +117,9 @@ void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) 
   FillBookLines(books, order, lines);
   lists.ListKind = "Bibo";
   int choice = ShowBookLines(app, lines);
+  // Neu asks for a new book whatever the list was for.
   if (choice == kResultNeu) {
-    if (!toDelete) OpenNewBook();
+    OpenNewBook();
     return;
   }
   if (choice != kResultOk) return;
@@ -156,7 +159,7 @@ void CatalogueLayer::PrintBookList(Application& app) {
   std::vector<BookRecord> books;
   if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
   std::vector<std::string> text = BookListText(books, TodayText(app.platform().clock()).view());
-  PrintLines(app, "print.tmp", ThroughPrintFile(app.ProgramDir() + "print.tmp", text));
+  PrintLines(app, kPrintFileName, ThroughPrintFile(app.ProgramDir() + kPrintFileName, text));
 }
 
 }  // namespace quend

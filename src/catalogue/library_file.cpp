@@ -1,5 +1,7 @@
 #include "catalogue/library_file.h"
 
+#include <algorithm>
+
 #include "shared/file_messages.h"
 
 namespace quend {
@@ -17,7 +19,8 @@ FileResult LibraryFile::ReadRecords(std::vector<uint8_t>& bytes, uint32_t& count
   return r;
 }
 
-FileResult LibraryFile::Find(std::string_view signatur, BookRecord& book, bool& found) {
+FileResult LibraryFile::Find(std::string_view signatur, BookRecord& book, bool& found,
+                             BookPlace* place) {
   found = false;
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
@@ -27,6 +30,11 @@ FileResult LibraryFile::Find(std::string_view signatur, BookRecord& book, bool& 
     if (StoredSignatur(record) == signatur) {
       book = DecodeBook(record);
       found = true;
+      if (place) {
+        place->number = i + 1;
+        std::copy_n(record, kBookRecordSize, place->bytes.begin());
+        place->unsure.reset();
+      }
       break;
     }
   }
@@ -34,21 +42,49 @@ FileResult LibraryFile::Find(std::string_view signatur, BookRecord& book, bool& 
 }
 
 FileResult LibraryFile::Save(const BookRecord& book, std::string_view previousSignatur) {
-  uint8_t record[kBookRecordSize] = {};
-  EncodeBook(book, record);
+  BookPlace place;
+  return Save(book, previousSignatur, place);
+}
+
+FileResult LibraryFile::Save(const BookRecord& book, std::string_view previousSignatur,
+                             BookPlace& place) {
+  std::array<uint8_t, kBookRecordSize> record{};
+  EncodeBook(book, record.data());
   if (!file_.Exists()) {
     if (FileResult r = file_.Create(); !r.ok()) return r;
   }
-  if (!previousSignatur.empty()) {
-    std::vector<uint8_t> bytes;
-    uint32_t count = 0;
-    if (FileResult r = ReadRecords(bytes, count); !r.ok()) return r;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (StoredSignatur(bytes.data() + size_t{i} * kBookRecordSize) == previousSignatur)
-        return file_.Write(i + 1, record);
-    }
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  if (FileResult r = ReadRecords(bytes, count); !r.ok()) return r;
+  auto at = [&bytes](uint32_t n) { return bytes.data() + size_t{n - 1} * kBookRecordSize; };
+  auto holds = [&](uint32_t n, const std::array<uint8_t, kBookRecordSize>& b) {
+    return std::equal(b.begin(), b.end(), at(n));
+  };
+
+  uint32_t n = 0;
+  // The place decides while nothing else has been written there (a delete moves the books
+  // behind the deleted ones).
+  if (place.number >= 1 && place.number <= count &&
+      (holds(place.number, place.bytes) || (place.unsure && holds(place.number, *place.unsure))))
+    n = place.number;
+  if (n == 0 && !previousSignatur.empty()) {
+    for (uint32_t i = 1; i <= count && n == 0; ++i)
+      if (StoredSignatur(at(i)) == previousSignatur) n = i;
   }
-  return file_.Append(record);
+  if (n == 0) n = count + 1;
+
+  std::array<uint8_t, kBookRecordSize> old{};
+  if (n <= count) std::copy_n(at(n), kBookRecordSize, old.begin());
+  bool mayStand = false;
+  FileResult r = file_.WriteOrTakeBack(n, record.data(), &mayStand);
+  if (r.ok()) {
+    place = {n, record, std::nullopt};
+  } else if (mayStand) {
+    // An append may stand whole or in part (a part is overwritten by the next append); a
+    // record written in place holds the old book or the new one.
+    place = n > count ? BookPlace{n, record, std::nullopt} : BookPlace{n, old, record};
+  }
+  return r;
 }
 
 FileResult LibraryFile::Delete(std::string_view signatur, int* removed) {

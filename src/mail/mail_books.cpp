@@ -90,7 +90,8 @@ FileResult MailBooks::Write(const MailRecord& mail) {
   if (mail.recordNo < 1) return FileResult::Failed(FileOp::kWrite, file.path(), ERANGE);
   uint8_t bytes[kMailRecordSize];
   EncodeMail(mail, bytes);
-  return file.Write(static_cast<uint32_t>(mail.recordNo), bytes);
+  // A letter reported as not saved is not in the book either.
+  return file.WriteOrTakeBack(static_cast<uint32_t>(mail.recordNo), bytes);
 }
 
 MailRecord MailBooks::New(uint16_t kind) const {

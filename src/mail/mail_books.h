@@ -31,7 +31,7 @@ class MailBooks {
   // The letter at mail.recordNo of the book of mail.kind, plain. Fails for a number outside
   // the book and for a book that cannot be read; the buffer is unchanged then.
   FileResult Read(MailRecord& mail) const;
-  // At mail.recordNo; Count + 1 appends.
+  // At mail.recordNo; Count + 1 appends. A write that fails leaves the book as it was.
   FileResult Write(const MailRecord& mail);
   // A new letter for the end of the book, dated today; nothing is written.
   MailRecord New(uint16_t kind) const;

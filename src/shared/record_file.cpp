@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "shared/file_calls.h"
 #include "shared/save_file.h"
@@ -259,6 +260,23 @@ FileResult RecordFile::Truncate(uint32_t count) {
   if (FileDataSync(fd.get()) != 0) return Fail(FileOp::kWrite, errno);
   if (!fd.Close()) return Fail(FileOp::kWrite, errno);
   return FileResult{};
+}
+
+FileResult RecordFile::WriteOrTakeBack(uint32_t n, const uint8_t* record, bool* mayStand) {
+  if (mayStand) *mayStand = false;
+  uint32_t count = 0;
+  if (FileResult r = Count(count); !r.ok()) return Fail(FileOp::kWrite, r.err);
+  if (n < 1 || n > static_cast<uint64_t>(count) + 1) return Fail(FileOp::kWrite, ERANGE);
+  std::vector<uint8_t> old;
+  if (n <= count) {
+    old.resize(size_);
+    if (FileResult r = Read(n, old.data()); !r.ok()) return Fail(FileOp::kWrite, r.err);
+  }
+  FileResult w = Write(n, record);
+  if (w.ok()) return w;
+  FileResult back = old.empty() ? Truncate(count) : Write(n, old.data());
+  if (!back.ok() && mayStand) *mayStand = true;
+  return w;
 }
 
 FileResult RecordFile::ReplaceAll(std::string_view records) {

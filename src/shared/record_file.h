@@ -76,6 +76,11 @@ class RecordFile {
   FileResult AppendAll(std::string_view records, uint32_t* first = nullptr);
   // Cuts the file back to its first count records, flushed; takes back a failed append.
   FileResult Truncate(uint32_t count);
+  // Write, for a save that must leave nothing behind when it fails: a write that failed at its
+  // flush may be in the file all the same, so the old record is written again, or an append is
+  // cut off. *mayStand (when given) is set when that failed too: record n may then hold the
+  // new bytes, the old ones or a part of them.
+  FileResult WriteOrTakeBack(uint32_t n, const uint8_t* record, bool* mayStand = nullptr);
   // Replaces the whole file by these records (temporary file, flush, rename).
   FileResult ReplaceAll(std::string_view records);
 

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "platform/printer.h"
+#include "shared/file_result.h"
 
 namespace quend {
+
+// The text file through which a book's printout passes: one line a text line, ended by CR LF.
+inline constexpr const char* kPrintFileName = "print.tmp";
 
 // The lines of a printout, each owned by the collection; a slot may be empty.
 class TextLines {
@@ -55,5 +59,13 @@ class TextPrintout : public Printout {
   int firstLine_ = 0;
   int lastLine_ = 0;
 };
+
+// Writes the text into print.tmp at path, reads it back into lines (at most 255 characters a
+// line) and removes the file again. print.tmp is always a fresh file of the program's own:
+// whatever stands at path is removed first (a link is removed, never followed or written
+// through) and the file is created exclusively, so that no other file is ever written. On
+// failure lines is left empty and nothing of the program's stays at path.
+FileResult PassThroughPrintFile(const std::string& path, const std::vector<std::string>& text,
+                                TextLines& lines);
 
 }  // namespace quend

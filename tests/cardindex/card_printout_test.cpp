@@ -1,6 +1,7 @@
 #include "cardindex/card_printout.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,20 @@ TEST_F(CardPrintoutTest, APrintFileThatCannotBeWrittenIsToldAndNothingPrinted) {
   ASSERT_EQ(platform.Messages().size(), 2u);
   EXPECT_NE(platform.Messages()[1].text.find("PRINT.TMP"), std::string::npos);
   EXPECT_EQ(platform.Messages()[1].icon, MbIcon::kStop);
+}
+
+// A link standing at print.tmp (to quend.ini, say) is removed, and the file it names is left
+// alone.
+TEST_F(CardPrintoutTest, ALinkAtThePrintFilesNameIsNotFollowed) {
+  const std::string settings = "[Quend]\r\nEXE-Pfad=/opt/quend/\r\n";
+  dir.Write("quend.ini", settings);
+  ASSERT_EQ(symlink(dir.File("quend.ini").c_str(), dir.File("print.tmp").c_str()), 0);
+  CardRecord card;
+  card.institution1 = "Stadtwerke";
+  card.institution2 = "Abt. 3";
+  card.land = "Schweiz";
+  EXPECT_EQ(Print(card, kIdNo), Golden("card_institution.txt"));
+  EXPECT_EQ(dir.Read("quend.ini"), settings);
 }
 
 TEST_F(CardPrintoutTest, ThePrintDialogCancelledLeavesNoPrintFile) {

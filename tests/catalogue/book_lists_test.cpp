@@ -1,6 +1,7 @@
 #include "catalogue/book_lists.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -89,7 +90,7 @@ TEST_F(BookListsTest, ABookNoLongerInTheFileIsNotOpened) {
             "\rDas Buch mit der Signatur A7\rist nicht mehr vorhanden.");
 }
 
-TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBook) {
+TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBookInEveryList) {
   std::vector<BookRecord> books;
   for (int i = 0; i < 11; ++i)
     books.push_back(MakeBook("S" + std::to_string(i), std::string(1, char('A' + i)) + "-Titel",
@@ -107,9 +108,17 @@ TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBook) {
   EXPECT_EQ(Book().Text(kBookSignatur), "S2");
   Book().Close();
 
-  ListOf("DLG_KARTEIUEBERSICHT", kLibraryByTitle, kResultNeu);
-  EXPECT_EQ(Book().Text(kBookSignatur), "");
-  EXPECT_EQ(Book().Focused(), kBookSignatur);
+  // The list for deleting offers Neu too; it deletes nothing then.
+  for (uint16_t code : {kLibraryByTitle, kLibraryByAuthor, kLibraryDelete}) {
+    SCOPED_TRACE(code);
+    ListOf("DLG_KARTEIUEBERSICHT", code, kResultNeu);
+    ASSERT_TRUE(BookOpen());
+    EXPECT_EQ(Book().Text(kBookSignatur), "");
+    EXPECT_EQ(Book().Focused(), kBookSignatur);
+    Book().Close();
+  }
+  EXPECT_EQ(Stored().size(), 11u);
+  EXPECT_TRUE(platform.Messages().empty());
 }
 
 TEST_F(BookListsTest, DeleteAsksAndRemovesEveryBookOfTheShelfMark) {
@@ -191,6 +200,19 @@ TEST_F(BookListsTest, ThePrintedBookListOfTwoBooks) {
             (Lines{"Quendelhof - Bücherliste          Stand:10.05.96"_ansi, "", "Signatur: A7",
                    "   Titel: Faust", "   Autor: Goethe", "", "Signatur: B2",
                    "   Titel: Zauberberg", "   Autor: Mann", ""}));  // 2 + 2 x 4 lines
+  EXPECT_FALSE(dir.Exists("print.tmp"));
+}
+
+// A hard link standing at print.tmp is removed: the file it shares its data with is not
+// written through it.
+TEST_F(BookListsTest, ThePrintedBookListWritesNoFileThroughALink) {
+  Store({MakeBook("A7", "Faust", "Goethe")});
+  dir.Write("fremd.txt", "nicht von uns");
+  ASSERT_EQ(link(dir.File("fremd.txt").c_str(), dir.File("print.tmp").c_str()), 0);
+  Command(kLibraryPrint);
+  ASSERT_EQ(platform.printed.size(), 1u);
+  EXPECT_EQ(platform.printed[0].Lines(0).size(), 6u);
+  EXPECT_EQ(dir.Read("fremd.txt"), "nicht von uns");
   EXPECT_FALSE(dir.Exists("print.tmp"));
 }
 

@@ -8,6 +8,7 @@
 #include "catalogue_fixture.h"
 #include "platform/ansi_text.h"
 #include "shared/exchange_record.h"
+#include "support/file_faults.h"
 #include "support/file_size_limit.h"
 
 namespace quend {
@@ -345,6 +346,67 @@ TEST_F(BookWindowTest, AFailedWriteKeepsTheInputOnScreen) {
   EXPECT_NE(platform.Messages()[0].text.find("BIBO.DAT konnte nicht geschrieben werden."),
             std::string::npos);
   EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
+}
+
+// A write that fails at its flush may be in the file all the same. The book is taken back out
+// of it; where even that fails, saving again after the disk is well writes the same record, so
+// that the book is never stored twice.
+TEST_F(BookWindowTest, AFailedSaveLeavesNoBookBehindAndSavingAgainStoresItOnce) {
+  const struct {
+    bool newBook;
+    bool forGood;  // the take-back fails too
+  } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.newBook ? "new book" : "changed shelf mark") +
+                 (c.forGood ? ", disk broken for good" : ", once"));
+    Store({MakeBook("A7", "Faust", "Goethe"), MakeBook("B2", "Zauberberg", "Mann")});
+    platform.ClearMessages();
+    if (c.newBook) {
+      Command(kLibraryNewBook);
+      FillKeys(Book(), "C3", "Ulysses", "Joyce");
+    } else {
+      PickLine("DLG_CSEBOXBIBO", 0);
+      Command(kLibraryByTitle);
+      Book().Fill(kBookSignatur, "A8");
+    }
+    const std::string before = dir.Read("bibo.dat");
+    {
+      test::FileFaults faults;
+      faults.FailAt(2, EIO, c.forGood);  // the flush after the write
+      Book().Press(kBookSichern);
+      ASSERT_TRUE(faults.Hit());
+    }
+    ASSERT_TRUE(BookOpen());
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
+    if (!c.forGood) {
+      EXPECT_TRUE(dir.Read("bibo.dat") == before) << "the file as it was";
+    }
+
+    Book().Press(kBookSichern);
+    EXPECT_FALSE(BookOpen());
+    EXPECT_EQ(StoredSignaturen(), c.newBook ? (std::vector<std::string>{"A7", "B2", "C3"})
+                                            : (std::vector<std::string>{"A8", "B2"}));
+  }
+}
+
+// A book without a shelf mark (from an older or foreign file) is found again by its place: it
+// gets the mark typed for it instead of a second record.
+TEST_F(BookWindowTest, ABookWithoutShelfMarkIsSavedInItsPlace) {
+  Store({MakeBook("", "Faust", "Goethe"), MakeBook("B2", "Zauberberg", "Mann")});
+  PickLine("DLG_CSEBOXBIBO", 0);
+  Command(kLibraryByTitle);
+  ASSERT_EQ(Book().Text(kBookTitel), "Faust");
+  Book().Fill(kBookSignatur, "A7");
+  Book().Press(kBookSichern);
+  EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"A7", "B2"}));
+
+  PickLine("DLG_CSEBOXBIBO", 0);
+  Command(kLibraryByTitle);
+  Book().Fill(kBookTitel, "Faust I");
+  Book().Press(kBookSichern);
+  ASSERT_EQ(Stored().size(), 2u);
+  EXPECT_EQ(Stored()[0].titel, "Faust I");
 }
 
 }  // namespace

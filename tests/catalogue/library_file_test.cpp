@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "catalogue_fixture.h"
+#include "support/file_faults.h"
 #include "support/file_size_limit.h"
 
 namespace quend {
@@ -99,6 +101,26 @@ TEST_F(LibraryFileTest, SaveAppendsANewBookAndOverwritesItUnderItsPreviousShelfM
   EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A2", "A2"}));
 }
 
+// The place holds while the record there is unchanged: once a delete has moved another book
+// into it, the shelf mark decides again, and a book without one is added.
+TEST_F(LibraryFileTest, APlaceThatNowHoldsAnotherBookIsNotOverwritten) {
+  Store({MakeBook("A1", "a", "a"), MakeBook("", "ohne", "x"), MakeBook("", "auch ohne", "y")});
+  BookRecord book;
+  BookPlace place;
+  bool found = false;
+  ASSERT_TRUE(file.Find("", book, found, &place).ok());
+  ASSERT_EQ(place.number, 2u);
+  ASSERT_TRUE(file.Delete("A1").ok());
+
+  book.signatur = "N1";
+  ASSERT_TRUE(file.Save(book, "", place).ok());
+  std::vector<BookRecord> books = Stored();
+  ASSERT_EQ(books.size(), 3u);
+  EXPECT_EQ(books[1].titel, "auch ohne");
+  EXPECT_EQ(books[2].signatur, "N1");
+  EXPECT_EQ(place.number, 3u);
+}
+
 TEST_F(LibraryFileTest, SaveCreatesAMissingFile) {
   std::remove(dir.File("bibo.dat").c_str());
   ASSERT_TRUE(file.Save(MakeBook("A1", "Faust", "Goethe"), "A1").ok());
@@ -150,6 +172,67 @@ TEST_F(LibraryFileTest, AFullDiskLeavesTheFileAsItWas) {
     EXPECT_EQ(r.file, dir.File("bibo.dat"));
   }
   EXPECT_EQ(dir.Read("bibo.dat"), before);
+}
+
+// A save stopped (a crash) or failing at each of its writes and flushes in turn: a crash leaves
+// the old file or the new one; a failure reported leaves the old one, or, where the disk stays
+// broken, a second save once it is well gives the new one, never a book twice.
+TEST_F(LibraryFileTest, EveryStopAndFailureOfASaveLeavesTheOldOrTheNewFile) {
+  const std::vector<BookRecord> old{MakeBook("A7", "Faust", "Goethe"),
+                                    MakeBook("", "ohne", "Mark")};
+  BookRecord renamed = MakeBook("A8", "Faust", "Goethe");
+  BookRecord marked = MakeBook("M1", "ohne", "Mark");
+  BookRecord fresh = MakeBook("C3", "Ulysses", "Joyce");
+  const struct {
+    const char* what;
+    const BookRecord& book;
+    const char* previous;
+    uint32_t at;  // the place it was found at, 0 for a new book
+    std::vector<BookRecord> after;
+  } saves[] = {{"shelf mark changed", renamed, "A7", 1, {renamed, old[1]}},
+               {"shelf mark given", marked, "", 2, {old[0], marked}},
+               {"new book", fresh, "", 0, {old[0], old[1], fresh}}};
+  const std::string before = BookBytes(old);
+  for (const auto& save : saves) {
+    const std::string after = BookBytes(save.after);
+    for (const test::Fault& f : test::kFaults) {
+      for (size_t n = 1;; ++n) {
+        SCOPED_TRACE(std::string(save.what) + ", " + f.name + " at call " + std::to_string(n));
+        dir.Write("bibo.dat", before);
+        BookPlace place;
+        if (save.at) {
+          place.number = save.at;
+          std::copy_n(before.data() + (save.at - 1) * kBookRecordSize, kBookRecordSize,
+                      place.bytes.begin());
+        }
+        bool hit = false, crashed = false;
+        FileResult r;
+        {
+          test::FileFaults faults;
+          test::Arm(faults, f, n);
+          try {
+            r = file.Save(save.book, save.previous, place);
+          } catch (const test::SimulatedCrash&) {
+            crashed = true;
+          }
+          hit = faults.Hit();
+        }
+        const std::string now = dir.Read("bibo.dat");
+        if (crashed) {
+          EXPECT_TRUE(now == before || now == after) << "neither the old file nor the new";
+        } else if (!r.ok()) {
+          if (!f.forGood) {
+            EXPECT_TRUE(now == before) << "a failure left something behind";
+          }
+          ASSERT_TRUE(file.Save(save.book, save.previous, place).ok());
+          EXPECT_TRUE(dir.Read("bibo.dat") == after) << "saving again gave another file";
+        } else {
+          EXPECT_TRUE(now == after);
+        }
+        if (!hit) break;
+      }
+    }
+  }
 }
 
 TEST_F(LibraryFileTest, OpenLibraryRestoresFromTheCopyOrCreatesAnEmptyFile) {

@@ -3,6 +3,7 @@
 #include "mail_fixture.h"
 #include "shared/exchange_record.h"
 #include "shared/result_list.h"
+#include "support/file_faults.h"
 
 namespace quend::test {
 namespace {
@@ -250,6 +251,41 @@ TEST_F(MailLogTest, BrowsingAnEmptyBookOpensANewEntry) {
   EXPECT_EQ(Header(), "0001 / 0000");
   EXPECT_EQ(Open().Focused(), kIdName);
   EXPECT_FALSE(Open().dialog().Enabled(kIdEingang));
+}
+
+// A write that fails at its flush may be in the book all the same: a letter reported as not
+// saved, new or changed, is taken back, and saving it again stores it once.
+TEST_F(MailLogTest, ALetterNotSavedIsNotLeftInTheBook) {
+  StoreIncoming({MakeMail("Meier")});
+  const struct {
+    uint16_t command;
+    const char* name;
+    int32_t stored;  // where Sichern puts it in the end
+  } cases[] = {{kMailNewIncoming, "Berg", 2}, {kMailBrowseIncoming, "Maier", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.ClearMessages();
+    mail.Command(c.command);
+    Open().Fill(kIdName, c.name);
+    const std::string before = dir.Read("poe1996.dat");
+    {
+      FileFaults faults;
+      faults.FailAt(2, EIO, false);  // the flush after the write
+      Open().Press(kIdMailSichern);
+      ASSERT_TRUE(faults.Hit());
+    }
+    EXPECT_TRUE(dir.Read("poe1996.dat") == before) << "the book as it was";
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
+    EXPECT_EQ(X().addressee, kExchangeNobody) << "no notice for a letter not saved";
+    EXPECT_EQ(Open().Text(kIdName), c.name);
+
+    Open().Press(kIdMailSichern);
+    EXPECT_EQ(mail.books().Count(kMailIncoming), 2u);
+    EXPECT_EQ(Stored(kMailIncoming, c.stored).name, c.name);
+    ClearExchange(app.exchange());
+  }
+  EXPECT_EQ(Stored(kMailIncoming, 2).name, "Berg");
 }
 
 TEST(MailHeaderTest, NumbersAreFilledToFourDigitsAndLongerOnesKeepEveryDigit) {

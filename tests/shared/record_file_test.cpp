@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "support/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace quend {
@@ -55,6 +56,37 @@ TEST(RecordFileTest, PartialTailIsNeverCountedAndIsOverwrittenByAppend) {
   ASSERT_TRUE(f.Append(Rec('d').data(), &n).ok());
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(dir.Read("a.dat"), "aaaabbbbdddd");
+}
+
+// A write that fails at its flush has reached the file all the same: the old record goes back,
+// an append is cut off; when that fails too, the caller is told the new record may stand.
+TEST(RecordFileTest, AFailedWriteIsTakenBackOrSaidToMayStand) {
+  const struct {
+    uint32_t n;
+    bool forGood;
+    const char* after;
+    bool mayStand;
+  } cases[] = {{2, false, "aaaabbbb", false},
+               {3, false, "aaaabbbb", false},
+               {2, true, "aaaaxxxx", true},
+               {3, true, "aaaabbbbxxxx", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + (c.forGood ? " for good" : " once"));
+    test::TempDir dir;
+    dir.Write("a.dat", "aaaabbbb");
+    RecordFile f(dir.File("a.dat"), 4);
+    bool mayStand = !c.mayStand;
+    {
+      test::FileFaults faults;
+      faults.FailAt(2, EIO, c.forGood);  // the write goes through, its flush fails
+      FileResult r = f.WriteOrTakeBack(c.n, Rec('x').data(), &mayStand);
+      EXPECT_EQ(r.op, FileOp::kWrite);
+      EXPECT_EQ(r.err, EIO);
+      EXPECT_TRUE(faults.Hit());
+    }
+    EXPECT_EQ(dir.Read("a.dat"), c.after);
+    EXPECT_EQ(mayStand, c.mayStand);
+  }
 }
 
 // A view for a scan holds the whole records as they were when it was made: a file replaced

@@ -1,6 +1,8 @@
 #include "shared/text_printout.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -190,6 +192,68 @@ TEST(TextPrintout, AnswersBeforeAndOutsideThePagesStayInsideTheList) {
   EXPECT_FALSE(printout.HasNextPage(40000));
   printout.PrintPage(canvas, 0);  // pages count from 1
   EXPECT_TRUE(canvas.ops.empty());
+}
+
+// print.tmp is the program's own file: whatever stands at its name is removed, never followed
+// or written through, and nothing is left there afterwards.
+TEST(PrintFileTest, AFreshFileWhateverStandsAtItsName) {
+  const std::vector<std::string> text{"eins", "", std::string(300, 'x'), "vier"};
+  const std::string kVictim = "nicht von uns\n";
+  enum class There { kNothing, kLeftOver, kSymlink, kHardLink, kDanglingLink, kFolder };
+  const struct {
+    const char* what;
+    There there;
+  } cases[] = {{"nothing", There::kNothing},
+               {"a file left behind", There::kLeftOver},
+               {"a symbolic link", There::kSymlink},
+               {"a hard link", There::kHardLink},
+               {"a dangling link", There::kDanglingLink},
+               {"a folder", There::kFolder}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.File("print.tmp");
+    dir.Write("fremd.ini", kVictim);
+    switch (c.there) {
+      case There::kNothing:
+        break;
+      case There::kLeftOver:
+        dir.Write("print.tmp", "alt\r\nalt\r\nalt\r\nalt\r\nalt\r\n");
+        break;
+      case There::kSymlink:
+        ASSERT_EQ(symlink(dir.File("fremd.ini").c_str(), path.c_str()), 0);
+        break;
+      case There::kHardLink:
+        ASSERT_EQ(link(dir.File("fremd.ini").c_str(), path.c_str()), 0);
+        break;
+      case There::kDanglingLink:
+        ASSERT_EQ(symlink(dir.File("neu.ini").c_str(), path.c_str()), 0);
+        break;
+      case There::kFolder:
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        break;
+    }
+    TextLines lines;
+    FileResult r = PassThroughPrintFile(path, text, lines);
+    EXPECT_EQ(dir.Read("fremd.ini"), kVictim);
+    EXPECT_FALSE(dir.Exists("neu.ini"));
+    struct stat st;
+    if (c.there == There::kFolder) {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(r.file, path);
+      EXPECT_EQ(lines.Count(), 0);
+      EXPECT_EQ(lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << "a folder is not the program's to remove";
+      continue;
+    }
+    ASSERT_TRUE(r.ok());
+    EXPECT_NE(lstat(path.c_str(), &st), 0) << "nothing stays at the name";
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(*lines.At(0), "eins");
+    EXPECT_EQ(*lines.At(1), "");
+    EXPECT_EQ(*lines.At(2), std::string(255, 'x')) << "at most 255 characters a line";
+    EXPECT_EQ(*lines.At(3), "vier");
+  }
 }
 
 }  // namespace
