@@ -103,6 +103,7 @@ void CardIndexLayer::HandleExchange(ExchangeRecord& record, Application&) {
 }
 
 void CardIndexLayer::SecondTick(Application& app) {
+  if (commands_) commands_->requests().OfferWaiting(app.exchange());
   if (cards_) cards_->OfferBirthdayRequest(app.exchange());
 }
 

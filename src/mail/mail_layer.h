@@ -23,6 +23,8 @@ class MailLayer : public BookLayer {
   void Command(uint16_t code, int16_t& result, Application& app) override;
   // The card index's answer with an address; every record addressed to the mail log is cleared.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
+  // A notice or request that waited for the record goes out once it is empty.
+  void SecondTick(Application& app) override;
 
   // Null before Start and after End.
   MailLog* log() const { return log_.get(); }
