@@ -30,7 +30,8 @@ class CardIndexLayer : public BookLayer {
   void HandleExchange(ExchangeRecord& record, Application& app) override;
   // An answer, a birthday notice or a birthday list that waits for an empty record goes out at
   // the first tick that finds one.
-  void SecondTick(Application& app) override;
+  void OfferWaiting(ExchangeRecord& record) override;
+  void SecondTick(Application& app) override { OfferWaiting(app.exchange()); }
 
   // The card file and its index; null before Start and after End.
   CardFile* cards() const { return cards_.get(); }

@@ -84,11 +84,11 @@ void CatalogueLayer::HandleExchange(ExchangeRecord& record, Application&) {
     if (window_) window_->TakeBorrower(record.name, record.vorname);
     ClearExchange(record);
   }
-  if (window_) window_->OfferWaiting(record);
+  OfferWaiting(record);
 }
 
-void CatalogueLayer::SecondTick(Application& app) {
-  if (window_) window_->OfferWaiting(app.exchange());
+void CatalogueLayer::OfferWaiting(ExchangeRecord& record) {
+  if (window_) window_->OfferWaiting(record);
 }
 
 void CatalogueLayer::OpenNewBook() {

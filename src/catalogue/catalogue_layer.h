@@ -39,7 +39,8 @@ class CatalogueLayer : public BookLayer {
   // out into the empty record.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
   // A return notice or request that waited for the record goes out once it is empty.
-  void SecondTick(Application& app) override;
+  void OfferWaiting(ExchangeRecord& record) override;
+  void SecondTick(Application& app) override { OfferWaiting(app.exchange()); }
   // An open book dialog with changes asks before the program ends.
   bool AnswersCloseRequest() const override { return true; }
 

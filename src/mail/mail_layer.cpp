@@ -22,8 +22,8 @@ void MailLayer::HandleExchange(ExchangeRecord& record, Application&) {
   if (log_) log_->HandleExchange(record);
 }
 
-void MailLayer::SecondTick(Application& app) {
-  if (log_) log_->OfferWaiting(app.exchange());
+void MailLayer::OfferWaiting(ExchangeRecord& record) {
+  if (log_) log_->OfferWaiting(record);
 }
 
 }  // namespace quend

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "calendar/calendar_files.h"
 #include "calendar/calendar_records.h"
 #include "cardindex/card_record.h"
 #include "catalogue/book_window.h"
@@ -183,6 +185,43 @@ TEST_F(MeetingRequestsTest, ANoticeSavedWhileTheListServesAnotherBookIsFiledAfte
         << ExtraLines(app, "24.05.96");
     EXPECT_EQ(ListsRun(), 2u);
   });
+}
+
+// The notices still on their way when the program ends: the one in the record and the ones
+// waiting behind a request that nobody serves any more.
+TEST_F(MeetingRequestsTest, NoticesOnTheirWayWhenTheProgramEndsAreFiled) {
+  Run([&](WatchedDesk& app, ScriptedDialog& desk) {
+    StoreCards(app);
+    // The card window serves the library's search; a lent book's notice waits behind it.
+    ScriptedDialog book = OpenNewBook(app);
+    book.Fill(kBookName, "Berg");
+    platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) {
+      d.Select(kResultListBox, 0);
+      d.Press(kResultOk);
+    });
+    book.Press(kBookVerleih);
+    Ticks(app);
+    ASSERT_TRUE(app.cardIndex.commands()->window().IsOpen());
+    book.Fill(kBookBis, "24.05.96");
+    book.Press(kBookSichern);
+    ASSERT_EQ(app.catalogue.window()->WaitingPosts(), 1u);
+    // A letter with its answer date is saved by the question of the close.
+    ScriptedDialog mail = OpenLetter(app);
+    mail.Fill(kIdName, "Kurz");
+    mail.Fill(kIdAntwort, "20.05.96");
+    platform.Answer(kIdYes);
+    desk.Close();
+    ASSERT_EQ(platform.MainWindow(), nullptr);
+  });
+  CalendarFiles files(programDir.path());
+  files.LoadOrRebuildIndex();
+  for (auto [date, line] : {std::pair{"24.05.96", "Bibo: A1 von: Berg"},
+                            std::pair{"20.05.96", "Post: Antwort an: Kurz"}}) {
+    DayBuffer day;
+    day.SetDate(date);
+    ASSERT_TRUE(files.ReadDay(day).ok());
+    EXPECT_EQ(day.lines[0].str(), line) << date;
+  }
 }
 
 }  // namespace
