@@ -101,7 +101,8 @@ ExchangeRecord DecodeExchange(const ExchangeBytes& bytes);
 void ClearExchange(ExchangeRecord& record);
 
 // A post: the codes of the request. The poster fills the fields it carries; the post replaces
-// whatever the record held, delivered or not.
+// whatever the record held, delivered or not. A book fills a record of its own so and hands it
+// to its ExchangeOutbox, which keeps it from overwriting another book's post.
 void PostExchange(ExchangeRecord& record, uint16_t addressee, uint16_t sender, uint16_t request);
 
 // The posts of one book that the record could not take yet. The record holds one post at a
