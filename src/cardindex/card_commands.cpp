@@ -176,7 +176,7 @@ void CardCommands::HandleCardRequest(ExchangeRecord& record) {
   if (requests_.pendingRequester != 0 || closing_ || app_.platform().InModalLoop()) return;
   const uint16_t requester = record.sender;
   if (requester != kExchangeMail && requester != kExchangeLibrary) {
-    requests_.DropRequest(record);
+    requests_.DropRequest(record, requester);
     return;
   }
   requests_.pendingRequester = requester;

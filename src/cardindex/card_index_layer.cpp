@@ -102,8 +102,9 @@ void CardIndexLayer::HandleExchange(ExchangeRecord& record, Application&) {
   if (cards_) cards_->OfferBirthdayRequest(record);
 }
 
-void CardIndexLayer::SecondTick(Application& app) {
-  if (cards_) cards_->OfferBirthdayRequest(app.exchange());
+void CardIndexLayer::OfferWaiting(ExchangeRecord& record) {
+  if (commands_) commands_->requests().OfferWaiting(record);
+  if (cards_) cards_->OfferBirthdayRequest(record);
 }
 
 }  // namespace quend

@@ -28,8 +28,10 @@ class CardIndexLayer : public BookLayer {
   // A request in the exchange record addressed to the card index; every other record is
   // offered what the card index waits to post.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
-  // A birthday list that waits for an empty record goes out at the first tick that finds one.
-  void SecondTick(Application& app) override;
+  // An answer, a birthday notice or a birthday list that waits for an empty record goes out at
+  // the first tick that finds one.
+  void OfferWaiting(ExchangeRecord& record) override;
+  void SecondTick(Application& app) override { OfferWaiting(app.exchange()); }
 
   // The card file and its index; null before Start and after End.
   CardFile* cards() const { return cards_.get(); }

@@ -2,9 +2,9 @@
 
 namespace quend {
 
-void CardRequests::SendAddress(ExchangeRecord& record, const CardRecord& card) {
-  const uint16_t requester = pendingRequester;
-  ClearExchange(record);
+namespace {
+
+void PutAddress(ExchangeRecord& record, const CardRecord& card) {
   record.institution1 = card.institution1.view();
   record.institution2 = card.institution2.view();
   record.institution3 = card.institution3.view();
@@ -17,36 +17,49 @@ void CardRequests::SendAddress(ExchangeRecord& record, const CardRecord& card) {
   record.plz = card.privatPlz.view();
   record.ort = card.privatOrt.view();
   record.land = card.land.view();
-  PostExchange(record, requester, kExchangeCardIndex, kRequestAddress);
+}
+
+bool HoldsRequestOf(const ExchangeRecord& record, uint16_t requester) {
+  return record.addressee == kExchangeCardIndex && record.sender == requester;
+}
+
+}  // namespace
+
+void CardRequests::SendAddress(ExchangeRecord& record, const CardRecord& card) {
+  const uint16_t requester = pendingRequester;
   pendingRequester = 0;
+  if (HoldsRequestOf(record, requester)) {
+    ClearExchange(record);
+    PutAddress(record, card);
+    PostExchange(record, requester, kExchangeCardIndex, kRequestAddress);
+    return;
+  }
+  ExchangeRecord answer;
+  PutAddress(answer, card);
+  PostExchange(answer, requester, kExchangeCardIndex, kRequestAddress);
+  outbox_.Post(record, answer);
 }
 
 void CardRequests::DropRequest(ExchangeRecord& record) {
+  DropRequest(record, pendingRequester);
+}
+
+void CardRequests::DropRequest(ExchangeRecord& record, uint16_t requester) {
   pendingRequester = 0;
-  if (record.addressee == kExchangeCardIndex) ClearExchange(record);
+  // Another book's request, waiting behind this one, stays.
+  if (HoldsRequestOf(record, requester)) ClearExchange(record);
   OfferWaiting(record);
 }
 
 void CardRequests::PostBirthday(ExchangeRecord& record, const CardRecord& card) {
   // Without a Name the calendar could file nothing: nothing is posted.
   if (card.geb.empty() || card.name.empty()) return;
-  Notice n;
-  n.name = card.name.view();
-  n.vorname = card.vorname.view();
-  n.date = card.geb.view();  // the stored form, eight characters
-  waiting_.push_back(n);
-  OfferWaiting(record);
-}
-
-void CardRequests::OfferWaiting(ExchangeRecord& record) {
-  if (waiting_.empty() || record.addressee != kExchangeNobody) return;
-  const Notice n = waiting_.front();
-  waiting_.pop_front();
-  ClearExchange(record);
-  record.name = n.name.view();
-  record.vorname = n.vorname.view();
-  record.date = n.date.view();
-  PostExchange(record, kExchangeCalendar, kExchangeCardIndex, kRequestBirthday);
+  ExchangeRecord notice;
+  notice.name = card.name.view();
+  notice.vorname = card.vorname.view();
+  notice.date = card.geb.view();  // the stored form, eight characters
+  PostExchange(notice, kExchangeCalendar, kExchangeCardIndex, kRequestBirthday);
+  outbox_.Post(record, notice);
 }
 
 }  // namespace quend

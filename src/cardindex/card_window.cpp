@@ -312,9 +312,11 @@ void CardWindow::Closed() {
 }
 
 void CardWindow::Abbruch() {
+  // The closing forgets the requester; only the request this window served ends with it.
+  const uint16_t requester = requests_.pendingRequester;
   if (ConfirmChanges() == ConfirmResult::kCancel) return;
   CloseConfirmed();
-  if (!IsOpen()) requests_.DropRequest(app_.exchange());
+  if (!IsOpen()) requests_.DropRequest(app_.exchange(), requester);
 }
 
 void CardWindow::ShowBlankCard() {

@@ -243,13 +243,13 @@ bool BookWindow::Save() {
   previousSignatur_ = book.signatur.str();
 
   if (!book.lentUntil.empty()) {
-    ExchangeRecord& x = app_.exchange();
-    ClearExchange(x);
+    ExchangeRecord x;
     x.name = book.name;
     x.vorname = book.vorname;
     x.date = book.lentUntil;
     x.text = book.signatur;
     PostExchange(x, kExchangeCalendar, kExchangeLibrary, kRequestReturnDate);
+    outbox_.Post(app_.exchange(), x);
   }
   return true;
 }
@@ -271,13 +271,13 @@ bool BookWindow::ChangeCheck() {
 void BookWindow::Lend() {
   BookScreen s = BookScreen::Of(shown_);
   BookFields().Take(*dialog_, s);
-  ExchangeRecord& x = app_.exchange();
-  ClearExchange(x);
+  ExchangeRecord x;
   x.name = s.book.name;
   x.vorname = s.book.vorname;
   bool named = !s.book.name.empty() || !s.book.vorname.empty();
   PostExchange(x, kExchangeCardIndex, kExchangeLibrary,
                named ? kRequestSearchCards : kRequestPickCard);
+  outbox_.Post(app_.exchange(), x);
 }
 
 }  // namespace quend

@@ -72,6 +72,10 @@ class BookWindow {
   // The card index's answer to Verleih: the borrower fields on the screen; the other fields
   // stay as they are. Ignored when no dialog is open.
   void TakeBorrower(std::string_view name, std::string_view vorname);
+  // The library's return notices and requests go into an empty record; one that finds it
+  // filled waits and goes out with this.
+  void OfferWaiting(ExchangeRecord& record) { outbox_.Offer(record); }
+  size_t WaitingPosts() const { return outbox_.Waiting(); }
 
   // The snapshot of the change check, and the shelf mark the book is saved under.
   const BookRecord& Shown() const { return shown_; }
@@ -98,6 +102,7 @@ class BookWindow {
   std::string previousSignatur_;
   BookPlace place_;
   bool closing_ = false;  // the change check runs: a second close waits for its answer
+  ExchangeOutbox outbox_;
 };
 
 }  // namespace quend

@@ -80,9 +80,15 @@ void CatalogueLayer::Command(uint16_t code, int16_t& result, Application& app) {
 }
 
 void CatalogueLayer::HandleExchange(ExchangeRecord& record, Application&) {
-  if (record.addressee != kExchangeLibrary) return;
-  if (window_) window_->TakeBorrower(record.name, record.vorname);
-  ClearExchange(record);
+  if (record.addressee == kExchangeLibrary) {
+    if (window_) window_->TakeBorrower(record.name, record.vorname);
+    ClearExchange(record);
+  }
+  OfferWaiting(record);
+}
+
+void CatalogueLayer::OfferWaiting(ExchangeRecord& record) {
+  if (window_) window_->OfferWaiting(record);
 }
 
 void CatalogueLayer::OpenNewBook() {

@@ -35,8 +35,12 @@ class CatalogueLayer : public BookLayer {
   // when it is closed, -1 when it stays open.
   void Command(uint16_t code, int16_t& result, Application& app) override;
   // A record addressed to the library is cleared, the dialog open or not; an open book dialog
-  // takes the borrower's Name and Vorname from it first.
+  // takes the borrower's Name and Vorname from it first. A post of the library that waited goes
+  // out into the empty record.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
+  // A return notice or request that waited for the record goes out once it is empty.
+  void OfferWaiting(ExchangeRecord& record) override;
+  void SecondTick(Application& app) override { OfferWaiting(app.exchange()); }
   // An open book dialog with changes asks before the program ends.
   bool AnswersCloseRequest() const override { return true; }
 

@@ -50,6 +50,15 @@ void BookChain::Deliver(ExchangeRecord& record, Application& app) const {
   for (Book b : kDelivery) Layer(b).HandleExchange(record, app);
 }
 
+void BookChain::FinishExchange(ExchangeRecord& record, Application& app) const {
+  for (;;) {
+    for (Book b : kDelivery) Layer(b).OfferWaiting(record);
+    if (record.addressee == kExchangeNobody) return;
+    if (record.addressee == kExchangeCalendar) Layer(Book::kCalendar).HandleExchange(record, app);
+    ClearExchange(record);
+  }
+}
+
 bool BookChain::MayClose(const std::function<int16_t(Book)>& ask) const {
   for (Book b : kCloseRound) {
     if (!Layer(b).AnswersCloseRequest()) continue;

@@ -30,6 +30,9 @@ class BookChain {
   // Hands the record along mail log, library, calendar, card index; the addressee acts and
   // clears it.
   void Deliver(ExchangeRecord& record, Application& app) const;
+  // At program end: the notices on their way to the calendar, in the record and waiting behind
+  // it, are filed; requests and answers, which nobody takes any more, are dropped.
+  void FinishExchange(ExchangeRecord& record, Application& app) const;
   // The close request: asks calendar, card index, mail log and library in this order, each
   // through ask, passing over a book whose layer does not answer it. False at the first
   // nonzero answer; the books after it are not asked.

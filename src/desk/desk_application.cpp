@@ -111,6 +111,8 @@ void DeskApplication::ReportDueWork() {
 
 void DeskApplication::Destruct() {
   busy_ = true;
+  // The calendar lines still on their way belong in the files, the exit copies and the stamps.
+  books_.FinishExchange(exchange(), *this);
   // The exit copies are made before any book closes its files.
   if (settings().backupMode == 2) BackupAll(*this);
   RecordDataStamps(ini(), ProgramDir());

@@ -22,4 +22,8 @@ void MailLayer::HandleExchange(ExchangeRecord& record, Application&) {
   if (log_) log_->HandleExchange(record);
 }
 
+void MailLayer::OfferWaiting(ExchangeRecord& record) {
+  if (log_) log_->OfferWaiting(record);
+}
+
 }  // namespace quend

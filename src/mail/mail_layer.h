@@ -23,6 +23,9 @@ class MailLayer : public BookLayer {
   void Command(uint16_t code, int16_t& result, Application& app) override;
   // The card index's answer with an address; every record addressed to the mail log is cleared.
   void HandleExchange(ExchangeRecord& record, Application& app) override;
+  // A notice or request that waited for the record goes out once it is empty.
+  void OfferWaiting(ExchangeRecord& record) override;
+  void SecondTick(Application& app) override { OfferWaiting(app.exchange()); }
 
   // Null before Start and after End.
   MailLog* log() const { return log_.get(); }

@@ -201,8 +201,7 @@ bool MailLog::Save() {
   // A letter that could not be written stays on the screen as typed.
   if (ShowFileFailure(app_.platform(), FileTask::kSaveLetter, books_.Write(mail))) return false;
 
-  ExchangeRecord& x = app_.exchange();
-  ClearExchange(x);
+  ExchangeRecord x;
   x.name = mail.name;
   x.vorname = mail.vorname;
   x.institution1 = mail.institution1;
@@ -210,6 +209,7 @@ bool MailLog::Save() {
   x.date = mail.antwort;
   PostExchange(x, kExchangeCalendar, kExchangeMail,
                kind_ == kMailOutgoing ? kRequestReplyAwaited : kRequestReplyBy);
+  outbox_.Post(app_.exchange(), x);
   Display(mail);
   return true;
 }
@@ -233,8 +233,7 @@ void MailLog::NewInDialog() {
 
 void MailLog::AskCardIndex() {
   const MailForm form = Screen();
-  ExchangeRecord& x = app_.exchange();
-  ClearExchange(x);
+  ExchangeRecord x;
   x.institution1 = form.institution1;
   x.institution2 = form.institution2;
   x.institution3 = form.institution3;
@@ -250,10 +249,14 @@ void MailLog::AskCardIndex() {
   const bool given = !form.institution1.empty() || !form.name.empty();
   PostExchange(x, kExchangeCardIndex, kExchangeMail,
                given ? kRequestSearchCards : kRequestPickCard);
+  outbox_.Post(app_.exchange(), x);
 }
 
 void MailLog::HandleExchange(ExchangeRecord& x) {
-  if (x.addressee != kExchangeMail) return;
+  if (x.addressee != kExchangeMail) {
+    outbox_.Offer(x);
+    return;
+  }
   // Only the card index's answer means something to the mail log; whatever else is
   // addressed to it is cleared too, so that it does not hold back the next post.
   if (x.request == kRequestAddress && OpenDialog()) {
@@ -274,6 +277,7 @@ void MailLog::HandleExchange(ExchangeRecord& x) {
     fields_.Put(*window_, form);
   }
   ClearExchange(x);
+  outbox_.Offer(x);
 }
 
 void MailLog::Search(MatchMode mode) {

@@ -43,8 +43,13 @@ class MailLog {
   // MailCommand: code 16 answers -1 while a mail dialog stays open, else 0; the others 0.
   int16_t Command(uint16_t code);
   // A record addressed to the mail log: the card index's address goes into an open dialog;
-  // the record is cleared whatever it holds.
+  // the record is cleared whatever it holds. A post of the mail log that waited goes out into
+  // the empty record.
   void HandleExchange(ExchangeRecord& record);
+  // The mail log's notices and requests go into an empty record; one that finds it filled
+  // waits and goes out with this.
+  void OfferWaiting(ExchangeRecord& record) { outbox_.Offer(record); }
+  size_t WaitingPosts() const { return outbox_.Waiting(); }
 
   // The open dialog, nullptr when none.
   Dialog* OpenDialog() const;
@@ -83,6 +88,7 @@ class MailLog {
   MailForm shown_;  // the fields as last put on the screen
   uint16_t searchKind_ = kMailIncoming;
   bool listShown_ = false;  // a search's result list is on the screen
+  ExchangeOutbox outbox_;
 };
 
 }  // namespace quend

@@ -29,6 +29,8 @@ class BookLayer {
   virtual void Command(uint16_t code, int16_t& result, Application& app) = 0;
   // A request in the exchange record; records addressed to another book are left alone.
   virtual void HandleExchange(ExchangeRecord& record, Application& app) = 0;
+  // A post of the book that waited for the record goes into it when it is empty.
+  virtual void OfferWaiting(ExchangeRecord&) {}
   // The desk timer's step once a second; a book without timed work ignores it.
   virtual void SecondTick(Application&) {}
   // Whether the desk's close request before the program ends reaches this book.

@@ -80,4 +80,24 @@ void PostExchange(ExchangeRecord& r, uint16_t addressee, uint16_t sender, uint16
   r.request = request;
 }
 
+void ExchangeOutbox::Post(ExchangeRecord& record, const ExchangeRecord& post) {
+  if (post.addressee == kExchangeCardIndex) {
+    std::erase_if(waiting_,
+                  [](const ExchangeRecord& w) { return w.addressee == kExchangeCardIndex; });
+    // The card index has not answered it yet; its answer goes to the same book.
+    if (record.addressee == kExchangeCardIndex && record.sender == post.sender) {
+      record = post;
+      return;
+    }
+  }
+  waiting_.push_back(post);
+  Offer(record);
+}
+
+void ExchangeOutbox::Offer(ExchangeRecord& record) {
+  if (waiting_.empty() || record.addressee != kExchangeNobody) return;
+  record = waiting_.front();
+  waiting_.pop_front();
+}
+
 }  // namespace quend

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 
 #include "shared/counted_string.h"
 
@@ -100,7 +101,25 @@ ExchangeRecord DecodeExchange(const ExchangeBytes& bytes);
 void ClearExchange(ExchangeRecord& record);
 
 // A post: the codes of the request. The poster fills the fields it carries; the post replaces
-// whatever the record held, delivered or not.
+// whatever the record held, delivered or not. A book fills a record of its own so and hands it
+// to its ExchangeOutbox, which keeps it from overwriting another book's post.
 void PostExchange(ExchangeRecord& record, uint16_t addressee, uint16_t sender, uint16_t request);
+
+// The posts of one book that the record could not take yet. The record holds one post at a
+// time, and one that is in it (a request the card index serves, an answer on its way) must not
+// be overwritten: a book posts only into an empty record, and a post that finds it filled waits
+// here and goes out, in order, once the record is empty. A book has one request for an address
+// at a time: a new one takes the place of its earlier one, waiting here or in the record.
+class ExchangeOutbox {
+ public:
+  // The post carries its codes and fields (PostExchange on a record of its own).
+  void Post(ExchangeRecord& record, const ExchangeRecord& post);
+  // The first waiting post goes into the record when it is empty.
+  void Offer(ExchangeRecord& record);
+  size_t Waiting() const { return waiting_.size(); }
+
+ private:
+  std::deque<ExchangeRecord> waiting_;
+};
 
 }  // namespace quend

@@ -222,5 +222,37 @@ TEST_F(CardRequestTest, ARequestWaitsWhileADialogOfTheWindowIsOpen) {
   EXPECT_EQ(platform.ModalsRun(), (std::vector<std::string>{"DLG_BEMERKUNG", "DLG_CSEBOX"}));
 }
 
+TEST_F(CardRequestTest, OnlyTheRequestAnsweredOrEndedLeavesTheRecord) {
+  StoreCards({Berg()});
+  // The mail log asks while a card window without a request is open; before the request is
+  // taken up the window is left with Abbruch: the request is not the window's to end.
+  Browse();
+  Post(kExchangeMail, kRequestPickCard);
+  Page1().Press(kIdCardAbbruch);
+  ASSERT_FALSE(window().IsOpen());
+  EXPECT_EQ(record().addressee, kExchangeCardIndex);
+  PickInList(0);
+  Tick();
+  EXPECT_EQ(record().addressee, kExchangeMail);
+  EXPECT_EQ(record().name, "Berg");
+
+  // An answer finding another post in the record waits behind it.
+  ExchangeRecord& x = app.exchange();
+  ClearExchange(x);
+  x.name = "Kurz";
+  PostExchange(x, kExchangeCalendar, kExchangeMail, kRequestReplyBy);
+  CardRequests& requests = commands.requests();
+  requests.pendingRequester = kExchangeLibrary;
+  requests.SendAddress(x, Berg());
+  EXPECT_EQ(x.addressee, kExchangeCalendar);
+  EXPECT_EQ(x.name, "Kurz");
+  EXPECT_EQ(requests.pendingRequester, 0);
+  ClearExchange(x);
+  Tick();
+  EXPECT_EQ(x.addressee, kExchangeLibrary);
+  EXPECT_EQ(x.request, kRequestAddress);
+  EXPECT_EQ(x.name, "Berg");
+}
+
 }  // namespace
 }  // namespace quend

@@ -3,8 +3,11 @@
 // card index for a book whose return date lands there. Every book is the real one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "calendar/calendar_files.h"
 #include "calendar/calendar_records.h"
 #include "cardindex/card_record.h"
 #include "catalogue/book_window.h"
@@ -92,6 +95,133 @@ TEST_F(BookExchangeTest, ABorrowerComesFromTheCardIndexAndTheReturnDateReachesTh
     EXPECT_NE(lines.find("Bibo:"), std::string::npos) << lines;
     EXPECT_NE(lines.find("Meier"), std::string::npos) << lines;
   });
+}
+
+// Two books ask or tell at once: the card index serves one book's request while the other
+// book's dialog stays usable beside the list.
+class MeetingRequestsTest : public BookExchangeTest {
+ protected:
+  // Berg and Meier: line 0 and line 1 of the list of all cards.
+  void StoreCards(WatchedDesk& app) {
+    for (const char* name : {"Meier", "Berg"}) {
+      CardRecord card;
+      card.name = name;
+      card.vorname = std::string(name) == "Berg" ? "Anna" : "Hans";
+      ASSERT_TRUE(app.cardIndex.cards()->WriteCard(0, card).file.ok());
+    }
+  }
+  // The next list of all cards: first what the user does beside it, then the line chosen.
+  void PickInList(int line, std::function<void()> meanwhile = {}) {
+    platform.OnModal("DLG_CSEBOX", [line, meanwhile](ScriptedDialog& d) {
+      if (meanwhile) meanwhile();
+      d.Select(kResultListBox, line);
+      d.Press(kResultOk);
+    });
+  }
+  ScriptedDialog OpenLetter(WatchedDesk& app) {
+    app.BookCommand(Book::kMail, kMailNewIncoming);
+    Dialog* letter = platform.FindOpen("DLG_POSTEIN");
+    EXPECT_NE(letter, nullptr);
+    return ScriptedDialog(*letter);
+  }
+  ScriptedDialog OpenNewBook(WatchedDesk& app) {
+    app.BookCommand(Book::kCatalogue, kLibraryNewBook);
+    Dialog* dialog = platform.FindOpen("DLG_BIBO");
+    EXPECT_NE(dialog, nullptr);
+    ScriptedDialog book(*dialog);
+    book.Fill(kBookSignatur, "A1");
+    book.Fill(kBookTitel, "Faust");
+    book.Fill(kBookAutor, "Goethe");
+    book.Fill(kBookBestand, "1");
+    return book;
+  }
+  size_t ListsRun() const {
+    size_t n = 0;
+    for (const std::string& name : platform.ModalsRun()) n += name == "DLG_CSEBOX";
+    return n;
+  }
+};
+
+TEST_F(MeetingRequestsTest, ARequestMadeWhileTheListServesAnotherBookIsServedAfterIt) {
+  Run([&](WatchedDesk& app, ScriptedDialog&) {
+    StoreCards(app);
+    ScriptedDialog book = OpenNewBook(app);
+    ScriptedDialog mail = OpenLetter(app);
+    PickInList(1, [&] { book.Press(kBookVerleih); });
+    PickInList(0);
+    mail.Press(kIdAbsender);
+    Ticks(app, 6);
+    EXPECT_EQ(ListsRun(), 2u) << "the library's request ran once the mail log had its answer";
+    EXPECT_EQ(mail.Text(kIdName), "Meier");
+    EXPECT_EQ(book.Text(kBookName), "Berg");
+    EXPECT_EQ(book.Text(kBookVorname), "Anna");
+    EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
+  });
+}
+
+TEST_F(MeetingRequestsTest, ANoticeSavedWhileTheListServesAnotherBookIsFiledAfterTheAnswer) {
+  Run([&](WatchedDesk& app, ScriptedDialog&) {
+    StoreCards(app);
+    // A letter saved while the list for the library is open.
+    ScriptedDialog mail = OpenLetter(app);
+    mail.Fill(kIdName, "Kurz");
+    mail.Fill(kIdAntwort, "20.05.96");
+    ScriptedDialog book = OpenNewBook(app);
+    PickInList(0, [&] { mail.Press(kIdMailSichern); });
+    book.Press(kBookVerleih);
+    Ticks(app, 6);
+    EXPECT_EQ(book.Text(kBookName), "Berg") << "the library had its answer";
+    EXPECT_NE(ExtraLines(app, "20.05.96").find("Post: Antwort an: Kurz"), std::string::npos)
+        << ExtraLines(app, "20.05.96");
+
+    // A lent book saved while the list for the mail log is open.
+    mail.Press(kIdMailNeu);
+    book.Fill(kBookBis, "24.05.96");
+    PickInList(1, [&] { book.Press(kBookSichern); });
+    mail.Press(kIdAbsender);
+    Ticks(app, 6);
+    EXPECT_EQ(mail.Text(kIdName), "Meier") << "the mail log had its answer";
+    EXPECT_NE(ExtraLines(app, "24.05.96").find("Bibo: A1 von: Anna Berg"), std::string::npos)
+        << ExtraLines(app, "24.05.96");
+    EXPECT_EQ(ListsRun(), 2u);
+  });
+}
+
+// The notices still on their way when the program ends: the one in the record and the ones
+// waiting behind a request that nobody serves any more.
+TEST_F(MeetingRequestsTest, NoticesOnTheirWayWhenTheProgramEndsAreFiled) {
+  Run([&](WatchedDesk& app, ScriptedDialog& desk) {
+    StoreCards(app);
+    // The card window serves the library's search; a lent book's notice waits behind it.
+    ScriptedDialog book = OpenNewBook(app);
+    book.Fill(kBookName, "Berg");
+    platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) {
+      d.Select(kResultListBox, 0);
+      d.Press(kResultOk);
+    });
+    book.Press(kBookVerleih);
+    Ticks(app);
+    ASSERT_TRUE(app.cardIndex.commands()->window().IsOpen());
+    book.Fill(kBookBis, "24.05.96");
+    book.Press(kBookSichern);
+    ASSERT_EQ(app.catalogue.window()->WaitingPosts(), 1u);
+    // A letter with its answer date is saved by the question of the close.
+    ScriptedDialog mail = OpenLetter(app);
+    mail.Fill(kIdName, "Kurz");
+    mail.Fill(kIdAntwort, "20.05.96");
+    platform.Answer(kIdYes);
+    desk.Close();
+    ASSERT_EQ(platform.MainWindow(), nullptr);
+  });
+  CalendarFiles files(programDir.path());
+  files.LoadOrRebuildIndex();
+  for (auto [date, line] : {std::pair{"24.05.96", "Bibo: A1 von: Berg"},
+                            std::pair{"20.05.96", "Post: Antwort an: Kurz"}}) {
+    DayBuffer day;
+    day.SetDate(date);
+    ASSERT_TRUE(files.ReadDay(day).ok());
+    EXPECT_EQ(day.lines[0].str(), line) << date;
+  }
 }
 
 }  // namespace

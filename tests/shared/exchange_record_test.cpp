@@ -132,5 +132,64 @@ TEST(ExchangeRecordTest, ClearZeroesCodesAndLengthsAndKeepsTheCharacters) {
   for (const auto& f : Fields()) EXPECT_EQ(f.get(d), "") << f.name;
 }
 
+ExchangeRecord Made(uint16_t addressee, uint16_t sender, uint16_t request, const char* name) {
+  ExchangeRecord r;
+  r.name = name;
+  PostExchange(r, addressee, sender, request);
+  return r;
+}
+
+TEST(ExchangeOutboxTest, APostWaitsForAnEmptyRecordAndTheWaitingGoOutInOrder) {
+  ExchangeRecord record;
+  ExchangeOutbox mail, library;
+  mail.Post(record, Made(kExchangeCardIndex, kExchangeMail, kRequestPickCard, "Absender"));
+  EXPECT_EQ(record.name, "Absender") << "an empty record takes the post at once";
+
+  // The card index serves the mail log's request: nothing overwrites it.
+  library.Post(record, Made(kExchangeCalendar, kExchangeLibrary, kRequestReturnDate, "A1"));
+  library.Post(record, Made(kExchangeCalendar, kExchangeLibrary, kRequestReturnDate, "B2"));
+  mail.Post(record, Made(kExchangeCalendar, kExchangeMail, kRequestReplyBy, "Brief"));
+  EXPECT_EQ(record.name, "Absender");
+  EXPECT_EQ(library.Waiting(), 2u) << "two books lent are two notices";
+  library.Offer(record);
+  EXPECT_EQ(record.name, "Absender") << "a filled record takes nothing";
+
+  // The answer takes the request's place; once it is taken, the notices follow one by one.
+  record = Made(kExchangeMail, kExchangeCardIndex, kRequestAddress, "Meier");
+  mail.Offer(record);
+  EXPECT_EQ(record.name, "Meier");
+  ClearExchange(record);
+  std::string filed;
+  for (int tick = 0; tick < 4; ++tick) {
+    mail.Offer(record);
+    library.Offer(record);
+    filed += record.name.str() + "|";
+    ClearExchange(record);
+  }
+  EXPECT_EQ(filed, "Brief|A1|B2||");
+  EXPECT_EQ(mail.Waiting() + library.Waiting(), 0u);
+}
+
+TEST(ExchangeOutboxTest, ANewRequestForAnAddressTakesThePlaceOfTheBooksOwnEarlierOne) {
+  ExchangeRecord record;
+  ExchangeOutbox mail, library;
+  library.Post(record, Made(kExchangeCardIndex, kExchangeLibrary, kRequestPickCard, ""));
+  library.Post(record, Made(kExchangeCardIndex, kExchangeLibrary, kRequestSearchCards, "Ber"));
+  EXPECT_EQ(record.request, kRequestSearchCards);
+  EXPECT_EQ(record.name, "Ber");
+  EXPECT_EQ(library.Waiting(), 0u);
+
+  // Behind another book's request the newer of two waits, and the other book's stays.
+  mail.Post(record, Made(kExchangeCardIndex, kExchangeMail, kRequestPickCard, "erst"));
+  mail.Post(record, Made(kExchangeCardIndex, kExchangeMail, kRequestSearchCards, "dann"));
+  EXPECT_EQ(record.sender, kExchangeLibrary);
+  EXPECT_EQ(record.name, "Ber");
+  ASSERT_EQ(mail.Waiting(), 1u);
+  ClearExchange(record);
+  mail.Offer(record);
+  EXPECT_EQ(record.sender, kExchangeMail);
+  EXPECT_EQ(record.name, "dann");
+}
+
 }  // namespace
 }  // namespace quend
