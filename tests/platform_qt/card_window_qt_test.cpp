@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QTimer>
 
 #include "cardindex/address_text.h"
 #include "cardindex/card_commands.h"
@@ -184,28 +183,22 @@ TEST_F(CardWindowQtTest, ADefragmentationFromTheDeskEndsTheRequestsListAndTheReq
 
   PostExchange(app.exchange(), kExchangeCardIndex, kExchangeMail, kRequestPickCard);
   QStringList shown;
-  QPointer<QWidget> stale;
-  bool upAfterTheCommand = false, survived = false;
+  bool survived = false;
   WhenModal([&](QWidget* list) {
     shown = Lines(list);
-    stale = list;
+    QPointer<QWidget> stale = list;
     inspect::MenuActionOf(desk, kCmKarteiDefrag)->trigger();
-    upAfterTheCommand = stale && stale->isVisible();
-    // Should the list outlive its window, it is answered with the line that is now stale.
-    QTimer::singleShot(500, qApp, [&] {
-      if (!stale || !stale->isVisible()) return;
-      survived = true;
-      stale->findChild<QListWidget*>()->setCurrentRow(1);
-      ClickButton(stale, QStringLiteral("&Ok"));
-    });
+    // Had the list outlived its window, its line would now be stale: it is picked.
+    if (!stale || !stale->isVisible()) return;
+    survived = true;
+    stale->findChild<QListWidget*>()->setCurrentRow(1);
+    ClickButton(stale, QStringLiteral("&Ok"));
   });
   commands.HandleCardRequest(app.exchange());
   Pump();
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Berg"), QStringLiteral("Christ"),
                                 QStringLiteral("Dorn")}));
-  EXPECT_TRUE(upAfterTheCommand) << "the list goes once the command has returned";
-  EXPECT_FALSE(survived);
-  EXPECT_TRUE(stale.isNull()) << "gone with its window";
+  EXPECT_FALSE(survived) << "the list goes with its window";
   EXPECT_FALSE(commands.window().IsOpen());
   EXPECT_EQ(cards.EntryCount(), 3) << "defragmented";
   EXPECT_EQ(app.lists().DialogResult, kResultAbbruch);

@@ -203,6 +203,23 @@ int ModalLoopDepth() {
   return modalLoops;
 }
 
+void EndModalsOwnedBy(QWidget* window) {
+  for (QDialog* modal : window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+    if (!modal->isWindow()) continue;
+    auto* ours = dynamic_cast<DialogWindow*>(modal);
+    QtDialogPeer* peer = ours ? ours->peer() : nullptr;
+    if (ours && (!peer || !peer->dialog().IsModal() || !peer->LiveWindow())) continue;
+    EndModalsOwnedBy(modal);
+    if (peer) {
+      peer->End(kIdCancel);
+    } else if (modal->isVisible()) {
+      modal->reject();
+    }
+    // A message box lives on the stack of the code that asked.
+    modal->setParent(nullptr);
+  }
+}
+
 void EndModalWindows() {
   // Each round ends the innermost window; one that stays is hidden, so that the next round
   // reaches the window below it.
