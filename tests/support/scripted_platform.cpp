@@ -201,7 +201,6 @@ class ScriptedPeer : public DialogPeer {
   const ControlTemplate* Template(int id) const { return dialog_.Template().Find(id); }
 
   int RunModal() override {
-    modal_ = true;
     dialog_.DispatchSetup();
     if (!ended_ && platform_.TerminationRequested()) dialog_.Destroy(kIdCancel);  // never shown
     if (ended_) return result_;
@@ -403,7 +402,6 @@ class ScriptedPeer : public DialogPeer {
   bool topmost_ = false;
   bool shown_ = false;
   bool ended_ = false;
-  bool modal_ = false;
   const Dialog* owner_ = nullptr;
   int result_ = kIdCancel;
 };

@@ -208,14 +208,18 @@ void EndModalsOwnedBy(QWidget* window) {
     if (!modal->isWindow()) continue;
     auto* ours = dynamic_cast<DialogWindow*>(modal);
     QtDialogPeer* peer = ours ? ours->peer() : nullptr;
-    if (ours && (!peer || !peer->dialog().IsModal() || !peer->LiveWindow())) continue;
+    // Only the modal loops that run now: modeless windows went with their Dialogs already.
+    const bool running =
+        ours ? peer && peer->dialog().IsModal() && peer->dialog().IsOpen() : modal->isVisible();
+    if (!running) continue;
     EndModalsOwnedBy(modal);
     if (peer) {
-      peer->End(kIdCancel);
-    } else if (modal->isVisible()) {
+      peer->End(kIdCancel);  // nothing when it has ended already
+    } else {
       modal->reject();
     }
-    // A message box lives on the stack of the code that asked.
+    // The code that waits for the answer owns the window (a message box lives on its stack),
+    // and a dialog's controls stay readable until its Dialog lets go of it.
     modal->setParent(nullptr);
   }
 }
