@@ -110,13 +110,15 @@ class Probe : public Dialog {
   }
 };
 
-// A book window closed while its list asks, say from the desk: the list and the question over
-// it end unanswered and without being asked; a dialog of the desk runs on.
-TEST(ScriptedPlatform, AModalDialogGoesWithItsOwnersWindowOnly) {
+// A book window closed while its list asks, say from the desk: its own window goes first, the
+// list and the question over it end unanswered, none of them asked; a dialog of the desk runs
+// on.
+TEST(ScriptedPlatform, OwnedWindowsGoWithTheirOwnerOnly) {
   ScriptedPlatform p("/prog/", "/conf/");
-  Probe desk(p, "DESK", nullptr), book(p, "BOOK", &desk);
+  Probe desk(p, "DESK", nullptr), book(p, "BOOK", &desk), page(p, "PAGE", &book);
   ASSERT_TRUE(desk.Create());
   ASSERT_TRUE(book.Create());
+  ASSERT_TRUE(page.Create());
   Probe list(p, "LIST", &book), question(p, "QUESTION", &list), settings(p, "SETTINGS", &desk);
   int questionResult = 0, settingsResult = 0;
   p.OnModal("LIST", [&](ScriptedDialog&) { questionResult = question.Execute(); });
@@ -135,10 +137,11 @@ TEST(ScriptedPlatform, AModalDialogGoesWithItsOwnersWindowOnly) {
   EXPECT_EQ(question.oks, 0) << "a press on a window that has gone reaches nothing";
   EXPECT_EQ(settingsResult, kOk);
   EXPECT_EQ(settings.oks, 1);
-  for (const Probe* d : {&list, &question}) {
+  EXPECT_FALSE(page.IsOpen());
+  EXPECT_EQ(page.destroying, 1);
+  for (const Probe* d : {&list, &question}) EXPECT_EQ(d->destroying, 0) << d->Template().name;
+  for (const Probe* d : {&list, &question, &page})
     EXPECT_EQ(d->closeTests, 0) << d->Template().name;
-    EXPECT_EQ(d->destroying, 0) << d->Template().name;
-  }
   EXPECT_EQ(p.modalDepth, 0);
 }
 

@@ -240,6 +240,11 @@ class ScriptedPeer : public DialogPeer {
   }
   void End(int result) override {
     if (ended_) return;
+    if (shown_) {
+      // Owned windows go first, as on the real window system.
+      std::vector<Dialog*> children = dialog_.Children();
+      for (Dialog* child : children) child->Destroy(kIdCancel);
+    }
     ended_ = true;
     result_ = result;
     timers_.clear();
