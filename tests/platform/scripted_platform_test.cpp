@@ -143,6 +143,12 @@ TEST(ScriptedPlatform, OwnedWindowsGoWithTheirOwnerOnly) {
   for (const Probe* d : {&list, &question, &page})
     EXPECT_EQ(d->closeTests, 0) << d->Template().name;
   EXPECT_EQ(p.modalDepth, 0);
+
+  // Closed while its list is the active window: the activation goes back to the desk.
+  ASSERT_TRUE(book.Create());
+  p.OnModal("LIST", [&](ScriptedDialog&) { book.Destroy(); });
+  EXPECT_EQ(RunModal(list), kIdAbbruch);
+  EXPECT_EQ(p.active, &desk);
 }
 
 }  // namespace

@@ -184,11 +184,9 @@ class ScriptedPeer : public DialogPeer {
     if (const MenuTemplate* m = dialog.Menu()) CollectMenu(m->popups, menu_);
   }
   ~ScriptedPeer() override {
+    if (shown_) platform_.WindowGone(dialog_);
     LetGo();
-    if (shown_) {
-      platform_.PeerClosed(this);
-      platform_.WindowGone(dialog_);
-    }
+    if (shown_) platform_.PeerClosed(this);
   }
 
   Dialog& dialog() { return dialog_; }
@@ -248,11 +246,12 @@ class ScriptedPeer : public DialogPeer {
     ended_ = true;
     result_ = result;
     timers_.clear();
+    // The modal dialogs that belong to it go before it: the activation comes back past them.
+    if (shown_) platform_.WindowGone(dialog_);
     LetGo();
     if (shown_) {
       shown_ = false;
       platform_.PeerClosed(this);
-      platform_.WindowGone(dialog_);
       dialog_.DispatchDestroyed();
     }
   }
@@ -263,8 +262,8 @@ class ScriptedPeer : public DialogPeer {
     ended_ = true;
     result_ = kIdCancel;
     timers_.clear();
-    LetGo();
     platform_.WindowGone(dialog_);
+    LetGo();
   }
 
   std::string Text(int id) const override { return Get(id).text; }
