@@ -1,5 +1,6 @@
 // The books hand data to each other through the desk's timer: a sender taken from the card
-// index for a letter whose reply-by date lands in the calendar, and a borrower taken from the
+// index for a letter whose reply-by date lands in the calendar (also when the desk defragments
+// the cards while the card index lists them for the letter), and a borrower taken from the
 // card index for a book whose return date lands there. Every book is the real one.
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_records.h"
+#include "cardindex/card_commands.h"
 #include "cardindex/card_record.h"
 #include "catalogue/book_window.h"
 #include "catalogue/catalogue_layer.h"
+#include "desk/desk_templates.h"
 #include "desk_fixture.h"
 #include "mail/mail_dialogs.h"
 #include "mail/mail_log.h"
@@ -71,6 +74,50 @@ TEST_F(BookExchangeTest, ALettersSenderComesFromTheCardIndexAndItsReplyDateReach
     Ticks(app);
     EXPECT_NE(ExtraLines(app, "20.05.96").find("Post: Antwort an: Hans Meier"), std::string::npos)
         << ExtraLines(app, "20.05.96");
+  });
+}
+
+// The card window is open when the letter asks for its sender, so the list of cards belongs to
+// it. "Defragmentieren" from the desk closes the card window and renumbers the cards: the list
+// goes with its window, unanswered, and the request lists the cards anew, as on the real
+// widgets.
+TEST_F(BookExchangeTest, ADefragmentationWhileTheCardsAreListedForALetterListsThemAnew) {
+  Run([&](WatchedDesk& app, ScriptedDialog& desk) {
+    CardFile& cards = *app.cardIndex.cards();
+    for (const char* name : {"Adam", "Berg", "Christ", "Dorn"}) {
+      CardRecord card;
+      card.name = name;
+      ASSERT_TRUE(cards.WriteCard(0, card).file.ok());
+    }
+    ASSERT_TRUE(cards.DeleteCard(1).file.ok());
+    app.BookCommand(Book::kCardIndex, kCardBrowse);
+    ASSERT_NE(platform.FindOpen("DLG_KARTEI1"), nullptr);
+    std::vector<std::vector<std::string>> lists;
+    platform.OnModal("DLG_CSEBOX", [&](ScriptedDialog& list) {
+      lists.push_back(list.dialog().ListItems(kResultListBox));
+      desk.Menu(kCmKarteiDefrag);
+      EXPECT_EQ(platform.FindOpen("DLG_KARTEI1"), nullptr);
+      EXPECT_TRUE(list.Gone());
+      // The stale line, had the list stayed, would open a card instead of answering.
+      list.Select(kResultListBox, 1);
+      list.Press(kResultOk);
+    });
+    platform.OnModal("DLG_CSEBOX", [&](ScriptedDialog& list) {
+      lists.push_back(list.dialog().ListItems(kResultListBox));
+      list.Select(kResultListBox, 1);
+      list.Press(kResultOk);
+    });
+    app.BookCommand(Book::kMail, kMailNewIncoming);
+    Dialog* letter = platform.FindOpen("DLG_POSTEIN");
+    ASSERT_NE(letter, nullptr);
+    ScriptedDialog mail(*letter);
+    mail.Press(kIdAbsender);
+    Ticks(app, 6);
+    const std::vector<std::string> names{"Berg", "Christ", "Dorn"};
+    EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{names, names}));
+    EXPECT_EQ(cards.EntryCount(), 3) << "defragmented";
+    EXPECT_EQ(platform.FindOpen("DLG_KARTEI1"), nullptr) << "no card opened from the old list";
+    EXPECT_EQ(mail.Text(kIdName), "Christ");
   });
 }
 

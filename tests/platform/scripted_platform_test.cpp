@@ -1,5 +1,6 @@
 // What the scripted platform records of the services the books use without a screen: sounds,
-// the clipboard, the mouse capture and the activation of popups.
+// the clipboard, the mouse capture and the activation of popups; and modal dialogs that go
+// with their owner's window, as on the real window system.
 #include "support/scripted_platform.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,80 @@ TEST(ScriptedPlatform, PopupNeverTakesTheActivation) {
   EXPECT_EQ(p.active, &page);
   bubble.Destroy();
   EXPECT_EQ(p.active, &page);
+}
+
+constexpr int kOk = 124;
+
+// A window with an Ok button that counts what reaches it.
+class Probe : public Dialog {
+ public:
+  Probe(ScriptedPlatform& p, const char* name, Dialog* parent) : Dialog(p, WithOk(name), parent) {
+    OnCommand(kOk, [this] {
+      ++oks;
+      CloseWindow(kOk);
+    });
+  }
+  bool CanClose() override {
+    ++closeTests;
+    return true;
+  }
+  int oks = 0, closeTests = 0, destroying = 0;
+
+ protected:
+  void Destroying() override { ++destroying; }
+
+ private:
+  static DialogTemplate WithOk(const char* name) {
+    DialogTemplate t = Window(name);
+    t.painted = false;
+    ControlTemplate ok;
+    ok.id = kOk;
+    ok.kind = ControlKind::kPushButton;
+    ok.text = "&Ok";
+    t.controls = {ok};
+    return t;
+  }
+};
+
+// A book window closed while its list asks, say from the desk: its own window goes first, the
+// list and the question over it end unanswered, none of them asked; a dialog of the desk runs
+// on.
+TEST(ScriptedPlatform, OwnedWindowsGoWithTheirOwnerOnly) {
+  ScriptedPlatform p("/prog/", "/conf/");
+  Probe desk(p, "DESK", nullptr), book(p, "BOOK", &desk), page(p, "PAGE", &book);
+  ASSERT_TRUE(desk.Create());
+  ASSERT_TRUE(book.Create());
+  ASSERT_TRUE(page.Create());
+  Probe list(p, "LIST", &book), question(p, "QUESTION", &list), settings(p, "SETTINGS", &desk);
+  int questionResult = 0, settingsResult = 0;
+  p.OnModal("LIST", [&](ScriptedDialog&) { questionResult = question.Execute(); });
+  p.OnModal("QUESTION", [&](ScriptedDialog& q) {
+    settingsResult = settings.Execute();
+    q.Press(kOk);
+  });
+  p.OnModal("SETTINGS", [&](ScriptedDialog& s) {
+    book.Destroy();
+    EXPECT_TRUE(ScriptedDialog(list).Gone());
+    EXPECT_FALSE(s.Gone());
+    s.Press(kOk);
+  });
+  EXPECT_EQ(RunModal(list), kIdAbbruch);
+  EXPECT_EQ(questionResult, kIdCancel);
+  EXPECT_EQ(question.oks, 0) << "a press on a window that has gone reaches nothing";
+  EXPECT_EQ(settingsResult, kOk);
+  EXPECT_EQ(settings.oks, 1);
+  EXPECT_FALSE(page.IsOpen());
+  EXPECT_EQ(page.destroying, 1);
+  for (const Probe* d : {&list, &question}) EXPECT_EQ(d->destroying, 0) << d->Template().name;
+  for (const Probe* d : {&list, &question, &page})
+    EXPECT_EQ(d->closeTests, 0) << d->Template().name;
+  EXPECT_EQ(p.modalDepth, 0);
+
+  // Closed while its list is the active window: the activation goes back to the desk.
+  ASSERT_TRUE(book.Create());
+  p.OnModal("LIST", [&](ScriptedDialog&) { book.Destroy(); });
+  EXPECT_EQ(RunModal(list), kIdAbbruch);
+  EXPECT_EQ(p.active, &desk);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The card window on the real widgets: typing a card, saving it, page 2 at the place of page 1,
-// a request of another book answered from the list picked with the real list box, and the
-// search form typed into with its hit opened in the card window.
+// a request of another book answered from the list picked with the real list box (also after a
+// defragmentation from the desk took the list's window away), and the search form typed into
+// with its hit opened in the card window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,10 +10,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 #include "cardindex/address_text.h"
 #include "cardindex/card_commands.h"
 #include "cardindex/card_pages.h"
+#include "desk/desk_templates.h"
 #include "platform/qt/qt_inspect.h"
 #include "qt_test_env.h"
 #include "shared/result_list.h"
@@ -26,6 +29,18 @@ using test::Pump;
 using test::TestPlatform;
 using test::Type;
 using test::WhenModal;
+
+void ClickButton(QWidget* window, const QString& text) {
+  for (auto* button : window->findChildren<QAbstractButton*>())
+    if (button->text() == text) button->click();
+}
+
+QStringList Lines(QWidget* list) {
+  QStringList lines;
+  if (auto* box = list->findChild<QListWidget*>())
+    for (int i = 0; i < box->count(); ++i) lines << box->item(i)->text();
+  return lines;
+}
 
 void Click(const Dialog& d, int id) {
   auto* b = qobject_cast<QAbstractButton*>(inspect::ControlOf(d, id));
@@ -133,6 +148,81 @@ TEST_F(CardWindowQtTest, ARequestIsAnsweredWithTheCardPickedInTheList) {
   EXPECT_EQ(r.name, "Berg");
   EXPECT_EQ(r.street, "Hauptstr. 5");
   EXPECT_EQ(r.ort, "Bonn");
+}
+
+// The mail log's request lists the cards over the open card window; meanwhile the desk's
+// "Defragmentieren" closes the card window and renumbers the cards. The list goes with its
+// window, unanswered, and the request, still in the record, lists the cards anew.
+TEST_F(CardWindowQtTest, ADefragmentationFromTheDeskEndsTheRequestsListAndTheRequestComesAgain) {
+  CardRecord gone, berg, christ, dorn;
+  gone.name = "Adam";
+  gone.inUse = kCardDeleted;
+  berg.name = "Berg";
+  christ.name = "Christ";
+  dorn.name = "Dorn";
+  uint8_t raw[4 * kCardRecordSize];
+  EncodeCard(gone, raw);
+  EncodeCard(berg, raw + kCardRecordSize);
+  EncodeCard(christ, raw + 2 * kCardRecordSize);
+  EncodeCard(dorn, raw + 3 * kCardRecordSize);
+  dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
+  CardFile cards(app, dir.path());
+  cards.BuildIndex(1);
+  CardCommands commands(app, cards);
+  Dialog desk(TestPlatform(), DeskTemplate(DeskOutfit::kNormal), nullptr,
+              &DeskMenu(DeskOutfit::kNormal));
+  desk.OnCommand(kCmKarteiDefrag, [&] {
+    int16_t ignored = 0;
+    commands.CardIndexCommand(kCardDefragment, ignored);
+  });
+  ASSERT_TRUE(desk.Create());
+  int16_t result = 0;
+  commands.CardIndexCommand(kCardBrowse, result);
+  Pump();
+  ASSERT_TRUE(commands.window().IsOpen());
+
+  PostExchange(app.exchange(), kExchangeCardIndex, kExchangeMail, kRequestPickCard);
+  QStringList shown;
+  bool survived = false;
+  WhenModal([&](QWidget* list) {
+    shown = Lines(list);
+    QPointer<QWidget> stale = list;
+    inspect::MenuActionOf(desk, kCmKarteiDefrag)->trigger();
+    // Had the list outlived its window, its line would now be stale: it is picked.
+    if (!stale || !stale->isVisible()) return;
+    survived = true;
+    stale->findChild<QListWidget*>()->setCurrentRow(1);
+    ClickButton(stale, QStringLiteral("&Ok"));
+  });
+  commands.HandleCardRequest(app.exchange());
+  Pump();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Berg"), QStringLiteral("Christ"),
+                                QStringLiteral("Dorn")}));
+  EXPECT_FALSE(survived) << "the list goes with its window";
+  EXPECT_FALSE(commands.window().IsOpen());
+  EXPECT_EQ(cards.EntryCount(), 3) << "defragmented";
+  EXPECT_EQ(app.lists().DialogResult, kResultAbbruch);
+  EXPECT_FALSE(commands.requests().Pending());
+  const ExchangeRecord& r = app.exchange();
+  ASSERT_EQ(r.addressee, kExchangeCardIndex) << "the request waits in the record";
+  EXPECT_EQ(r.sender, kExchangeMail);
+  EXPECT_EQ(r.request, kRequestPickCard);
+
+  // Offered again, it lists the cards at their new positions.
+  WhenModal([&](QWidget* list) {
+    shown = Lines(list);
+    list->findChild<QListWidget*>()->setCurrentRow(1);
+    ClickButton(list, QStringLiteral("&Ok"));
+  });
+  commands.HandleCardRequest(app.exchange());
+  Pump();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Berg"), QStringLiteral("Christ"),
+                                QStringLiteral("Dorn")}));
+  EXPECT_EQ(r.addressee, kExchangeMail);
+  EXPECT_EQ(r.request, kRequestAddress);
+  EXPECT_EQ(r.name, "Christ");
+  desk.Destroy();
+  Pump();
 }
 
 TEST_F(CardWindowQtTest, TheSearchFormFindsTheCardTypedAndItsAddressGoesToTheClipboard) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -188,6 +189,45 @@ TEST_F(DeskAndBook, NestedModalLoops) {
   desk.onClick = nullptr;
   ClickAsUser(desk.Control(kButton));
   EXPECT_EQ(desk.clicks, 2);
+}
+
+// The desk closes the book window while the book's list asks a question, and opens a dialog of
+// its own: the list and its question go with the book window at once, unanswered, and are not
+// left on the screen while the desk's dialog runs.
+TEST_F(DeskAndBook, ModalWindowsGoAtOnceWithTheWindowTheyBelongTo) {
+  Window list("DLG_LIST", &book);
+  Window settings("DLG_SETTINGS", &desk);
+  QPointer<QWidget> box;
+  bool listShown = true, boxShown = true;
+  desk.onClick = [&] {
+    book.Destroy();
+    Inside([&] {
+      listShown = list.Frame() && list.Frame()->isVisible();
+      boxShown = box && box->isVisible();
+      ClickAsUser(settings.Control(kOk));
+    });
+    EXPECT_EQ(settings.Execute(), kOk);
+  };
+  int answer = 0;
+  Inside([&] {
+    list.Frame()->activateWindow();
+    Pump();
+    Inside([&] {
+      box = ActiveModal();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->parentWidget(), list.Frame()) << "the list asks";
+      ClickAsUser(desk.Control(kButton));
+    });
+    answer =
+        TestPlatform().MessageBox("Wirklich?", "Quendelhof", MbIcon::kQuestion, MbButtons::kYesNo);
+  });
+  EXPECT_EQ(list.Execute(), kIdCancel);
+  EXPECT_EQ(answer, kIdNo) << "the answer that changes nothing";
+  EXPECT_EQ(desk.clicks, 1);
+  EXPECT_FALSE(listShown);
+  EXPECT_FALSE(boxShown);
+  Pump();
+  EXPECT_TRUE(box.isNull());
 }
 
 // Without an owner (no window of the program is active) every open window waits, as a

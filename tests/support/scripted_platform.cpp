@@ -184,12 +184,16 @@ class ScriptedPeer : public DialogPeer {
     if (const MenuTemplate* m = dialog.Menu()) CollectMenu(m->popups, menu_);
   }
   ~ScriptedPeer() override {
+    if (shown_) platform_.WindowGone(dialog_);
     LetGo();
     if (shown_) platform_.PeerClosed(this);
   }
 
   Dialog& dialog() { return dialog_; }
   bool ended() const { return ended_; }
+  // The window a modal dialog belongs to while its loop runs: its parent, when that was open
+  // as the loop began.
+  const Dialog* owner() const { return owner_; }
   const std::map<int, int>& timers() const { return timers_; }
   bool HasControl(int id) const { return controls_.count(id) != 0; }
   const ControlTemplate* Template(int id) const { return dialog_.Template().Find(id); }
@@ -199,8 +203,20 @@ class ScriptedPeer : public DialogPeer {
     if (!ended_ && platform_.TerminationRequested()) dialog_.Destroy(kIdCancel);  // never shown
     if (ended_) return result_;
     TakeActivation();
+    Dialog* parent = dialog_.Parent();
+    auto* parentPeer = parent ? dynamic_cast<ScriptedPeer*>(parent->peer()) : nullptr;
+    if (parent && parent->IsOpen() && parentPeer && !parentPeer->ended()) owner_ = parent;
     ++platform_.modalDepth;
-    platform_.RunScript(dialog_);
+    {
+      // A script may leave by an exception (a simulated crash): the loop is over then too.
+      struct Running {
+        ScriptedPlatform& platform;
+        ScriptedPeer* peer;
+        ~Running() { platform.ModalReturned(peer); }
+      } running{platform_, this};
+      platform_.ModalStarted(this);
+      platform_.RunScript(dialog_);
+    }
     --platform_.modalDepth;
     // A termination during the script ends the loop without asking the dialog.
     if (!ended_ && platform_.TerminationRequested()) dialog_.Destroy(kIdCancel);
@@ -222,15 +238,32 @@ class ScriptedPeer : public DialogPeer {
   }
   void End(int result) override {
     if (ended_) return;
+    if (shown_) {
+      // Owned windows go first, as on the real window system.
+      std::vector<Dialog*> children = dialog_.Children();
+      for (Dialog* child : children) child->Destroy(kIdCancel);
+    }
     ended_ = true;
     result_ = result;
     timers_.clear();
+    // The modal dialogs that belong to it go before it: the activation comes back past them.
+    if (shown_) platform_.WindowGone(dialog_);
     LetGo();
     if (shown_) {
       shown_ = false;
       platform_.PeerClosed(this);
       dialog_.DispatchDestroyed();
     }
+  }
+  // The owner's window is gone and this dialog's window with it: the loop ends with the cancel
+  // answer, without asking the dialog, and so do the modal dialogs that belong to this one.
+  void OwnerGone() {
+    if (ended_) return;
+    ended_ = true;
+    result_ = kIdCancel;
+    timers_.clear();
+    platform_.WindowGone(dialog_);
+    LetGo();
   }
 
   std::string Text(int id) const override { return Get(id).text; }
@@ -373,6 +406,7 @@ class ScriptedPeer : public DialogPeer {
   bool topmost_ = false;
   bool shown_ = false;
   bool ended_ = false;
+  const Dialog* owner_ = nullptr;
   int result_ = kIdCancel;
 };
 
@@ -386,8 +420,13 @@ const ControlTemplate* RequireControl(Dialog& d, int id) {
 
 }  // namespace
 
+bool ScriptedDialog::Gone() const {
+  auto* p = dynamic_cast<ScriptedPeer*>(dialog_.peer());
+  return !dialog_.IsOpen() || !p || p->ended();
+}
+
 void ScriptedDialog::Press(int id) {
-  if (!RequireControl(dialog_, id)) return;
+  if (Gone() || !RequireControl(dialog_, id)) return;
   if (!dialog_.Enabled(id)) {
     ADD_FAILURE() << Name() << ": control " << id << " is disabled";
     return;
@@ -396,12 +435,13 @@ void ScriptedDialog::Press(int id) {
 }
 
 void ScriptedDialog::Fill(int id, const std::string& text) {
-  if (!RequireControl(dialog_, id)) return;
+  if (Gone() || !RequireControl(dialog_, id)) return;
   dialog_.SetText(id, text);
   dialog_.DispatchNotify(id, Notify::kChanged);
 }
 
 void ScriptedDialog::Check(int id, bool on) {
+  if (Gone()) return;
   const ControlTemplate* c = RequireControl(dialog_, id);
   if (!c) return;
   if (c->kind == ControlKind::kRadio && on) {
@@ -422,7 +462,7 @@ void ScriptedDialog::Check(int id, bool on) {
 }
 
 void ScriptedDialog::Select(int id, int index) {
-  if (!RequireControl(dialog_, id)) return;
+  if (Gone() || !RequireControl(dialog_, id)) return;
   dialog_.ListSelect(id, index);
   dialog_.DispatchNotify(id, Notify::kSelectionChanged);
 }
@@ -435,14 +475,17 @@ std::vector<CanvasOp> ScriptedDialog::Paint() {
 }
 
 void ScriptedDialog::MouseDown(int x, int y, uint32_t mods) {
+  if (Gone()) return;
   dialog_.DispatchMouse(MouseAction::kDown, MouseEvent{MouseButton::kLeft, x, y, mods});
 }
 
 void ScriptedDialog::MouseUp(int x, int y, uint32_t mods) {
+  if (Gone()) return;
   dialog_.DispatchMouse(MouseAction::kUp, MouseEvent{MouseButton::kLeft, x, y, mods});
 }
 
 void ScriptedDialog::MouseMove(int x, int y, uint32_t mods) {
+  if (Gone()) return;
   dialog_.DispatchMouse(MouseAction::kMove, MouseEvent{MouseButton::kNone, x, y, mods});
 }
 
@@ -462,6 +505,7 @@ int ScriptedDialog::Focused() const {
 }
 
 void ScriptedDialog::DoubleClick(int id, int index) {
+  if (Gone()) return;
   Select(id, index);
   dialog_.DispatchNotify(id, Notify::kDoubleClicked);
 }
@@ -604,6 +648,21 @@ bool ScriptedPlatform::TimerSet(const Dialog& d, int id) const {
   for (auto* p : open_)
     if (&p->dialog() == &d) return p->timers().count(id) != 0;
   return false;
+}
+
+void ScriptedPlatform::ModalStarted(ScriptedPeer* p) {
+  modals_.push_back(p);
+}
+
+void ScriptedPlatform::ModalReturned(ScriptedPeer* p) {
+  modals_.erase(std::remove(modals_.begin(), modals_.end(), p), modals_.end());
+}
+
+void ScriptedPlatform::WindowGone(const Dialog& window) {
+  // Copy first: each ending removes nothing from the list, but may reach further owners.
+  std::vector<ScriptedPeer*> running = modals_;
+  for (ScriptedPeer* p : running)
+    if (p->owner() == &window) p->OwnerGone();
 }
 
 void ScriptedPlatform::PeerOpened(ScriptedPeer* p) {

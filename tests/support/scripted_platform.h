@@ -107,15 +107,25 @@ class ScriptedDialog {
   Dialog& dialog() { return dialog_; }
   const std::string& Name() const { return dialog_.Template().name; }
 
+  // The window has ended, or went with its owner's: as on the screen, nothing done to it
+  // reaches it any more.
+  bool Gone() const;
+
   // Presses a button (or any control) by id: fails the test when it is missing or disabled.
   void Press(int id);
   void Fill(int id, const std::string& text);  // also reports kChanged
   void Check(int id, bool on = true);          // radio buttons uncheck their group
   void Select(int id, int index);              // reports kSelectionChanged
   void DoubleClick(int id, int index);
-  void Menu(int id) { dialog_.DispatchCommand(id); }
-  void SysMenu(int id) { dialog_.DispatchSysCommand(id); }
-  void Close() { dialog_.DispatchCloseRequest(); }  // the close box, Alt-F4 or Escape
+  void Menu(int id) {
+    if (!Gone()) dialog_.DispatchCommand(id);
+  }
+  void SysMenu(int id) {
+    if (!Gone()) dialog_.DispatchSysCommand(id);
+  }
+  void Close() {  // the close box, Alt-F4 or Escape
+    if (!Gone()) dialog_.DispatchCloseRequest();
+  }
   std::string Text(int id) const { return dialog_.Text(id); }
   bool Checked(int id) const { return dialog_.Checked(id); }
 
@@ -126,7 +136,7 @@ class ScriptedDialog {
   void MouseUp(int x, int y, uint32_t mods = 0);
   void MouseMove(int x, int y, uint32_t mods = 0);
   void Click(int x, int y, uint32_t mods = 0);
-  bool Key(int key, uint32_t mods = 0) { return dialog_.DispatchKey(key, mods); }
+  bool Key(int key, uint32_t mods = 0) { return !Gone() && dialog_.DispatchKey(key, mods); }
   bool Shown() const { return dialog_.IsShown(); }
   bool Captured() const;  // the window holds the mouse capture
   int Focused() const;    // the control that has the focus, 0 when none
@@ -148,7 +158,8 @@ class ScriptedPlatform : public Platform {
   void ClearMessages() { messages_.clear(); }
 
   // Modal dialogs: the next time the named dialog runs, the script acts on it. A dialog left
-  // open by its script (or run without one) is closed as if by its close box.
+  // open by its script (or run without one) is closed as if by its close box; one whose owner
+  // (its parent window) went while the script ran ends with kIdCancel.
   void OnModal(const std::string& name, DialogScript script);
   const std::vector<std::string>& ModalsRun() const { return modalsRun_; }
 
@@ -243,6 +254,12 @@ class ScriptedPlatform : public Platform {
   void PeerOpened(ScriptedPeer* p);
   void PeerClosed(ScriptedPeer* p);
   void RunScript(Dialog& d);
+  // A modal loop begins and returns.
+  void ModalStarted(ScriptedPeer* p);
+  void ModalReturned(ScriptedPeer* p);
+  // A window has gone: the modal dialogs that belong to it end with kIdCancel once their
+  // scripts return, without being asked, as the real window system takes them with it.
+  void WindowGone(const Dialog& window);
 
  private:
   std::string programDir_, settingsDir_;
@@ -254,6 +271,7 @@ class ScriptedPlatform : public Platform {
   void DeliverTerminationClose();
 
   std::vector<ScriptedPeer*> open_;
+  std::vector<ScriptedPeer*> modals_;  // modal loops running now, innermost last
   std::function<void()> session_;
   bool terminating_ = false;
   bool terminationCloseDue_ = false;

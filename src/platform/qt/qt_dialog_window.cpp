@@ -329,6 +329,9 @@ void QtDialogPeer::End(int result) {
   // Owned windows go first, as they did with their owner.
   std::vector<Dialog*> children = dialog_.Children();
   for (Dialog* child : children) child->Destroy(kIdCancel);
+  // Modal ones too, at once: left to the deletion of this window they would stay on the screen
+  // while a loop opened meanwhile runs.
+  if (window_) EndModalsOwnedBy(window_);
   if (window_) {
     window_->SetEnding();
     window_->hide();

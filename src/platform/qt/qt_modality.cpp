@@ -203,6 +203,27 @@ int ModalLoopDepth() {
   return modalLoops;
 }
 
+void EndModalsOwnedBy(QWidget* window) {
+  for (QDialog* modal : window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+    if (!modal->isWindow()) continue;
+    auto* ours = dynamic_cast<DialogWindow*>(modal);
+    QtDialogPeer* peer = ours ? ours->peer() : nullptr;
+    // Only the modal loops that run now: modeless windows went with their Dialogs already.
+    const bool running =
+        ours ? peer && peer->dialog().IsModal() && peer->dialog().IsOpen() : modal->isVisible();
+    if (!running) continue;
+    EndModalsOwnedBy(modal);
+    if (peer) {
+      peer->End(kIdCancel);  // nothing when it has ended already
+    } else {
+      modal->reject();
+    }
+    // The code that waits for the answer owns the window (a message box lives on its stack),
+    // and a dialog's controls stay readable until its Dialog lets go of it.
+    modal->setParent(nullptr);
+  }
+}
+
 void EndModalWindows() {
   // Each round ends the innermost window; one that stays is hidden, so that the next round
   // reaches the window below it.

@@ -63,4 +63,9 @@ int ModalLoopDepth();
 // (the print dialog, the print abort dialog) rejected.
 void EndModalWindows();
 
+// The window is going: the modal windows that belong to it (and those that belong to them) end
+// at once, as above and without asking them, and no longer belong to it, so that its deletion
+// takes nothing from the code that waits for their answers.
+void EndModalsOwnedBy(QWidget* window);
+
 }  // namespace quend
