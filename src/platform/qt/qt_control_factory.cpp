@@ -212,6 +212,20 @@ QWidget* MakeControl(const ControlContext& context, const ControlTemplate& t) {
       if (!(t.style & kTabStop)) w->setFocusPolicy(Qt::ClickFocus);
       break;
   }
+  switch (t.kind) {
+    case ControlKind::kEdit:
+    case ControlKind::kMultiEdit:
+    case ControlKind::kComboBox: {
+      // A disabled field shows a value to read (the alarm, the day's lines, the date of an
+      // entry), not a choice that is missing: its text keeps the colour of an enabled one.
+      QPalette p = w->palette();
+      p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+      w->setPalette(p);
+      break;
+    }
+    default:
+      break;
+  }
   return w;
 }
 
