@@ -362,6 +362,129 @@ TEST(TemplateCheck, EveryTextFitsItsControl) {
   }
 }
 
+// The deliberate exceptions to the reading order, step by step: Tab goes from one control to
+// the next, and only these steps may go back in the reading order.
+struct TabException {
+  const char* dialog;
+  int from, to;
+  const char* why;
+};
+constexpr TabException kTabExceptions[] = {
+    {"DLG_KARTEI1", 107, 300,
+     "the letter buttons down both edges come after the buttons: a second way of moving that "
+     "Tab does not make the user pass on the way to a field"},
+    {"DLG_KARTEI1", 312, 313, "after M the letters go on with N at the top of the right edge"},
+    {"DLG_KARTEIUEBERSICHT", 401, 300,
+     "the letters down both edges choose the list's group: they come right after the list"},
+    {"DLG_KARTEIUEBERSICHT", 312, 313, "after M the letters go on with N at the right edge"},
+    {"DLG_EINSTELL", 221, 122,
+     "the interval stands in the row of \"alle\": it follows the backup choices, whose radio "
+     "group stays together"},
+};
+
+// Dialogs of side-by-side columns that are read one column after the other, split at x and
+// ending at y (dialog units); what stands below them is read after them.
+struct Columns {
+  const char* dialog;
+  int split, bottom;
+  const char* why;
+};
+constexpr Columns kColumnDialogs[] = {
+    {"DLG_FEIERTAGE", 134, 176, "the standard holidays on the left, the user's own on the right"},
+    {"DLG_STARTBUTTON", 112, 132, "the groups in the order of the desk's buttons, three a column"},
+};
+
+// Where a control stands for the reading order, from the outside in: its column, the frame
+// around it (a framed group is read as one block), the control itself.
+struct Place {
+  QRect column, block, rect;
+};
+
+// True when b is read before a: a row above it, or further left in the same row.
+bool ReadBefore(const QRect& b, const QRect& a) {
+  if (b.bottom() < a.top()) return true;   // a row above
+  if (a.bottom() < b.top()) return false;  // a row below
+  return b.right() <= a.left();
+}
+
+bool ReadBefore(const Place& b, const Place& a) {
+  if (b.column != a.column) return ReadBefore(b.column, a.column);
+  if (b.block != a.block) return ReadBefore(b.block, a.block);
+  return ReadBefore(b.rect, a.rect);
+}
+
+// The addressed controls Tab reaches, in the order it reaches them.
+std::vector<QWidget*> TabChain(QWidget* window) {
+  std::vector<QWidget*> chain;
+  std::set<int> seen;
+  QWidget* w = window;
+  for (int steps = 0; steps < 10000; ++steps) {
+    w = w->nextInFocusChain();
+    if (w == window) break;
+    const QVariant id = w->property(kControlIdProperty);
+    if (!id.isValid() || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window) ||
+        !w->isEnabled())
+      continue;
+    if (seen.insert(id.toInt()).second) chain.push_back(w);
+  }
+  return chain;
+}
+
+// Tab goes through the fields as they are shown, row by row, a framed group as one block.
+TEST(TemplateCheck, TabOrderFollowsReadingOrder) {
+  for (const ModuleTemplates& m : EveryModule()) {
+    for (const DialogTemplate& t : m.templates) {
+      SCOPED_TRACE(t.name);
+      Dialog d(TestPlatform(), t);
+      ASSERT_TRUE(d.Create());
+      QWidget* window = inspect::WindowOf(d);
+      QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
+      std::vector<QRect> frames;
+      for (size_t i = 0; i < t.controls.size(); ++i)
+        if (t.controls[i].kind == ControlKind::kFrame)
+          frames.push_back(inspect::ControlAt(d, i)->geometry());
+      int split = -1, bottom = -1;
+      for (const Columns& c : kColumnDialogs)
+        if (t.name == c.dialog) {
+          split = DialogUnits(window->font()).X(c.split);
+          bottom = DialogUnits(window->font()).Y(c.bottom);
+        }
+      auto placeOf = [&](QWidget* w) {
+        const QRect r = w->geometry();
+        Place p{client->rect(), r, r};
+        if (split >= 0) {
+          if (r.top() >= bottom) {
+            p.column = QRect(0, bottom, client->width(), client->height() - bottom);
+          } else if (r.left() < split) {
+            p.column = QRect(0, 0, split, bottom);
+          } else {
+            p.column = QRect(split, 0, client->width() - split, bottom);
+          }
+        }
+        int area = -1;
+        for (const QRect& f : frames)
+          if (f.contains(r) && (area < 0 || f.width() * f.height() < area)) {
+            p.block = f;
+            area = f.width() * f.height();
+          }
+        return p;
+      };
+      const std::vector<QWidget*> chain = TabChain(window);
+      for (size_t i = 1; i < chain.size(); ++i) {
+        const int from = chain[i - 1]->property(kControlIdProperty).toInt();
+        const int to = chain[i]->property(kControlIdProperty).toInt();
+        if (!ReadBefore(placeOf(chain[i]), placeOf(chain[i - 1]))) continue;
+        bool allowed = false;
+        for (const TabException& e : kTabExceptions)
+          allowed |= t.name == e.dialog && from == e.from && to == e.to;
+        EXPECT_TRUE(allowed) << t.name << ": Tab goes back from " << from << " to " << to;
+      }
+      d.Destroy();
+      Pump();
+    }
+  }
+}
+
 // Geometry: dialog units become pixels by the font's average letter width and height.
 TEST(TemplateCheck, DialogUnitsFollowTheFont) {
   DialogTemplate t = EveryKind();
