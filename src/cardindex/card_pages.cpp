@@ -141,7 +141,8 @@ DialogTemplate Page1(CardPageKind kind) {
     Page1Fields(nullptr).ApplyLimits(t);
     return t;
   }
-  b.Button(kIdCardSichern, "&Sichern", 0, kButtonRow1);
+  // Enter in a field saves the card.
+  b.Button(kIdCardSichern, "&Sichern", 0, kButtonRow1, kTabStop | kDefaultButton);
   b.Button(kIdCardAbbruch, "&Abbruch", 1, kButtonRow1);
   b.Button(kIdCardNeu, "&Neu", 2, kButtonRow1);
   b.Button(kIdCardKopie, "&Kopie", 3, kButtonRow1);
