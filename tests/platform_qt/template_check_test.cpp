@@ -485,6 +485,20 @@ TEST(TemplateCheck, TabOrderFollowsReadingOrder) {
   }
 }
 
+// A template's own Tab order names each of its controls once: a wrong id would leave the whole
+// order unused.
+TEST(TemplateCheck, TabOrderNamesControlsOfItsTemplate) {
+  for (const ModuleTemplates& m : EveryModule()) {
+    for (const DialogTemplate& t : m.templates) {
+      std::set<int> listed;
+      for (int id : t.tabOrder) {
+        EXPECT_NE(t.Find(id), nullptr) << t.name << ": id " << id;
+        EXPECT_TRUE(listed.insert(id).second) << t.name << ": id " << id << " twice";
+      }
+    }
+  }
+}
+
 // Geometry: dialog units become pixels by the font's average letter width and height.
 TEST(TemplateCheck, DialogUnitsFollowTheFont) {
   DialogTemplate t = EveryKind();
