@@ -31,7 +31,9 @@ DialogTemplate MakeAlarmDialog() {
   t.caption = "Quendelhof - Terminerinnerung";
   t.width = 232;
   t.height = 128;
-  constexpr uint32_t kShown = kDisabled;
+  // Shown to be read, not changed: read-only rather than disabled, so that the text reads as
+  // text and a long one can be scrolled and copied.
+  constexpr uint32_t kShown = kTabStop | kReadOnly;
   t.controls = {
       MakeControl(ControlKind::kBitmapButton, kAlarmPicture, "", 8, 8, 32, 32, kStyleNone),
       Label(" Datum:", 48, 8, 40),

@@ -35,8 +35,9 @@ DialogTemplate MakeNoteDialog(bool readOnly) {
   t.caption = "Quendelhof - Bemerkung";
   t.width = 238;
   t.height = 170;
+  // Read-only, not disabled, when only shown: a long note still scrolls.
   ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kNoteText, "", 10, 10, 218, 120,
-                                     readOnly ? (kDisabled | kReadOnly) : kTabStop);
+                                     kTabStop | (readOnly ? kReadOnly : kStyleNone));
   text.limit = static_cast<int>(kNoteLength);
   t.controls.push_back(text);
   if (readOnly) {

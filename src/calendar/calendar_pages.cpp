@@ -46,6 +46,9 @@ DialogTemplate Page(int page) {
   t.icon = "ICON_MONAT";
   t.startHidden = page != kPageTermine;
   const FieldBindings<DayBuffer>& f = CalendarPageFields(page);
+  // "Heute" stands above the fields: Tab takes it first. The buttons size themselves to their
+  // pictures.
+  t.controls.push_back(PictureButton(kToday, "&H", 10, 6, 64, 28));
   if (page == kPageTermine) {
     for (int k = 0; k < kSlotsPerDay; ++k) {
       int y = 55 + 27 * k;
@@ -58,8 +61,6 @@ DialogTemplate Page(int page) {
     for (int k = 0; k < kLinesPerDay; ++k)
       t.controls.push_back(f.Control(kFirstLineField + k, "", 11, 57 + 27 * k, 387, 24));
   }
-  // The buttons size themselves to their pictures.
-  t.controls.push_back(PictureButton(kToday, "&H", 10, 6, 64, 28));
   t.controls.push_back(PictureButton(kPreviousMonth, "", 56, 276, 24, 24));
   t.controls.push_back(PictureButton(kNextMonth, "", 257, 276, 24, 24));
   t.controls.push_back(PictureButton(kPreviousYear, "", 335, 276, 24, 24));

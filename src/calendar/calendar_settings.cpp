@@ -50,13 +50,14 @@ DialogTemplate MakeTemplate() {
   DialogTemplate t;
   t.name = "DLG_KALEINSTELL";
   t.caption = "Quendelhof - Kalendereinstellungen";
-  t.width = 232;
+  // Wide enough for the question's first line on one line, with room for a wider font.
+  t.width = 240;
   t.height = 222;
   t.controls.push_back(
-      Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 216, kHeading | kCenter));
+      Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 224, kHeading | kCenter));
   t.controls.push_back(
-      Text("Wieviel Zeit soll zwischen dem Termin und dem Hinweis darauf", 8, 22, 216));
-  t.controls.push_back(Text("liegen ?", 8, 32, 216));
+      Text("Wieviel Zeit soll zwischen dem Termin und dem Hinweis darauf", 8, 22, 226));
+  t.controls.push_back(Text("liegen ?", 8, 32, 224));
   t.controls.push_back(Text("Markierung", 20, 48, 50));
   t.controls.push_back(Text("Tage   :  Stunden : Minuten", 84, 48, 120));
   // Transfer order: the four rows, Erinnerung, Termindauer, the check box, the sound file.
@@ -76,14 +77,14 @@ DialogTemplate MakeTemplate() {
   t.controls.push_back(f.Control(kSettingsDuration, "", 92, 148, 20, 12));
   t.controls.push_back(Text("min", 116, 150, 20));
   t.controls.push_back(f.Control(kSettingsSound, "Alarmhinweisklang", 8, 166, 90, 12));
-  t.controls.push_back(f.Control(kSettingsSoundFile, "", 8, 180, 216, 12));
+  t.controls.push_back(f.Control(kSettingsSoundFile, "", 8, 180, 224, 12));
   for (int row = 0; row < 4; ++row)
     t.controls.push_back(MakeControl(ControlKind::kBitmapButton, kSwatches[row], "", 30,
                                      62 + 16 * row, 24, 12, kStyleNone));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 50, 200,
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 200,
                                    56, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 126, 200, 56, 16));
+      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 200, 56, 16));
   return t;
 }
 

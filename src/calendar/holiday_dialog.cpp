@@ -85,6 +85,18 @@ DialogTemplate MakeHolidayDialog() {
                                    50, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
       MakeControl(ControlKind::kPushButton, kHolidayAbbruch, "&Abbruch", 146, 180, 50, 16));
+  // Tab goes down the left column, then along the rows of the right one: check box, name, date.
+  for (int i = 0; i < 15; ++i) {
+    t.tabOrder.push_back(kHolidayFirstBox + i);
+    t.tabOrder.push_back(kHolidayFirstDate + i);
+  }
+  t.tabOrder.push_back(kHolidayFirstBox + 15);
+  t.tabOrder.push_back(kHolidayBussDate);
+  for (int n = 0; n < HolidayBuffer::kUserDates; ++n) {
+    t.tabOrder.push_back(kHolidayFirstBox + 16 + n);
+    t.tabOrder.push_back(kHolidayFirstName + n);
+    t.tabOrder.push_back(kHolidayFirstUserDate + n);
+  }
   return t;
 }
 

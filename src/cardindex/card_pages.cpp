@@ -141,7 +141,8 @@ DialogTemplate Page1(CardPageKind kind) {
     Page1Fields(nullptr).ApplyLimits(t);
     return t;
   }
-  b.Button(kIdCardSichern, "&Sichern", 0, kButtonRow1);
+  // Enter in a field saves the card.
+  b.Button(kIdCardSichern, "&Sichern", 0, kButtonRow1, kTabStop | kDefaultButton);
   b.Button(kIdCardAbbruch, "&Abbruch", 1, kButtonRow1);
   b.Button(kIdCardNeu, "&Neu", 2, kButtonRow1);
   b.Button(kIdCardKopie, "&Kopie", 3, kButtonRow1);
@@ -151,14 +152,14 @@ DialogTemplate Page1(CardPageKind kind) {
   b.Button(kIdCardAdresse, "Adre&sse", 2, kButtonRow2);
   b.Button(kIdCardDrucken, "&Drucken", 3, kButtonRow2);
   b.Button(kIdCardSeite2, "Seite &2", 4, kButtonRow2);
-  // A-M down the left edge, N-Z- down the right one.
+  // A-M down the left edge, N-Z- down the right one; Tab reaches them after the buttons.
   for (int k = 0; k < 26; ++k) {
     std::string text = k == 25 ? std::string("Z-") : std::string(1, static_cast<char>('A' + k));
     const int column = k < 13 ? 0 : 1;
     const int x = column == 0 ? 4 : kPageWidth - 4 - kLetterWidth;
     const int y = kBlockY + (k % 13) * kLetterPitch;
     t.controls.push_back(MakeControl(ControlKind::kPushButton, kIdCardFirstLetter + k, text, x, y,
-                                     kLetterWidth, kLetterHeight, kStyleNone));
+                                     kLetterWidth, kLetterHeight, kTabStop));
   }
   Page1Fields(nullptr).ApplyLimits(t);
   return t;
@@ -183,6 +184,8 @@ DialogTemplate Page2(CardPageKind kind) {
   b.Edit(kIdVorname + d, 190, 58, 62);
   b.Label(" Titel:", 110, 46, 30);
   b.Edit(kIdTitel + d, 142, 44, 110);
+  // Titel in the row of Anrede, as on page 1.
+  for (int id : {kIdAnrede, kIdTitel, kIdName, kIdVorname}) t.tabOrder.push_back(id + d);
   b.Label(" Amtsbez.:", 0, 74, 46);
   b.Edit(kIdAmtsbezeichnung + d, 48, 72, 120);
   b.Label(" Geb.:", 172, 74, 26);

@@ -101,6 +101,9 @@ DialogTemplate MakeGeneralSettings() {
                   kTabStop | kDefaultButton),
       MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 114, 52, 15),
   };
+  // Tab finishes the backup frame (the interval, the backup button) before the window frame.
+  t.tabOrder = {kIdIntervall, kIdSicherheitskopien, kIdOutfitNormal, kIdOutfitMedium,
+                kIdOutfitSmall, kIdPasswortabfrage};
   return t;
 }
 

@@ -13,6 +13,7 @@ constexpr int kFieldWidth = 204;
 constexpr int kEditHeight = 12;
 constexpr int kButtonWidth = 40;
 constexpr int kButtonHeight = 15;
+constexpr int kLastButtonWidth = 48;
 
 ControlTemplate Label(const char* text, int x, int y, int w) {
   return MakeControl(ControlKind::kStatic, -1, text, x, y + 2, w, 9, kStyleNone);
@@ -58,17 +59,20 @@ DialogTemplate MakeMailDialog(const char* name, const char* caption, uint16_t ki
     t.controls.push_back(Button(kIdMailVergleich, "&Vergleich", 112, y));
     t.controls.push_back(Button(kIdMailAbbruch, "&Abbruch", 164, y));
   } else {
+    // The row a little wider than the fields above: the last button is wider, for
+    // "Empfaenger" in a wide font.
     const int pitch = kButtonWidth + 2;
-    int x = kBlockX + 1;
+    int x = kBlockX - 4;
     t.controls.push_back(Button(kIdMailSichern, "&Sichern", x, y));
     t.controls.push_back(Button(kIdMailAbbruch, "&Abbruch", x += pitch, y));
     t.controls.push_back(Button(kIdMailZurueck, "&Zurück"_ansi, x += pitch, y));
     t.controls.push_back(Button(kIdMailVor, "&Vor", x += pitch, y));
     t.controls.push_back(Button(kIdMailNeu, "&Neu", x += pitch, y));
-    if (kind == kMailOutgoing)
-      t.controls.push_back(Button(kIdEmpfaenger, "&Empfaenger", x += pitch, y));
-    else
-      t.controls.push_back(Button(kIdAbsender, "A&bsender", x += pitch, y));
+    ControlTemplate last = kind == kMailOutgoing
+                               ? Button(kIdEmpfaenger, "&Empfaenger", x += pitch, y)
+                               : Button(kIdAbsender, "A&bsender", x += pitch, y);
+    last.width = kLastButtonWidth;
+    t.controls.push_back(last);
   }
   t.width = kBlockX + block.width + 8;
   t.height = y + kButtonHeight + 7;

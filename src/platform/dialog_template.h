@@ -97,6 +97,10 @@ struct DialogTemplate {
   std::string caption;        // Windows-1252
   int width = 0, height = 0;  // client size in dialog units
   std::vector<ControlTemplate> controls;
+  // Tab goes through the controls in control order, which is also the order of the transfer
+  // buffer. Where the two must differ, the ids listed here take, in the order listed, the
+  // places in the Tab order that the same ids have in control order.
+  std::vector<int> tabOrder;
   bool minimizeBox = false;
   bool mainWindow = false;   // the program's main window: ends the message loop when destroyed
   std::string icon;          // icon resource, e.g. "ICO_MAIN"

@@ -96,6 +96,8 @@ Size AppendAddressBlock(DialogTemplate& tmpl, AddressBlockKind kind, int x, int 
   const int landY = AddressBlockSize(kind).height - kEditHeight;
   b.Label(" Land: ", 0, landY + 2);
   b.Drop(kIdLand, kLandLimit, kFieldX, landY, 100);
+  // Titel stands right of Anrede, a row above Name and Vorname: Tab takes it in that row.
+  for (int id : {kIdAnrede, kIdTitel, kIdName, kIdVorname}) tmpl.tabOrder.push_back(id);
   return AddressBlockSize(kind);
 }
 

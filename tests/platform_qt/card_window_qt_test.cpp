@@ -112,6 +112,80 @@ TEST_F(CardWindowQtTest, ACardTypedSavedAndShownOnBothPages) {
   Pump();
 }
 
+// Two stored cards, Adam and Berg, and the card window open on Adam.
+class CardKeysTest : public CardWindowQtTest {
+ protected:
+  CardKeysTest() {
+    CardRecord a, b;
+    a.name = "Adam";
+    b.name = "Berg";
+    uint8_t raw[2 * kCardRecordSize];
+    EncodeCard(a, raw);
+    EncodeCard(b, raw + kCardRecordSize);
+    dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
+    cards.BuildIndex(1);
+    int16_t result = 0;
+    commands.CardIndexCommand(kCardBrowse, result);
+    Pump();
+  }
+  ~CardKeysTest() override {
+    commands.window().CloseRequest();
+    Pump();
+  }
+  Dialog& Page1() { return commands.window().Page(kCardPage1); }
+  std::string Stored(int position) {
+    CardRecord r;
+    cards.ReadCard(position, r);
+    return std::string(r.vorname.view());
+  }
+
+  CardFile cards{app, dir.path()};
+  CardCommands commands{app, cards};
+};
+
+// Enter in any field of page 1 saves the card: in an edit and in a drop-down list's edit.
+TEST_F(CardKeysTest, EnterInAFieldSavesTheCard) {
+  ASSERT_TRUE(commands.window().IsOpen());
+  ASSERT_EQ(TextOf(Page1(), kIdName), QStringLiteral("Adam"));
+  QWidget* vorname = inspect::ControlOf(Page1(), kIdVorname);
+  Type(vorname, QStringLiteral("Anna"));
+  PressKey(vorname, Qt::Key_Return);
+  Pump();
+  EXPECT_EQ(Stored(1), "Anna");
+
+  auto* anrede = qobject_cast<QComboBox*>(inspect::ControlOf(Page1(), kIdAnrede));
+  ASSERT_NE(anrede, nullptr);
+  qobject_cast<QLineEdit*>(vorname)->end(false);
+  Type(vorname, QStringLiteral("-Maria"));
+  PressKey(anrede->lineEdit(), Qt::Key_Return);
+  Pump();
+  EXPECT_EQ(Stored(1), "Anna-Maria");
+}
+
+// The letter buttons are reached with Tab after the buttons, from "A" to "Z-", and Space
+// presses the one with the focus.
+TEST_F(CardKeysTest, TabReachesTheLetterButtonsAfterTheButtons) {
+  QWidget* seite2 = inspect::ControlOf(Page1(), kIdCardSeite2);
+  QWidget* next = seite2->nextInFocusChain();
+  while (next != seite2 && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  EXPECT_EQ(next, inspect::ControlOf(Page1(), kIdCardFirstLetter));
+  QWidget* w = inspect::ControlOf(Page1(), kIdCardFirstLetter);
+  for (int id = kIdCardFirstLetter + 1; id <= kIdCardLastLetter; ++id) {
+    do w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus));
+    EXPECT_EQ(w, inspect::ControlOf(Page1(), id)) << id;
+  }
+  // and from "Z-" on to the first field.
+  do w = w->nextInFocusChain();
+  while (!(w->focusPolicy() & Qt::TabFocus));
+  EXPECT_EQ(w, inspect::ControlOf(Page1(), kIdInstitution1));
+  QWidget* b = inspect::ControlOf(Page1(), kIdCardFirstLetter + 1);
+  b->setFocus();
+  PressKey(b, Qt::Key_Space);
+  Pump();
+  EXPECT_EQ(TextOf(Page1(), kIdName), QStringLiteral("Berg"));
+}
+
 TEST_F(CardWindowQtTest, ARequestIsAnsweredWithTheCardPickedInTheList) {
   CardRecord a, b;
   a.name = "Adam";

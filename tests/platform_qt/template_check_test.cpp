@@ -5,13 +5,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +31,7 @@
 #include "mail/mail_template_list.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_inspect.h"
 #include "platform/qt/qt_text.h"
 #include "qt_test_env.h"
@@ -72,6 +79,22 @@ bool HasCaption(ControlKind kind) {
          kind == ControlKind::kCheckBox;
 }
 
+// The contrast of a field's text against its background, as the field draws them in its state
+// (1 = none, 21 = black on white); 4.5 reads like text.
+double TextContrast(QWidget* w) {
+  const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+  auto luminance = [](QColor c) {
+    auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+           0.0722 * channel(c.blueF());
+  };
+  const double fg = luminance(w->palette().color(group, QPalette::Text));
+  const double bg = luminance(w->palette().color(group, QPalette::Base));
+  return (std::max(fg, bg) + 0.05) / (std::min(fg, bg) + 0.05);
+}
+
 // Builds the template modeless, checks every addressed control, and ends the window.
 void CheckTemplate(const DialogTemplate& t) {
   SCOPED_TRACE(t.name);
@@ -111,6 +134,13 @@ void CheckTemplate(const DialogTemplate& t) {
     }
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
       EXPECT_EQ(e->isReadOnly(), (c.style & kReadOnly) != 0);
+    }
+    if (c.kind == ControlKind::kMultiEdit) {
+      EXPECT_TRUE(w->isEnabled()) << "a disabled text cannot be scrolled to its end";
+    }
+    if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kMultiEdit ||
+        c.kind == ControlKind::kComboBox) {
+      EXPECT_GE(TextContrast(w), 4.5) << "a field that cannot be read";
     }
     if (c.limit > 0) {
       if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -241,6 +271,229 @@ TEST(TemplateCheck, AddressedControlsHaveIdsOfTheirOwn) {
       for (const ControlTemplate& c : t.controls) {
         if (c.id == -1) continue;
         EXPECT_TRUE(ids.insert(c.id).second) << m.module << " " << t.name << ": id " << c.id;
+      }
+    }
+  }
+}
+
+// What of a control's text its widget cannot show, at the font and resolution the test runs
+// with (ctest runs these checks at 96 and at 144 dpi): empty when all of it shows.
+std::string CutText(QWidget* w, const ControlTemplate& c) {
+  const QFontMetrics fm(w->font());
+  auto tooSmall = [&](const QRect& room, const QRect& needed) {
+    if (needed.width() <= room.width() && needed.height() <= room.height()) return std::string();
+    return "needs " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) +
+           " px, has " + std::to_string(room.width()) + "x" + std::to_string(room.height());
+  };
+  if (auto* l = qobject_cast<QLabel*>(w); l && c.kind == ControlKind::kStatic) {
+    if (l->text().isEmpty() || l->isHidden()) return {};
+    // As the label draws plain text: wrapped at its width, mnemonic underlined when it has a buddy.
+    const QRect room = l->contentsRect();
+    const int flags =
+        Qt::TextWordWrap | (l->buddy() ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+    const std::string cut =
+        tooSmall(room, fm.boundingRect(QRect(0, 0, room.width(), 100000), flags, l->text()));
+    if (!cut.empty()) return cut;
+    // Nor does a control lie over the text where the label draws it.
+    const QRect drawn = fm.boundingRect(room, flags | static_cast<int>(l->alignment()), l->text())
+                            .translated(l->pos());
+    for (QObject* o : l->parentWidget()->children()) {
+      auto* other = qobject_cast<QWidget*>(o);
+      if (!other || other == l || other->isHidden() || qobject_cast<QLabel*>(other) ||
+          other->metaObject() == &QFrame::staticMetaObject)
+        continue;
+      if (other->geometry().intersects(drawn))
+        return "covered by " + std::string(other->metaObject()->className()) + " id " +
+               other->property(kControlIdProperty).toString().toStdString();
+    }
+    return {};
+  }
+  auto* b = qobject_cast<QAbstractButton*>(w);
+  if (!b || b->text().isEmpty()) return {};
+  if (auto* bb = dynamic_cast<BitmapButton*>(w); bb && bb->HasPicture()) return {};
+  const QSize text = fm.size(Qt::TextShowMnemonic, b->text());
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.text = b->text();
+  QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+  if (auto* pb = qobject_cast<QPushButton*>(b)) {
+    if (pb->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    if (pb->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+  } else if (qobject_cast<QRadioButton*>(b)) {
+    contents = QStyle::SE_RadioButtonContents;
+  } else if (qobject_cast<QCheckBox*>(b)) {
+    contents = QStyle::SE_CheckBoxContents;
+  }
+  QRect room = b->style()->subElementRect(contents, &opt, b);
+  // The text may use the button's whole height; the sides belong to the frame.
+  room.setTop(0);
+  room.setHeight(b->height());
+  return tooSmall(room, QRect(QPoint(0, 0), text));
+}
+
+// Every text of every dialog shows whole: no label wraps out of its height, no caption runs
+// past its button.
+TEST(TemplateCheck, EveryTextFitsItsControl) {
+  TestPlatform();
+  // The run at another resolution really has it.
+  if (const char* dpi = std::getenv("QUEND_TEST_DPI")) {
+    ASSERT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), std::atoi(dpi));
+  }
+  for (const ModuleTemplates& m : EveryModule()) {
+    for (const DialogTemplate& t : m.templates) {
+      SCOPED_TRACE(t.name);
+      Dialog d(TestPlatform(), t);
+      ASSERT_TRUE(d.Create());
+      for (const ControlTemplate& c : t.controls) {
+        QWidget* w = nullptr;
+        if (c.id != -1 && t.Find(c.id) == &c) {
+          w = inspect::ControlOf(d, c.id);
+        } else {
+          w = inspect::ControlAt(d, static_cast<size_t>(&c - t.controls.data()));
+        }
+        ASSERT_NE(w, nullptr);
+        std::string cut = CutText(w, c);
+        EXPECT_EQ(cut, "") << t.name << " \"" << FromQt(ToQt(c.text)) << "\" (id " << c.id
+                           << ")";
+      }
+      d.Destroy();
+      Pump();
+    }
+  }
+}
+
+// The deliberate exceptions to the reading order, step by step: Tab goes from one control to
+// the next, and only these steps may go back in the reading order.
+struct TabException {
+  const char* dialog;
+  int from, to;
+  const char* why;
+};
+constexpr TabException kTabExceptions[] = {
+    {"DLG_KARTEI1", 107, 300,
+     "the letter buttons down both edges come after the buttons: a second way of moving that "
+     "Tab does not make the user pass on the way to a field"},
+    {"DLG_KARTEI1", 312, 313, "after M the letters go on with N at the top of the right edge"},
+    {"DLG_KARTEIUEBERSICHT", 401, 300,
+     "the letters down both edges choose the list's group: they come right after the list"},
+    {"DLG_KARTEIUEBERSICHT", 312, 313, "after M the letters go on with N at the right edge"},
+    {"DLG_EINSTELL", 221, 122,
+     "the interval stands in the row of \"alle\": it follows the backup choices, whose radio "
+     "group stays together"},
+};
+
+// Dialogs of side-by-side columns that are read one column after the other, split at x and
+// ending at y (dialog units); what stands below them is read after them.
+struct Columns {
+  const char* dialog;
+  int split, bottom;
+  const char* why;
+};
+constexpr Columns kColumnDialogs[] = {
+    {"DLG_FEIERTAGE", 134, 176, "the standard holidays on the left, the user's own on the right"},
+    {"DLG_STARTBUTTON", 112, 132, "the groups in the order of the desk's buttons, three a column"},
+};
+
+// Where a control stands for the reading order, from the outside in: its column, the frame
+// around it (a framed group is read as one block), the control itself.
+struct Place {
+  QRect column, block, rect;
+};
+
+// True when b is read before a: a row above it, or further left in the same row.
+bool ReadBefore(const QRect& b, const QRect& a) {
+  if (b.bottom() < a.top()) return true;   // a row above
+  if (a.bottom() < b.top()) return false;  // a row below
+  return b.right() <= a.left();
+}
+
+bool ReadBefore(const Place& b, const Place& a) {
+  if (b.column != a.column) return ReadBefore(b.column, a.column);
+  if (b.block != a.block) return ReadBefore(b.block, a.block);
+  return ReadBefore(b.rect, a.rect);
+}
+
+// The addressed controls Tab reaches, in the order it reaches them.
+std::vector<QWidget*> TabChain(QWidget* window) {
+  std::vector<QWidget*> chain;
+  std::set<int> seen;
+  QWidget* w = window;
+  for (int steps = 0; steps < 10000; ++steps) {
+    w = w->nextInFocusChain();
+    if (w == window) break;
+    const QVariant id = w->property(kControlIdProperty);
+    if (!id.isValid() || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window) ||
+        !w->isEnabled())
+      continue;
+    if (seen.insert(id.toInt()).second) chain.push_back(w);
+  }
+  return chain;
+}
+
+// Tab goes through the fields as they are shown, row by row, a framed group as one block.
+TEST(TemplateCheck, TabOrderFollowsReadingOrder) {
+  for (const ModuleTemplates& m : EveryModule()) {
+    for (const DialogTemplate& t : m.templates) {
+      SCOPED_TRACE(t.name);
+      Dialog d(TestPlatform(), t);
+      ASSERT_TRUE(d.Create());
+      QWidget* window = inspect::WindowOf(d);
+      QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
+      std::vector<QRect> frames;
+      for (size_t i = 0; i < t.controls.size(); ++i)
+        if (t.controls[i].kind == ControlKind::kFrame)
+          frames.push_back(inspect::ControlAt(d, i)->geometry());
+      int split = -1, bottom = -1;
+      for (const Columns& c : kColumnDialogs)
+        if (t.name == c.dialog) {
+          split = DialogUnits(window->font()).X(c.split);
+          bottom = DialogUnits(window->font()).Y(c.bottom);
+        }
+      auto placeOf = [&](QWidget* w) {
+        const QRect r = w->geometry();
+        Place p{client->rect(), r, r};
+        if (split >= 0) {
+          if (r.top() >= bottom) {
+            p.column = QRect(0, bottom, client->width(), client->height() - bottom);
+          } else if (r.left() < split) {
+            p.column = QRect(0, 0, split, bottom);
+          } else {
+            p.column = QRect(split, 0, client->width() - split, bottom);
+          }
+        }
+        int area = -1;
+        for (const QRect& f : frames)
+          if (f.contains(r) && (area < 0 || f.width() * f.height() < area)) {
+            p.block = f;
+            area = f.width() * f.height();
+          }
+        return p;
+      };
+      const std::vector<QWidget*> chain = TabChain(window);
+      for (size_t i = 1; i < chain.size(); ++i) {
+        const int from = chain[i - 1]->property(kControlIdProperty).toInt();
+        const int to = chain[i]->property(kControlIdProperty).toInt();
+        if (!ReadBefore(placeOf(chain[i]), placeOf(chain[i - 1]))) continue;
+        bool allowed = false;
+        for (const TabException& e : kTabExceptions)
+          allowed |= t.name == e.dialog && from == e.from && to == e.to;
+        EXPECT_TRUE(allowed) << t.name << ": Tab goes back from " << from << " to " << to;
+      }
+      d.Destroy();
+      Pump();
+    }
+  }
+}
+
+// A template's own Tab order names each of its controls once: a wrong id would leave the whole
+// order unused.
+TEST(TemplateCheck, TabOrderNamesControlsOfItsTemplate) {
+  for (const ModuleTemplates& m : EveryModule()) {
+    for (const DialogTemplate& t : m.templates) {
+      std::set<int> listed;
+      for (int id : t.tabOrder) {
+        EXPECT_NE(t.Find(id), nullptr) << t.name << ": id " << id;
+        EXPECT_TRUE(listed.insert(id).second) << t.name << ": id " << id << " twice";
       }
     }
   }

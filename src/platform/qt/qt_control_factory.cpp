@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_text.h"
 
@@ -212,6 +214,20 @@ QWidget* MakeControl(const ControlContext& context, const ControlTemplate& t) {
       if (!(t.style & kTabStop)) w->setFocusPolicy(Qt::ClickFocus);
       break;
   }
+  switch (t.kind) {
+    case ControlKind::kEdit:
+    case ControlKind::kMultiEdit:
+    case ControlKind::kComboBox: {
+      // A disabled field shows a value to read (the alarm, the day's lines, the date of an
+      // entry), not a choice that is missing: its text keeps the colour of an enabled one.
+      QPalette p = w->palette();
+      p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+      w->setPalette(p);
+      break;
+    }
+    default:
+      break;
+  }
   return w;
 }
 
@@ -268,10 +284,21 @@ void QtDialogPeer::BuildControls(QWidget* client) {
     ShowLabel(c);
   }
 
-  // Tab order is control order.
+  // Tab order is control order, with the template's listed ids in their listed order.
+  std::vector<size_t> order(controls_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const std::vector<int>& listed = dialog_.Template().tabOrder;
+  std::vector<size_t> places;
+  for (int id : listed)
+    if (auto it = byId_.find(id); it != byId_.end()) places.push_back(it->second);
+  if (places.size() == listed.size()) {
+    std::vector<size_t> sorted = places;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k = 0; k < sorted.size(); ++k) order[sorted[k]] = places[k];
+  }
   QWidget* prev = nullptr;
-  for (auto& c : controls_) {
-    QWidget* w = c.widget;
+  for (size_t i : order) {
+    QWidget* w = controls_[i].widget;
     if (!(w->focusPolicy() & Qt::TabFocus)) continue;
     if (prev) QWidget::setTabOrder(prev, w);
     prev = w;

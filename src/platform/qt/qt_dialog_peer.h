@@ -89,6 +89,10 @@ class QtDialogPeer : public DialogPeer {
   DialogWindow* LiveWindow() const { return ended_ ? nullptr : window_.data(); }
   QWidget* client() const { return client_; }
   QWidget* Control(int id) const;
+  // The widget of the template's control at index, addressed or not.
+  QWidget* ControlAt(size_t index) const {
+    return index < controls_.size() ? controls_[index].widget.data() : nullptr;
+  }
   QMenuBar* menuBar() const { return menuBar_; }
   QMenu* systemMenu() const { return sysMenu_; }
   QAction* MenuAction(int id) const;

@@ -20,6 +20,11 @@ QWidget* ControlOf(const Dialog& dialog, int id) {
   return p ? p->Control(id) : nullptr;
 }
 
+QWidget* ControlAt(const Dialog& dialog, size_t index) {
+  QtDialogPeer* p = PeerOf(dialog);
+  return p ? p->ControlAt(index) : nullptr;
+}
+
 QMenuBar* MenuBarOf(const Dialog& dialog) {
   QtDialogPeer* p = PeerOf(dialog);
   return p ? p->menuBar() : nullptr;

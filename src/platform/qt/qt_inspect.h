@@ -1,5 +1,7 @@
 #pragma once
 // What the tests look at inside the Qt backend: the widgets behind a Dialog and its controls.
+#include <cstddef>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -14,6 +16,8 @@ namespace inspect {
 // nullptr when the Dialog has no window of the Qt backend.
 QWidget* WindowOf(const Dialog& dialog);
 QWidget* ControlOf(const Dialog& dialog, int id);
+// The widget of the template's control at index, also of one without an id.
+QWidget* ControlAt(const Dialog& dialog, size_t index);
 QMenuBar* MenuBarOf(const Dialog& dialog);
 // The window's system menu (its context menu).
 QMenu* SystemMenuOf(const Dialog& dialog);
