@@ -31,6 +31,12 @@ inline constexpr const char* kGroupName = "Quendelhof für Windows 1.00"_ansi;
 // The typed directory made absolute (UTF-8): "~" and a relative path lie in the home folder,
 // "." and ".." and repeated or trailing slashes are resolved. Empty when nothing was typed.
 std::string AbsoluteDirectory(const std::string& typed, const std::string& homeDir);
+// The text the directory field is preset with (Windows-1252): the folder "Quend" in the home
+// folder, or "~/Quend" when the home folder's name has characters the field cannot show.
+std::string PresetDirectoryText(const std::string& homeDir);
+// The program group item's command line: the program in the installation directory, as the
+// file system names it (UTF-8).
+std::string ProgramCommandLine(const std::string& targetDir);
 // The characters that would break the program group's command.
 bool HasCommandBreakingChar(const std::string& path);
 
