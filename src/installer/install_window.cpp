@@ -40,7 +40,8 @@ std::string Shown(const std::string& utf8Path) {
   return Utf8ToCp1252(utf8Path);
 }
 
-// What a failed file means to the user; the file as it is named in the copy window.
+}  // namespace
+
 std::string TransferFailureText(const FileResult& r) {
   // A folder that could not be flushed is named with its "/".
   const bool folder = !r.file.empty() && r.file.back() == '/';
@@ -52,8 +53,6 @@ std::string TransferFailureText(const FileResult& r) {
   }
   return text + "\rDie Installation wurde abgebrochen.";
 }
-
-}  // namespace
 
 uint64_t FreeKilobytesOf(const std::string& dir) {
   struct statvfs fs {};

@@ -11,6 +11,7 @@
 #include "platform/dde.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "shared/file_result.h"
 
 namespace quend {
 
@@ -37,6 +38,8 @@ std::string PresetDirectoryText(const std::string& homeDir);
 // The program group item's command line: the program in the installation directory, as the
 // file system names it (UTF-8).
 std::string ProgramCommandLine(const std::string& targetDir);
+// What a failed file means to the user (Windows-1252), the file named as in the copy window.
+std::string TransferFailureText(const FileResult& r);
 // The characters that would break the program group's command.
 bool HasCommandBreakingChar(const std::string& path);
 

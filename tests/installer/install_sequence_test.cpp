@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "installer/install_files.h"
 #include "installer/install_window.h"
@@ -19,6 +20,11 @@ namespace quend {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 constexpr const char* kInvalidDir =
     "Das eingegebene Verzeichnis ist ungültig\roder exisitiert bereits."_ansi;
@@ -410,6 +416,42 @@ TEST_F(InstallSequenceTest, AFolderThatCannotBeFlushedStopsTheInstallation) {
                                               "Ist der Datenträger voll oder schreibgeschützt?\r"
                                               "Die Installation wurde abgebrochen."_ansi});
   EXPECT_FALSE(MenuEntryMade());
+}
+
+// The set-up without dialogs that tools/run.sh does puts the same files and the same menu entry
+// and icons in place as the installer.
+TEST_F(InstallSequenceTest, TheSetUpWithoutDialogsMakesWhatTheInstallerMakes) {
+  platform.OnModal("DLG_WELCOME", Weiter);
+  platform.OnModal("DLG_PFAD", Weiter);
+  Run();
+  ASSERT_TRUE(MenuEntryMade());
+
+  test::TempDir setupHome, setupData, setupConfig;
+  const std::string target = setupHome.File("Quend");
+  fs::create_directory(target);
+  fs::create_directory(target + "/da");  // data and anything else of the user's stay
+  const std::string command = "XDG_DATA_HOME='" + setupData.path() + "' XDG_CONFIG_HOME='" +
+                              setupConfig.path() + "' '" + QUEND_SETUP + "' '" + QUEND_DIST_DIR +
+                              "' '" + target + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const InstallFile& f : kInstallFiles) {
+    const std::string name(f.destination);
+    ASSERT_EQ(fs::exists(targetDir + name), fs::exists(target + "/" + name)) << name;
+    if (fs::exists(targetDir + name)) {
+      EXPECT_EQ(ReadFile(targetDir + name), ReadFile(target + "/" + name)) << name;
+      EXPECT_EQ(fs::status(targetDir + name).permissions(),
+                fs::status(target + "/" + name).permissions());
+    }
+  }
+  EXPECT_TRUE(fs::exists(target + "/da"));
+
+  std::string entry = Entry();
+  for (size_t at; (at = entry.find(targetDir)) != std::string::npos;)
+    entry.replace(at, targetDir.size(), target + "/");
+  EXPECT_EQ(setupData.Read("applications/quendelhof-quend.desktop"), entry);
+  for (const char* icon : {"16x16", "32x32", "48x48"})
+    EXPECT_TRUE(setupData.Exists("icons/hicolor/" + std::string(icon) + "/apps/quendelhof.png"));
+  EXPECT_TRUE(setupConfig.Exists("menus/applications-merged/quendelhof-fuer-windows-1-00.menu"));
 }
 
 }  // namespace
