@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -98,14 +99,22 @@ struct LzSystem {
   int readErr = 0;
   int writeErr = 0;
 
+  std::exception_ptr thrown;  // caught in a callback, thrown again once libmspack has returned
+
   bool Flush() {
-    if (pending.empty() || writeErr) return writeErr == 0;
-    if (!WriteAll(outputFd, pending.data(), pending.size())) {
-      writeErr = errno ? errno : EIO;
+    if (pending.empty() || writeErr || thrown) return writeErr == 0 && !thrown;
+    // No exception may pass through libmspack's C frames: it would leave its state unfreed.
+    try {
+      if (!WriteAll(outputFd, pending.data(), pending.size())) {
+        writeErr = errno ? errno : EIO;
+        return false;
+      }
+      pending.clear();
+      if (pump && *pump) (*pump)();
+    } catch (...) {
+      thrown = std::current_exception();
       return false;
     }
-    pending.clear();
-    if (pump && *pump) (*pump)();
     return true;
   }
 };
@@ -236,6 +245,7 @@ TransferResult StageExpand(const std::string& source, const std::string& destina
     err = szdd->last_error(szdd);
   }
   mspack_destroy_szdd_decompressor(szdd);
+  if (lz.thrown) std::rethrow_exception(lz.thrown);
   if (err == MSPACK_ERR_WRITE || lz.writeErr) {
     out.Fail(FileOp::kWrite, lz.writeErr ? lz.writeErr : EIO);
     return Failed(out.failure());
