@@ -9,6 +9,7 @@ QUEND_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xdg-utils poppler-utils
   libmspack-dev mscompress
+  desktop-file-utils libglib2.0-bin
 )
 
 quend_install_missing() {

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and sets it up the way the installer does: the
-# program files go into ~/Quend and the program starts from there. Only the program's own files
-# are put in place, each by a rename, so a copy that is still running keeps its own; the data
-# files beside them are never touched.
+# Installs what is missing, builds the program and its distribution folder, and sets it up the
+# way the installer does: the program files are expanded from the distribution folder into
+# ~/Quend by the installer's own code, each put in place by a rename, so a copy that is still
+# running keeps its own; the data files beside them are never touched. The program group's
+# menu entry and icons are made as install makes them. Then the program starts from there.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 quend_install_missing
-quend_build "$QUEND_ROOT/build/release" Release -DQUEND_BENCH=OFF -- quend quend_bundles feier
+build="$QUEND_ROOT/build/release"
+quend_build "$build" Release -DQUEND_BENCH=OFF -- quend_dist quend_setup
 
-built="$QUEND_ROOT/build/release/programm"
 prog="${HOME:?}/Quend"
 mkdir -p "$prog"
 
@@ -22,17 +23,9 @@ if [ -d "$old" ] && ! ls "$prog"/*.dat >/dev/null 2>&1 && ls "$old"/*.dat >/dev/
   done
 fi
 
-put() {
-  local from="$1" name="$2"
-  if ! cmp -s "$from" "$prog/$name"; then
-    cp -p "$from" "$prog/.$name.new"
-    mv -f "$prog/.$name.new" "$prog/$name"
-  fi
-}
-for name in quend libfeier.so bitmaps.rcc quend.hlp alarm.wav alarm2.wav; do
-  put "$built/$name" "$name"
-done
-put "$QUEND_ROOT/resources/liesmich.txt" liesmich.txt
+"$build/bin/quend-setup" "$build/dist" "$prog"
+echo "Verteilungsordner mit dem Installationsprogramm: $build/dist/"
+echo "Quendelhof ist in $prog eingerichtet und steht im Anwendungsmenü."
 
 cd "$prog"
 exec "$prog/quend"

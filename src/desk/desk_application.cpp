@@ -6,6 +6,7 @@
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "shared/installed_files.h"
 #include "shared/save_file.h"
 #include "shared/settings.h"
 
@@ -74,6 +75,8 @@ bool DeskApplication::Construct() {
       // Only with the lock held can a leftover of an interrupted replacement be told from a
       // running one.
       for (const std::string& file : ProgramFiles(*this)) RemoveStaleTemporaries(file);
+      for (std::string_view name : kInstalledFileNames)
+        RemoveStaleTemporaries(ProgramDir() + std::string(name));
       break;
     case InstanceLockResult::kCannotMake:
       // Whether another instance runs cannot be told: this one starts, and leaves every

@@ -5,18 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <utility>
 
+#include "shared/file_calls.h"
 #include "shared/save_file.h"
 
 namespace quend {
 
 namespace {
 
-// The temporary file beside the destination, named after it.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The temporary file beside the destination, named after it, while it is being written.
 class PendingFile {
  public:
   explicit PendingFile(std::string destination) : destination_(std::move(destination)) {}
@@ -28,10 +37,8 @@ class PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
 
   bool Create() {
-    size_t slash = destination_.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : destination_.substr(0, slash + 1);
-    std::string name = destination_.substr(dir.size());
-    std::string pattern = dir + "." + name + ".tmp-XXXXXX";
+    std::string dir = FolderOf(destination_);
+    std::string pattern = dir + "." + destination_.substr(dir.size()) + ".tmp-XXXXXX";
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return Fail(FileOp::kCreate);
     temp_ = pattern;
@@ -40,22 +47,19 @@ class PendingFile {
   int fd() const { return fd_; }
   const std::string& temp() const { return temp_; }
 
-  // Flushes, closes and puts the file in place under its name.
-  bool Commit(bool executable) {
-    if (fchmod(fd_, executable ? 0755 : 0644) != 0 || fsync(fd_) != 0) return Fail(FileOp::kWrite);
-    int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) return Fail(FileOp::kWrite);
-    if (rename(temp_.c_str(), destination_.c_str()) != 0) return Fail(FileOp::kReplace);
-    temp_.clear();
-    size_t slash = destination_.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : destination_.substr(0, slash + 1);
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      fsync(dfd);
-      close(dfd);
+  // Flushes and closes the file and hands it on, still under its temporary name.
+  std::shared_ptr<StagedFile> Finish(bool executable) {
+    if (fchmod(fd_, executable ? 0755 : 0644) != 0 || FileSync(fd_) != 0) {
+      Fail(FileOp::kWrite);
+      return nullptr;
     }
-    return true;
+    int fd = std::exchange(fd_, -1);
+    // A failed close can mean lost data (network file systems report late).
+    if (close(fd) != 0) {
+      Fail(FileOp::kWrite);
+      return nullptr;
+    }
+    return std::make_shared<StagedFile>(destination_, std::exchange(temp_, {}));
   }
 
   bool Fail(FileOp op, int err = errno) {
@@ -72,7 +76,7 @@ class PendingFile {
 };
 
 TransferResult Failed(FileResult r) {
-  return {TransferOutcome::kFailed, std::move(r)};
+  return {TransferOutcome::kFailed, std::move(r), nullptr};
 }
 
 // The file system as libmspack sees it: plain descriptors, every error kept with its errno.
@@ -91,17 +95,26 @@ struct LzSystem {
   int outputFd = -1;  // the temporary file, opened by the caller
   const PumpMessages* pump = nullptr;
   std::string pending;
+  off_t written = 0;  // expanded bytes, pending ones included
   int readErr = 0;
   int writeErr = 0;
 
+  std::exception_ptr thrown;  // caught in a callback, thrown again once libmspack has returned
+
   bool Flush() {
-    if (pending.empty() || writeErr) return writeErr == 0;
-    if (!WriteAll(outputFd, pending.data(), pending.size())) {
-      writeErr = errno ? errno : EIO;
+    if (pending.empty() || writeErr || thrown) return writeErr == 0 && !thrown;
+    // No exception may pass through libmspack's C frames: it would leave its state unfreed.
+    try {
+      if (!WriteAll(outputFd, pending.data(), pending.size())) {
+        writeErr = errno ? errno : EIO;
+        return false;
+      }
+      pending.clear();
+      if (pump && *pump) (*pump)();
+    } catch (...) {
+      thrown = std::current_exception();
       return false;
     }
-    pending.clear();
-    if (pump && *pump) (*pump)();
     return true;
   }
 };
@@ -156,6 +169,7 @@ int LzRead(mspack_file* file, void* buffer, int bytes) {
 int LzWrite(mspack_file* file, void* buffer, int bytes) {
   LzSystem* owner = reinterpret_cast<LzOpen*>(file)->owner;
   owner->pending.append(static_cast<const char*>(buffer), static_cast<size_t>(bytes));
+  owner->written += bytes;
   if (owner->pending.size() >= kExpandBlock && !owner->Flush()) return -1;
   return bytes;
 }
@@ -193,9 +207,23 @@ bool Readable(const std::string& path) {
 
 }  // namespace
 
-TransferResult ExpandFile(const std::string& source, const std::string& destination,
-                          bool executable, const PumpMessages& pump) {
-  if (!Readable(source)) return {TransferOutcome::kSourceMissing, {}};
+StagedFile::StagedFile(std::string destination, std::string temp)
+    : destination_(std::move(destination)), temp_(std::move(temp)) {}
+
+StagedFile::~StagedFile() {
+  if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+FileResult StagedFile::Rename() {
+  if (FileRename(temp_.c_str(), destination_.c_str()) != 0)
+    return FileResult::Failed(FileOp::kReplace, destination_, errno);
+  temp_.clear();
+  return {};
+}
+
+TransferResult StageExpand(const std::string& source, const std::string& destination,
+                           bool executable, const PumpMessages& pump) {
+  if (!Readable(source)) return {TransferOutcome::kSourceMissing, {}, nullptr};
   PendingFile out(destination);
   if (!out.Create()) return Failed(out.failure());
 
@@ -206,25 +234,35 @@ TransferResult ExpandFile(const std::string& source, const std::string& destinat
   lz.pump = &pump;
   msszdd_decompressor* szdd = mspack_create_szdd_decompressor(&lz.sys);
   if (!szdd) return Failed(FileResult::Failed(FileOp::kRead, source, ENOMEM));
-  // The placeholder name stands for the temporary file that LzOpenFile writes to.
-  int err = szdd->decompress(szdd, source.c_str(), out.temp().c_str());
-  mspack_destroy_szdd_decompressor(szdd);
-  if (err != MSPACK_ERR_OK || lz.writeErr) {
-    if (err == MSPACK_ERR_WRITE || lz.writeErr) {
-      out.Fail(FileOp::kWrite, lz.writeErr ? lz.writeErr : EIO);
-      return Failed(out.failure());
-    }
-    // A source that is not whole or not in the format cannot be expanded.
-    return Failed(FileResult::Failed(FileOp::kRead, source, lz.readErr ? lz.readErr : EILSEQ));
+  int err = MSPACK_ERR_OK;
+  off_t expected = -1;
+  if (msszddd_header* header = szdd->open(szdd, source.c_str())) {
+    expected = header->length;
+    // The placeholder name stands for the temporary file that LzOpenFile writes to.
+    err = szdd->extract(szdd, header, out.temp().c_str());
+    szdd->close(szdd, header);
+  } else {
+    err = szdd->last_error(szdd);
   }
-  if (!out.Commit(executable)) return Failed(out.failure());
-  return {};
+  mspack_destroy_szdd_decompressor(szdd);
+  if (lz.thrown) std::rethrow_exception(lz.thrown);
+  if (err == MSPACK_ERR_WRITE || lz.writeErr) {
+    out.Fail(FileOp::kWrite, lz.writeErr ? lz.writeErr : EIO);
+    return Failed(out.failure());
+  }
+  // The expansion runs to the end of whatever is there: a cut file gives too few bytes, one
+  // with bytes appended too many. Either is not the file that was packed.
+  if (err != MSPACK_ERR_OK || lz.written != expected)
+    return Failed(FileResult::Failed(FileOp::kRead, source, lz.readErr ? lz.readErr : EILSEQ));
+  std::shared_ptr<StagedFile> staged = out.Finish(executable);
+  if (!staged) return Failed(out.failure());
+  return {TransferOutcome::kDone, {}, std::move(staged)};
 }
 
-TransferResult CopyFile(const std::string& source, const std::string& destination, bool executable,
-                        const PumpMessages& pump) {
+TransferResult StageCopy(const std::string& source, const std::string& destination, bool executable,
+                         const PumpMessages& pump) {
   int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return {TransferOutcome::kSourceMissing, {}};
+  if (in < 0) return {TransferOutcome::kSourceMissing, {}, nullptr};
   struct Closer {
     int fd;
     ~Closer() { close(fd); }
@@ -246,7 +284,69 @@ TransferResult CopyFile(const std::string& source, const std::string& destinatio
     }
     if (pump) pump();
   }
-  if (!out.Commit(executable)) return Failed(out.failure());
+  std::shared_ptr<StagedFile> staged = out.Finish(executable);
+  if (!staged) return Failed(out.failure());
+  return {TransferOutcome::kDone, {}, std::move(staged)};
+}
+
+FileResult CommitFiles(std::vector<std::shared_ptr<StagedFile>>& files) {
+  std::vector<std::string> folders;
+  for (const auto& f : files) {
+    if (FileResult r = f->Rename(); !r) return r;
+    std::string folder = FolderOf(f->destination());
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  for (const std::string& folder : folders)
+    if (int err = SyncFolderOf(folder)) {
+      return FileResult::Failed(FileOp::kWrite, folder.empty() ? "./" : folder, err);
+    }
+  return {};
+}
+
+namespace {
+
+TransferResult Committed(TransferResult r) {
+  if (r.outcome != TransferOutcome::kDone) return r;
+  std::vector<std::shared_ptr<StagedFile>> files;
+  files.push_back(std::move(r.staged));
+  if (FileResult c = CommitFiles(files); !c) return Failed(std::move(c));
+  return {};
+}
+
+}  // namespace
+
+TransferResult ExpandFile(const std::string& source, const std::string& destination,
+                          bool executable, const PumpMessages& pump) {
+  return Committed(StageExpand(source, destination, executable, pump));
+}
+
+TransferResult CopyFile(const std::string& source, const std::string& destination, bool executable,
+                        const PumpMessages& pump) {
+  return Committed(StageCopy(source, destination, executable, pump));
+}
+
+void RemoveStaleInstallTemporaries(const std::string& targetDir,
+                                   std::span<const InstallFile> files) {
+  for (const InstallFile& f : files) RemoveStaleTemporaries(targetDir + std::string(f.destination));
+}
+
+TransferResult TransferAll(const std::string& sourceDir, const std::string& targetDir,
+                           std::span<const InstallFile> files, const StartingFile& starting,
+                           const PumpMessages& pump) {
+  RemoveStaleInstallTemporaries(targetDir, files);
+  std::vector<std::shared_ptr<StagedFile>> staged;
+  for (const InstallFile& f : files) {
+    const std::string source = sourceDir + std::string(f.source);
+    const std::string target = targetDir + std::string(f.destination);
+    if (starting) starting(source, target);
+    TransferResult r = f.how == InstallHow::kExpand
+                           ? StageExpand(source, target, f.executable, pump)
+                           : StageCopy(source, target, f.executable, pump);
+    if (r.outcome == TransferOutcome::kFailed) return r;
+    if (r.staged) staged.push_back(std::move(r.staged));
+  }
+  if (FileResult c = CommitFiles(staged); !c) return Failed(std::move(c));
   return {};
 }
 

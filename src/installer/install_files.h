@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "shared/installed_files.h"
+
 namespace quend {
 
 enum class InstallHow { kExpand, kCopy };
@@ -15,17 +17,18 @@ struct InstallFile {
   bool executable;  // the program and the library it loads
 };
 
-// In the order of installation. bwcc.dl_ has no counterpart here (the dialogs' look belongs to
-// the program itself); it is never on the disk and so is skipped like any missing source.
+// In the order of installation, the destinations as the desk knows them (it removes their
+// stale temporary files). bwcc.dl_ has no counterpart here (the dialogs' look belongs to the
+// program itself); it is never on the disk and so is skipped like any missing source.
 inline constexpr std::array<InstallFile, 8> kInstallFiles{{
-    {"quend.ex_", "quend", InstallHow::kExpand, true},
-    {"bwcc.dl_", "bwcc.dll", InstallHow::kExpand, false},
-    {"liesmich.txt", "liesmich.txt", InstallHow::kCopy, false},
-    {"quend.hl_", "quend.hlp", InstallHow::kExpand, false},
-    {"bitmaps.dl_", "bitmaps.rcc", InstallHow::kExpand, false},
-    {"feier.dl_", "libfeier.so", InstallHow::kExpand, true},
-    {"alarm.wa_", "alarm.wav", InstallHow::kExpand, false},
-    {"alarm2.wa_", "alarm2.wav", InstallHow::kExpand, false},
+    {"quend.ex_", kInstalledFileNames[0], InstallHow::kExpand, true},
+    {"bwcc.dl_", kInstalledFileNames[1], InstallHow::kExpand, false},
+    {"liesmich.txt", kInstalledFileNames[2], InstallHow::kCopy, false},
+    {"quend.hl_", kInstalledFileNames[3], InstallHow::kExpand, false},
+    {"bitmaps.dl_", kInstalledFileNames[4], InstallHow::kExpand, false},
+    {"feier.dl_", kInstalledFileNames[5], InstallHow::kExpand, true},
+    {"alarm.wa_", kInstalledFileNames[6], InstallHow::kExpand, false},
+    {"alarm2.wa_", kInstalledFileNames[7], InstallHow::kExpand, false},
 }};
 
 // The program the program group starts, in the installation directory.

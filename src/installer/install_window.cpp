@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "installer/file_transfer.h"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr int kTimer = 1;
 constexpr const char* kDefault = "default";
-constexpr size_t kPathMax = 74;
+// The earlier installation's directory is read whole: a cut path would name another folder.
+constexpr size_t kPathMax = PATH_MAX;
 constexpr const char* kErrorCaption = "Fehler";
 
 bool Enterable(std::string dir) {
@@ -38,9 +40,12 @@ std::string Shown(const std::string& utf8Path) {
   return Utf8ToCp1252(utf8Path);
 }
 
-// What a failed file means to the user; the file as it is named in the copy window.
+}  // namespace
+
 std::string TransferFailureText(const FileResult& r) {
-  std::string text = "Die Datei\r" + Shown(r.file) + "\r";
+  // A folder that could not be flushed is named with its "/".
+  const bool folder = !r.file.empty() && r.file.back() == '/';
+  std::string text = (folder ? "Der Ordner\r" : "Die Datei\r") + Shown(r.file) + "\r";
   if (r.op == FileOp::kRead) {
     text += "konnte nicht gelesen werden. Ist die Datei beschädigt?"_ansi;
   } else {
@@ -48,8 +53,6 @@ std::string TransferFailureText(const FileResult& r) {
   }
   return text + "\rDie Installation wurde abgebrochen.";
 }
-
-}  // namespace
 
 uint64_t FreeKilobytesOf(const std::string& dir) {
   struct statvfs fs {};
@@ -70,6 +73,18 @@ std::string AbsoluteDirectory(const std::string& typed, const std::string& homeD
   std::string normal = std::filesystem::path(path).lexically_normal().string();
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;
+}
+
+std::string PresetDirectoryText(const std::string& homeDir) {
+  const std::string preset = homeDir + "/Quend";
+  // A home folder whose name the field cannot show is written as "~", which stands for it.
+  std::string shown;
+  if (Utf8ToCp1252(preset, shown) && Cp1252ToUtf8(shown) == preset) return shown;
+  return "~/Quend";
+}
+
+std::string ProgramCommandLine(const std::string& targetDir) {
+  return targetDir + std::string(kProgramFile);
 }
 
 bool HasCommandBreakingChar(const std::string& path) {
@@ -198,7 +213,7 @@ void InstallWindow::RunSequence() {
   if (!CopyFiles()) return;
 
   copyWindow_->Show(false);
-  link_.Execute(kGroupName, Utf8ToCp1252(targetDir_) + std::string(kProgramFile));
+  link_.Execute(kGroupName, ProgramCommandLine(targetDir_));
 
   platform().SetCursor(CursorShape::kArrow);
   ShowPage(EndTemplate());
@@ -206,10 +221,10 @@ void InstallWindow::RunSequence() {
 }
 
 bool InstallWindow::ChooseDirectory() {
-  const std::string preset = Utf8ToCp1252(env_.homeDir + "/Quend");
+  const std::string preset = PresetDirectoryText(env_.homeDir);
   for (;;) {
     std::string typed = preset;
-    int result = ShowPage(PathTemplate(preset.size()), &typed);
+    int result = ShowPage(PathTemplate(), &typed);
     if (!GoOn(result)) return false;
     if (result != kIdWeiter) typed = preset;
 
@@ -242,26 +257,23 @@ bool InstallWindow::CopyFiles() {
   copyWindow_->Show(true);
   platform().SetCursor(CursorShape::kClock);
   copying_ = true;
-  const PumpMessages pump = [this] { Pump(); };
-  for (const InstallFile& f : kInstallFiles) {
-    const std::string source = env_.sourceDir + std::string(f.source);
-    const std::string target = targetDir_ + std::string(f.destination);
-    copyWindow_->SetText(kIdCopySource, Shown(source));
-    copyWindow_->SetText(kIdCopyTarget, Shown(target));
-    copyWindow_->Invalidate();
-    Pump();
-    TransferResult r = f.how == InstallHow::kExpand ? ExpandFile(source, target, f.executable, pump)
-                                                    : CopyFile(source, target, f.executable, pump);
-    if (r.outcome == TransferOutcome::kFailed) {
-      copying_ = false;
-      copyWindow_->Show(false);
-      platform().SetCursor(CursorShape::kArrow);
-      platform().MessageBox(TransferFailureText(r.failure), kErrorCaption, MbIcon::kStop);
-      Quit();
-      return false;
-    }
-  }
+  TransferResult r = TransferAll(
+      env_.sourceDir, targetDir_, kInstallFiles,
+      [this](const std::string& source, const std::string& target) {
+        copyWindow_->SetText(kIdCopySource, Shown(source));
+        copyWindow_->SetText(kIdCopyTarget, Shown(target));
+        copyWindow_->Invalidate();
+        Pump();
+      },
+      [this] { Pump(); });
   copying_ = false;
+  if (r.outcome == TransferOutcome::kFailed) {
+    copyWindow_->Show(false);
+    platform().SetCursor(CursorShape::kArrow);
+    platform().MessageBox(TransferFailureText(r.failure), kErrorCaption, MbIcon::kStop);
+    Quit();
+    return false;
+  }
   return true;
 }
 

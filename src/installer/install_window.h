@@ -11,6 +11,7 @@
 #include "platform/dde.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "shared/file_result.h"
 
 namespace quend {
 
@@ -31,6 +32,14 @@ inline constexpr const char* kGroupName = "Quendelhof für Windows 1.00"_ansi;
 // The typed directory made absolute (UTF-8): "~" and a relative path lie in the home folder,
 // "." and ".." and repeated or trailing slashes are resolved. Empty when nothing was typed.
 std::string AbsoluteDirectory(const std::string& typed, const std::string& homeDir);
+// The text the directory field is preset with (Windows-1252): the folder "Quend" in the home
+// folder, or "~/Quend" when the home folder's name has characters the field cannot show.
+std::string PresetDirectoryText(const std::string& homeDir);
+// The program group item's command line: the program in the installation directory, as the
+// file system names it (UTF-8).
+std::string ProgramCommandLine(const std::string& targetDir);
+// What a failed file means to the user (Windows-1252), the file named as in the copy window.
+std::string TransferFailureText(const FileResult& r);
 // The characters that would break the program group's command.
 bool HasCommandBreakingChar(const std::string& path);
 

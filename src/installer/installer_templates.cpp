@@ -83,7 +83,7 @@ DialogTemplate PathTemplate(size_t presetLength) {
   y += 6;
   t.controls.push_back(
       MakeControl(ControlKind::kStatic, -1, "Verzeichnis:", kTextX, y + 2, 44, kLine, kStyleNone));
-  int limit = std::max<int>(kDirectoryLimit, static_cast<int>(presetLength));
+  int limit = std::max<int>(kDirectoryFieldLimit, static_cast<int>(presetLength));
   t.controls.push_back(MakeControl(ControlKind::kEdit, kIdDirectory, "", kTextX + 46, y,
                                    kWidth - kTextX - 52, 13, kTabStop, limit));
   Buttons(t, true);

@@ -16,11 +16,14 @@ enum : int {
   kIdCopyTarget = 201,
   kPicturePage = 1100,
   kDirectoryLimit = 50,
+  // The directory field takes a path as long as the file system takes one: a longer typing is
+  // never cut to the field's width.
+  kDirectoryFieldLimit = 4095,
 };
 
 DialogTemplate WelcomeTemplate();   // DLG_WELCOME
 DialogTemplate QuendOldTemplate();  // DLG_QUEND_OLD
-// DLG_PFAD; the field takes at least kDirectoryLimit characters, more when the preset is longer.
+// DLG_PFAD; the field takes kDirectoryFieldLimit characters, more when the preset is longer.
 DialogTemplate PathTemplate(size_t presetLength = 0);
 DialogTemplate CopyTemplate();  // DLG_KOPIERE, created hidden
 DialogTemplate EndTemplate();   // DLG_ENDE

@@ -17,6 +17,13 @@ constexpr const char* kVendor = "quendelhof";
 constexpr const char* kIconName = "quendelhof";
 constexpr const char* kService = "PROGMAN";
 
+// What the desktop shows of an item besides its name.
+constexpr const char* kItemGenericName = "Büro-Organizer";
+constexpr const char* kItemComment = "Termine, Adressen, Post und Bücher verwalten";
+constexpr const char* kItemKeywords =
+    "Kalender;Termine;Adressen;Kartei;Geburtstage;Post;Briefe;Bibliothek;Bücher;";
+constexpr const char* kItemCategories = "Office;Calendar;ContactManagement;";
+
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
@@ -165,6 +172,9 @@ std::string DesktopExec(std::string_view program) {
   // The characters a desktop entry reserves for itself need the quoted form.
   constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
   std::string out;
+  // Launchers look the program up before they expand "%%", so a program whose path has a "%"
+  // would not be found: env starts it, and it gets the path as its argument.
+  if (program.find('%') != std::string_view::npos) out += "/usr/bin/env ";
   bool quote = program.find_first_of(kReserved) != std::string_view::npos;
   if (quote) out += '"';
   for (char c : program) {
@@ -212,7 +222,8 @@ FileResult CreateProgramGroup(const ProgramGroupPlace& place, std::string_view g
 
 FileResult AddProgramItem(const ProgramGroupPlace& place, std::string_view group,
                           std::string_view commandLine) {
-  const std::string program = Cp1252ToUtf8(ProgramOf(commandLine));
+  // The command line names the program as the file system does; only the group is a text.
+  const std::string program(ProgramOf(commandLine));
   std::string dir = program.substr(0, program.rfind('/') + 1);
   std::string title = ItemFileName(commandLine);
   // The entry's title is the program's name, as Program Manager takes it from the file name.
@@ -227,11 +238,14 @@ FileResult AddProgramItem(const ProgramGroupPlace& place, std::string_view group
       return r;
   }
   std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + EntryValue(name) +
-                      "\nComment=" + EntryValue(Cp1252ToUtf8(group)) +
-                      "\nExec=" + EntryValue(DesktopExec(program)) + "\n";
+                      "\nGenericName=" + kItemGenericName + "\nComment=" + kItemComment +
+                      "\nKeywords=" + kItemKeywords + "\nExec=" + EntryValue(DesktopExec(program)) +
+                      "\n";
   if (!dir.empty()) entry += "Path=" + EntryValue(dir) + "\n";
-  entry += std::string("Icon=") + kIconName + "\nTerminal=false\nCategories=" + Category(group) +
-           ";\nStartupWMClass=" + EntryValue(std::string(file)) + "\n";
+  // The desktop's own categories place the item in its office menu; the group's category
+  // puts it into the group's folder too.
+  entry += std::string("Icon=") + kIconName + "\nTerminal=false\nCategories=" + kItemCategories +
+           Category(group) + ";\nStartupWMClass=" + EntryValue(std::string(file)) + "\n";
   return WriteInto(place.dataHome + "applications/", title, entry);
 }
 

@@ -28,11 +28,13 @@ struct ProgramGroupPlace {
 // $XDG_DATA_HOME (default ~/.local/share) and $XDG_CONFIG_HOME (default ~/.config).
 ProgramGroupPlace DesktopProgramGroupPlace(std::vector<IconImage> icons);
 
-// The names of the files, all beginning with the vendor prefix "quendelhof-". Names and
-// command lines are Windows-1252.
+// The names of the files, all beginning with the vendor prefix "quendelhof-". Group names are
+// Windows-1252 texts; a command line names its program as the file system does (UTF-8), so
+// that every folder the installer can make can be named.
 std::string GroupFileStem(std::string_view group);       // "quendelhof-fuer-windows-1-00"
 std::string ItemFileName(std::string_view commandLine);  // "quendelhof-quend.desktop"
-// The Exec value of a desktop entry for a program path (UTF-8), quoted where needed.
+// The Exec value of a desktop entry for a program path (UTF-8), quoted where needed; a "%" is
+// doubled, and such a path is started through env.
 std::string DesktopExec(std::string_view program);
 
 // Writes the menu folder of the group: its .directory file and its merged menu, which takes

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "installer/install_files.h"
 #include "installer/install_window.h"
 #include "installer/installer_templates.h"
 #include "installer/program_manager.h"
 #include "platform/ansi_text.h"
+#include "shared/file_calls.h"
 #include "shared/ini_file.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -18,6 +20,11 @@ namespace quend {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 constexpr const char* kInvalidDir =
     "Das eingegebene Verzeichnis ist ungültig\roder exisitiert bereits."_ansi;
@@ -29,7 +36,8 @@ void Weiter(test::ScriptedDialog& d) {
 
 class InstallSequenceTest : public ::testing::Test {
  protected:
-  std::string Home() const { return home.path().substr(0, home.path().size() - 1); }
+  InstallSequenceTest() { fs::create_directory(Home()); }
+  std::string Home() const { return home.path() + homeName; }
   std::string Preset() const { return Home() + "/Quend"; }
 
   // Runs the installer up to its end; with a Program Manager unless told otherwise.
@@ -37,8 +45,7 @@ class InstallSequenceTest : public ::testing::Test {
     std::unique_ptr<ProgramManager> pm;
     if (withProgramManager)
       pm = std::make_unique<ProgramManager>(bus, ProgramGroupPlace{data.path(), menus.path(), {}});
-    InstallerEnvironment env{QUEND_DIST_DIR, settings.path(), Home(),
-                             [this](const std::string& dir) {
+    InstallerEnvironment env{sourceDir, settings.path(), Home(), [this](const std::string& dir) {
                                freeAsked.push_back(dir);
                                return freeKilobytes;
                              }};
@@ -62,7 +69,17 @@ class InstallSequenceTest : public ::testing::Test {
     ASSERT_TRUE(ini.WriteString("Quend", key, value));
   }
 
-  test::TempDir home, settings, data, menus;
+  std::string Entry() const { return data.Read("applications/quendelhof-quend.desktop"); }
+  // A copy of the distribution folder, to be damaged.
+  void CopyDistribution() {
+    sourceDir = dist.path();
+    for (const auto& e : fs::directory_iterator(QUEND_DIST_DIR))
+      fs::copy_file(e.path(), dist.File(e.path().filename().string()));
+  }
+
+  test::TempDir home, settings, data, menus, dist;
+  std::string homeName = "nutzer";  // the home folder, inside home
+  std::string sourceDir = QUEND_DIST_DIR;
   test::ScriptedPlatform platform{QUEND_DIST_DIR, settings.path()};
   DdeBus bus;
   uint64_t freeKilobytes = 100000;
@@ -150,7 +167,7 @@ TEST_F(InstallSequenceTest, AVanishedEarlierDirectoryKeepsTheSettingsFile) {
 }
 
 TEST_F(InstallSequenceTest, ATypedDirectoryThatExistsOrBreaksTheGroupCommandIsAskedAgain) {
-  fs::create_directory(home.File("da"));
+  fs::create_directory(Home() + "/da");
   std::vector<std::string> presets;
   platform.OnModal("DLG_WELCOME", Weiter);
   for (const char* typed : {"da", "Quend (neu)", "a,b", "   "}) {
@@ -288,6 +305,153 @@ TEST_F(InstallSequenceTest, TheWindowCoversTheScreenWithTheGradientAndTheTwoText
   EXPECT_EQ(texts[1].text, "Version 1.00");
   EXPECT_EQ(texts[1].y, 50);
   window.Destroy();
+}
+
+// A distribution file that is cut or has bytes behind it is not installed "successfully": the
+// existing message for an unreadable file, and none of the files is put in place.
+TEST_F(InstallSequenceTest, ADamagedDistributionFileInstallsNothing) {
+  CopyDistribution();
+  std::string packed = dist.Read("alarm2.wa_");
+  for (const std::string& damaged :
+       {packed.substr(0, packed.size() * 2 / 3), packed + std::string(300, '\x5a')}) {
+    SCOPED_TRACE(damaged.size());
+    fs::remove_all(Preset());
+    platform.ClearMessages();
+    dist.Write("alarm2.wa_", damaged);
+    platform.OnModal("DLG_WELCOME", Weiter);
+    platform.OnModal("DLG_PFAD", Weiter);
+    Run();
+    ASSERT_EQ(Texts(),
+              std::vector<std::string>{"Die Datei\r"_ansi + dist.File("alarm2.wa_") +
+                                       "\rkonnte nicht gelesen werden. Ist die Datei beschädigt?\r"
+                                       "Die Installation wurde abgebrochen."_ansi});
+    EXPECT_EQ(platform.ModalsRun().back(), "DLG_PFAD");  // no DLG_ENDE
+    EXPECT_TRUE(fs::is_empty(Preset()));
+    EXPECT_FALSE(MenuEntryMade());
+  }
+}
+
+// A home folder whose name has characters outside the field's code page: the field shows "~"
+// for it, and the paths stay the file system's own, in the folder and in the menu entry.
+TEST_F(InstallSequenceTest, AHomeFolderNamedOutsideTheCodePageIsInstalledInto) {
+  for (const char* name : {"łukasz", "Şule", "Ирина"}) {
+    SCOPED_TRACE(name);
+    homeName = name;
+    fs::create_directory(Home());
+    platform.ClearMessages();
+    std::string preset;
+    platform.OnModal("DLG_WELCOME", Weiter);
+    platform.OnModal("DLG_PFAD", [&](test::ScriptedDialog& d) {
+      preset = d.Text(kIdDirectory);
+      d.Press(kIdWeiter);
+    });
+    platform.OnModal("DLG_ENDE", Weiter);
+    Run();
+    EXPECT_EQ(preset, "~/Quend");
+    EXPECT_TRUE(platform.Messages().empty());
+    EXPECT_EQ(targetDir, Preset() + "/");
+    EXPECT_TRUE(fs::exists(Preset() + "/quend"));
+    EXPECT_NE(Entry().find("Exec=" + Preset() + "/quend\n"), std::string::npos);
+  }
+  // Updated there, as quend.ini names the folder.
+  fs::remove(data.File("applications/quendelhof-quend.desktop"));
+  WriteIni("EXE-Pfad", Preset() + "/");
+  platform.OnModal("DLG_WELCOME", Weiter);
+  platform.OnModal("DLG_QUEND_OLD", Weiter);
+  Run();
+  EXPECT_EQ(targetDir, Preset() + "/");
+  EXPECT_NE(Entry().find("Exec=" + Preset() + "/quend\n"), std::string::npos);
+  EXPECT_NE(Entry().find("Path=" + Preset() + "/\n"), std::string::npos);
+}
+
+// A path longer than the field's 50 characters is taken whole, and found whole again by the
+// next installation.
+TEST_F(InstallSequenceTest, ALongTypedPathIsTakenWhole) {
+  const std::string typed =
+      "~/Programme/Büro/Termine und Adressen/Quendelhof für Windows/Version 1.00"_ansi;
+  const std::string dir =
+      Home() + "/Programme/Büro/Termine und Adressen/Quendelhof für Windows/Version 1.00";
+  ASSERT_GT(typed.size(), size_t{kDirectoryLimit});
+  ASSERT_GT(dir.size(), 74u);
+  fs::create_directories(fs::path(dir).parent_path());
+  platform.OnModal("DLG_WELCOME", Weiter);
+  platform.OnModal("DLG_PFAD", [&](test::ScriptedDialog& d) {
+    d.Fill(kIdDirectory, typed);
+    d.Press(kIdWeiter);
+  });
+  Run();
+  EXPECT_EQ(targetDir, dir + "/");
+  EXPECT_TRUE(fs::exists(dir + "/quend"));
+
+  WriteIni("EXE-Pfad", dir + "/");
+  platform.OnModal("DLG_WELCOME", Weiter);
+  platform.OnModal("DLG_QUEND_OLD", Weiter);
+  Run();
+  const auto& modals = platform.ModalsRun();
+  EXPECT_EQ(std::count(modals.begin(), modals.end(), "DLG_QUEND_OLD"), 1);
+  EXPECT_EQ(targetDir, dir + "/");
+}
+
+// The folder's flush after the renames fails: the installation is not reported complete.
+TEST_F(InstallSequenceTest, AFolderThatCannotBeFlushedStopsTheInstallation) {
+  struct FolderFlushFails : FileCallHook {
+    FileCallFate Before(FileCall call) override {
+      if (call == FileCall::kRename) renamed = true;
+      if (call == FileCall::kSync && renamed && !failed) {
+        failed = true;
+        return {EIO, false};
+      }
+      return {};
+    }
+    bool renamed = false, failed = false;
+  } hook;
+  FileCallHook* previous = SetFileCallHook(&hook);
+  platform.OnModal("DLG_WELCOME", Weiter);
+  platform.OnModal("DLG_PFAD", Weiter);
+  Run();
+  SetFileCallHook(previous);
+  ASSERT_TRUE(hook.failed);
+  ASSERT_EQ(Texts(), std::vector<std::string>{"Der Ordner\r" + Preset() +
+                                              "/\rkonnte nicht geschrieben werden. "
+                                              "Ist der Datenträger voll oder schreibgeschützt?\r"
+                                              "Die Installation wurde abgebrochen."_ansi});
+  EXPECT_FALSE(MenuEntryMade());
+}
+
+// The set-up without dialogs that tools/run.sh does puts the same files and the same menu entry
+// and icons in place as the installer.
+TEST_F(InstallSequenceTest, TheSetUpWithoutDialogsMakesWhatTheInstallerMakes) {
+  platform.OnModal("DLG_WELCOME", Weiter);
+  platform.OnModal("DLG_PFAD", Weiter);
+  Run();
+  ASSERT_TRUE(MenuEntryMade());
+
+  test::TempDir setupHome, setupData, setupConfig;
+  const std::string target = setupHome.File("Quend");
+  fs::create_directory(target);
+  fs::create_directory(target + "/da");  // data and anything else of the user's stay
+  const std::string command = "XDG_DATA_HOME='" + setupData.path() + "' XDG_CONFIG_HOME='" +
+                              setupConfig.path() + "' '" + QUEND_SETUP + "' '" + QUEND_DIST_DIR +
+                              "' '" + target + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const InstallFile& f : kInstallFiles) {
+    const std::string name(f.destination);
+    ASSERT_EQ(fs::exists(targetDir + name), fs::exists(target + "/" + name)) << name;
+    if (fs::exists(targetDir + name)) {
+      EXPECT_EQ(ReadFile(targetDir + name), ReadFile(target + "/" + name)) << name;
+      EXPECT_EQ(fs::status(targetDir + name).permissions(),
+                fs::status(target + "/" + name).permissions());
+    }
+  }
+  EXPECT_TRUE(fs::exists(target + "/da"));
+
+  std::string entry = Entry();
+  for (size_t at; (at = entry.find(targetDir)) != std::string::npos;)
+    entry.replace(at, targetDir.size(), target + "/");
+  EXPECT_EQ(setupData.Read("applications/quendelhof-quend.desktop"), entry);
+  for (const char* icon : {"16x16", "32x32", "48x48"})
+    EXPECT_TRUE(setupData.Exists("icons/hicolor/" + std::string(icon) + "/apps/quendelhof.png"));
+  EXPECT_TRUE(setupConfig.Exists("menus/applications-merged/quendelhof-fuer-windows-1-00.menu"));
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 #include "installer/program_manager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "installer/install_window.h"
+#include "installer/progman_link.h"
 #include "platform/ansi_text.h"
 #include "support/temp_dir.h"
 
@@ -32,7 +40,12 @@ TEST_F(ProgramManagerTest, TheTwoCommandsMakeTheFolderTheEntryAndTheIcon) {
   std::string entry = data.Read("applications/quendelhof-quend.desktop");
   EXPECT_NE(entry.find("Exec=\"/home/q/Mein Quend/quend\"\n"), std::string::npos);
   EXPECT_NE(entry.find("Path=/home/q/Mein Quend/\n"), std::string::npos);
-  EXPECT_NE(entry.find("Categories=X-quendelhof-fuer-windows-1-00;\n"), std::string::npos);
+  EXPECT_NE(entry.find("Name=Quend\n"), std::string::npos);
+  EXPECT_NE(entry.find("GenericName=Büro-Organizer\n"), std::string::npos);
+  EXPECT_NE(entry.find("Keywords=Kalender;"), std::string::npos);
+  EXPECT_NE(
+      entry.find("Categories=Office;Calendar;ContactManagement;X-quendelhof-fuer-windows-1-00;\n"),
+      std::string::npos);
   EXPECT_NE(entry.find("Icon=quendelhof\n"), std::string::npos);
   EXPECT_NE(entry.find("StartupWMClass=quend\n"), std::string::npos);
   EXPECT_EQ(data.Read("icons/hicolor/48x48/apps/quendelhof.png"), "png48");
@@ -43,7 +56,9 @@ TEST_F(ProgramManagerTest, ExecQuotesOnlyWhereNeeded) {
   EXPECT_EQ(DesktopExec("/home/q/Quend/quend"), "/home/q/Quend/quend");
   EXPECT_EQ(DesktopExec("/home/q/A B/quend"), "\"/home/q/A B/quend\"");
   EXPECT_EQ(DesktopExec("/home/q/$x`y/quend"), "\"/home/q/\\$x\\`y/quend\"");
-  EXPECT_EQ(DesktopExec("/home/q/100%/quend"), "/home/q/100%%/quend");
+  // Launchers look a program up before they expand "%%": env is what they find.
+  EXPECT_EQ(DesktopExec("/home/q/100%/quend"), "/usr/bin/env /home/q/100%%/quend");
+  EXPECT_EQ(DesktopExec("/home/q/100% A/quend"), "/usr/bin/env \"/home/q/100%% A/quend\"");
 }
 
 TEST_F(ProgramManagerTest, MalformedOrUnknownCommandsAreRefused) {
@@ -80,6 +95,40 @@ TEST_F(ProgramManagerTest, TheAcknowledgementTellsWhetherTheCommandsRan) {
   EXPECT_EQ(client.acks[1].first, kDdeAckPositive);
   EXPECT_EQ(client.acks[2].first, 0);
   bus.Unregister(me);
+}
+
+// The entry the installer's commands make, checked by the desktop's own tools: it validates
+// without a hint, and a launcher starts the program in its folder, whatever the folder is named.
+TEST_F(ProgramManagerTest, TheEntryValidatesAndStartsTheProgramInAnyFolder) {
+  ASSERT_EQ(std::system("command -v desktop-file-validate gio >/dev/null"), 0)
+      << "desktop-file-utils and libglib2.0-bin are needed";
+  test::TempDir folders;
+  for (const char* name : {"Quend", "Mein Quend", "100%", "100% Quend", "łukasz", "a$b`c"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = folders.File(name) + "/";
+    std::filesystem::create_directory(dir);
+    folders.Write(std::string(name) + "/quend", "#!/bin/sh\npwd > ran\n");
+    chmod((dir + "quend").c_str(), 0755);
+
+    ProgramManager pm(bus, Place());
+    std::string block = ProgmanLink::CommandBlock(kGroupName, ProgramCommandLine(dir));
+    ASSERT_TRUE(pm.Run(block.substr(0, block.find('\0'))));
+    const std::string entry = data.File("applications/quendelhof-quend.desktop");
+
+    std::string check =
+        "desktop-file-validate '" + entry + "' > '" + folders.File("hints") + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+    EXPECT_EQ(folders.Read("hints"), "");
+
+    std::string launch = "gio launch '" + entry + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(launch.c_str()), 0) << data.Read("applications/quendelhof-quend.desktop");
+    std::string ran;
+    for (int i = 0; i < 250 && ran.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (std::filesystem::exists(dir + "ran")) ran = folders.Read(std::string(name) + "/ran");
+    }
+    EXPECT_EQ(ran, dir.substr(0, dir.size() - 1) + "\n");
+  }
 }
 
 }  // namespace

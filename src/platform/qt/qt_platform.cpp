@@ -380,7 +380,8 @@ const QIcon* QtPlatform::WindowIcon(const std::string& name) {
   return it->isNull() ? nullptr : &*it;
 }
 
-std::vector<std::pair<int, std::string>> QtPlatform::ApplicationIcons() const {
+std::vector<std::pair<int, std::string>> ProgramIconFiles() {
+  InitProgramResources();
   std::vector<std::pair<int, std::string>> icons;
   for (int size : kIconSizes) {
     QFile file(IconFile(size));
@@ -390,6 +391,10 @@ std::vector<std::pair<int, std::string>> QtPlatform::ApplicationIcons() const {
     }
   }
   return icons;
+}
+
+std::vector<std::pair<int, std::string>> QtPlatform::ApplicationIcons() const {
+  return ProgramIconFiles();
 }
 
 // ---------------------------------------------------------------------------------------------

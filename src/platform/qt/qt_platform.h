@@ -25,6 +25,10 @@ class QtDialogPeer;
 class QtSound;
 class HelpWindow;
 
+// The program's icon as PNG files, by size, read from its resources; needs no application
+// object.
+std::vector<std::pair<int, std::string>> ProgramIconFiles();
+
 class QtPlatform : public Platform {
  public:
   // applicationName (Windows-1252) names the program to the window system; a program with a

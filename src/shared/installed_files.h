@@ -1,0 +1,15 @@
+#pragma once
+// The files the installer puts into the program directory, under the names this platform gives
+// them. Their temporary files (".quend.tmp-XXXXXX") are the installer's; what a killed
+// installation left of them is removed at the desk's start.
+#include <array>
+#include <string_view>
+
+namespace quend {
+
+inline constexpr std::array<std::string_view, 8> kInstalledFileNames{
+    "quend",       "bwcc.dll",    "liesmich.txt", "quend.hlp",
+    "bitmaps.rcc", "libfeier.so", "alarm.wav",    "alarm2.wav",
+};
+
+}  // namespace quend
