@@ -400,6 +400,10 @@ FileResult CalendarFiles::FileExtraLines(const std::vector<FiledLine>& lines) {
     if (!l.line.empty() && IsFilingDate(l.date) && index_.CanTake(l.date)) toFile.push_back(&l);
   }
   if (toFile.empty()) return {};
+  // A save that a failure left to its redo record is finished before morekal.dat changes: a
+  // record appended here would take the place the redo record names, and the save be lost.
+  if (journalLeft_)
+    if (FileResult r = FinishInterruptedSave(); !r.ok()) return r;
   if (!more_.Exists())
     if (FileResult r = more_.Create(); !r.ok()) return r;
   std::vector<uint8_t> bytes;

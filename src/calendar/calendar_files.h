@@ -102,7 +102,8 @@ class CalendarFiles {
   // record; the day is marked in the index. A day the index cannot take, a date that is no day
   // and an empty line are left out. morekal.dat is read once and written once: one record in
   // place or appended, or several in one replacement, so that a list is filed whole or not at
-  // all. Shows nothing; the open day of the window is the caller's to route.
+  // all. A save left to its redo record is finished first. Shows nothing; the open day of the
+  // window is the caller's to route.
   FileResult FileExtraLines(const std::vector<FiledLine>& lines);
 
   struct IndexLoad {

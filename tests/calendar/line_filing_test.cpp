@@ -1,6 +1,6 @@
 // Lines from the other books filed through the calendar files alone, with no window and no
 // application: into a day's lines, a new day, a full day; a list in one write; a disk that stops
-// or fails at each call.
+// or fails at each call; a save left to its redo record.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -178,6 +178,38 @@ TEST(LineFilingFaultsTest, EveryStopAndFailureLeavesTheOldLinesOrTheNewWhole) {
       }
     }
   }
+}
+
+TEST(LineFilingFaultsTest, ASaveLeftToItsRedoRecordIsFinishedBeforeALineIsFiled) {
+  test::CalendarDir d;
+  d.dir.Write(kKalendFile, "");
+  d.files.LoadOrRebuildIndex();
+  ASSERT_TRUE(d.files.WriteDay(Day("14.01.96", {{"08:00", "Bahn", ""}})).ok());
+  {
+    // The redo record and the day record are written; morekal.dat and every attempt to put
+    // the day back fail.
+    test::FileFaults faults;
+    faults.FailAt(7, EIO, true);
+    EXPECT_FALSE(
+        d.files.WriteDay(Day("14.01.96", {{"08:00", "Bahn", ""}, {"09:00", "Arzt", ""}}, {"Neu"}))
+            .ok());
+  }
+  ASSERT_TRUE(d.dir.Exists(kJournalFile));
+  ASSERT_TRUE(d.files.FileExtraLines(Lines({{"20.01.96", "Post: Antwort an: Kurz"}})).ok());
+  EXPECT_FALSE(d.dir.Exists(kJournalFile));
+
+  // The next start finds the saved day whole, and the line beside it.
+  CalendarFiles next(d.dir.path());
+  ASSERT_TRUE(next.FinishInterruptedSave().ok());
+  next.LoadOrRebuildIndex();
+  DayBuffer day;
+  day.SetDate("14.01.96");
+  ASSERT_TRUE(next.ReadDay(day).ok());
+  EXPECT_EQ(day.slot(1).text, "Arzt");
+  EXPECT_EQ(day.lines[0], "Neu");
+  day.SetDate("20.01.96");
+  ASSERT_TRUE(next.ReadDay(day).ok());
+  EXPECT_EQ(day.lines[0], "Post: Antwort an: Kurz");
 }
 
 }  // namespace
