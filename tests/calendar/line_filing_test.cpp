@@ -98,7 +98,7 @@ TEST_F(LineFilingTest, EachLineGoesToItsDayOnceAndTheDayIsMarked) {
   EXPECT_FALSE(next.LoadOrRebuildIndex().rebuilt);
   DayBuffer again;
   again.SetDate("20.05.96");
-  next.ReadDay(again);
+  ASSERT_TRUE(next.ReadDay(again).ok());
   EXPECT_EQ(again.lines[1], "Geb.: Eva Kurz");
 }
 
