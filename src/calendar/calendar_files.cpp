@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "shared/save_file.h"
@@ -390,6 +391,77 @@ FileResult CalendarFiles::DeleteExtraLines(std::string_view date) {
   RecordChange change;
   if (FileResult r = PlanExtraLines(day, false, change); !r.ok()) return r;
   return change.number ? WriteMore(date, change) : FileResult{};
+}
+
+FileResult CalendarFiles::FileExtraLines(const std::vector<FiledLine>& lines) {
+  std::vector<const FiledLine*> toFile;
+  for (const FiledLine& l : lines) {
+    // An empty line, a date that is no day and a day the index cannot take would never show.
+    if (!l.line.empty() && IsFilingDate(l.date) && index_.CanTake(l.date)) toFile.push_back(&l);
+  }
+  if (toFile.empty()) return {};
+  // A save that a failure left to its redo record is finished before morekal.dat changes: a
+  // record appended here would take the place the redo record names, and the save be lost.
+  if (journalLeft_)
+    if (FileResult r = FinishInterruptedSave(); !r.ok()) return r;
+  if (!more_.Exists())
+    if (FileResult r = more_.Create(); !r.ok()) return r;
+  std::vector<uint8_t> bytes;
+  uint32_t count = 0;
+  moreAt_.valid = false;
+  if (FileResult r = more_.ReadAll(bytes, count); !r.ok()) return r;
+  MapMore(bytes.data(), count);
+  auto recordAt = [&bytes](uint32_t n) { return bytes.data() + (n - 1) * MoreRecord::kBytes; };
+
+  std::map<uint32_t, MoreRecord> changed;  // records of the file, by number (1-based)
+  std::vector<MoreRecord> added;
+  std::unordered_map<std::string, size_t> addedAt;
+  for (const FiledLine* l : toFile) {
+    const std::string date = l->date.str();
+    if (auto it = moreAt_.first.find(date); it != moreAt_.first.end()) {
+      auto [at, fresh] = changed.try_emplace(it->second);
+      if (fresh) at->second = MoreRecord::Decode(recordAt(it->second));
+      if (!AddExtraLine(at->second.lines, l->line) && fresh) changed.erase(at);
+    } else if (auto a = addedAt.find(date); a != addedAt.end()) {
+      AddExtraLine(added[a->second].lines, l->line);
+    } else {
+      MoreRecord r;
+      r.date = l->date;
+      r.lines[0] = l->line;
+      addedAt.emplace(date, added.size());
+      added.push_back(r);
+    }
+  }
+
+  if (changed.size() + added.size() == 1) {
+    // One record: written in place or appended, as a day's lines are.
+    RecordChange change;
+    change.countBefore = count;
+    change.bytes.resize(MoreRecord::kBytes);
+    if (!changed.empty()) {
+      change.number = changed.begin()->first;
+      const uint8_t* old = recordAt(change.number);
+      change.old.assign(old, old + MoreRecord::kBytes);
+      changed.begin()->second.Encode(change.bytes.data());
+    } else {
+      change.number = count + 1;
+      added.front().Encode(change.bytes.data());
+    }
+    const MoreRecord& r = changed.empty() ? added.front() : changed.begin()->second;
+    if (FileResult w = WriteMore(r.date.view(), change); !w.ok()) return w;
+  } else if (!changed.empty() || !added.empty()) {
+    // A whole list goes in one replacement: all of it is filed, or none.
+    const uint32_t total = count + static_cast<uint32_t>(added.size());
+    bytes.resize(static_cast<size_t>(total) * MoreRecord::kBytes);
+    for (const auto& [n, r] : changed) r.Encode(recordAt(n));
+    for (uint32_t k = 0; k < added.size(); ++k) added[k].Encode(recordAt(count + k + 1));
+    moreAt_.valid = false;
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (FileResult w = more_.ReplaceAll(all); !w.ok()) return w;
+    MapMore(bytes.data(), total);
+  }
+  for (const FiledLine* l : toFile) index_.MarkHasMore(l->date);
+  return {};
 }
 
 namespace {

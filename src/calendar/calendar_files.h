@@ -97,6 +97,14 @@ class CalendarFiles {
   FileResult WriteExtraLines(const DayBuffer& buffer);
   // Marks the date's first MoreRecord deleted; writes nothing when there is none.
   FileResult DeleteExtraLines(std::string_view date);
+  // Lines from the other books, each for its day: into the first empty line of the day's first
+  // MoreRecord unless the line is there already or all eight are in use, or as line 1 of a new
+  // record; the day is marked in the index. A day the index cannot take, a date that is no day
+  // and an empty line are left out. morekal.dat is read once and written once: one record in
+  // place or appended, or several in one replacement, so that a list is filed whole or not at
+  // all. A save left to its redo record is finished first. Shows nothing; the open day of the
+  // window is the caller's to route.
+  FileResult FileExtraLines(const std::vector<FiledLine>& lines);
 
   struct IndexLoad {
     bool rebuilt = false;

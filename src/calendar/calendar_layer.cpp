@@ -201,6 +201,14 @@ void CalendarLayer::Filed(Application& app, const FileResult& result) {
   }
 }
 
+FileResult CalendarLayer::FileLines(const std::vector<FiledLine>& lines) {
+  std::vector<FiledLine> toFiles;
+  toFiles.reserve(lines.size());
+  for (const FiledLine& l : lines)
+    if (!window_ || !window_->FileExtraLine(l.date, l.line)) toFiles.push_back(l);
+  return files_.FileExtraLines(toFiles);
+}
+
 bool CalendarLayer::FileBirthdayList(Application& app) {
   std::optional<FileResult> filed = FileBirthdays(app);
   if (!filed) return false;
@@ -218,7 +226,7 @@ std::optional<FileResult> CalendarLayer::FileBirthdays(Application& app) {
   ExchangeRecord request;
   request.request = kRequestBirthdayList;
   const DateText today = TodayText(app.platform().clock());
-  FileResult filed = FileLines(files_, window_.get(), RequestLines(request, today, text.str()));
+  FileResult filed = FileLines(RequestLines(request, today, text.str()));
   // The list stays until it is filed: a later start files what this one could not.
   if (filed.ok()) unlink(path.c_str());
   return filed;
@@ -231,7 +239,7 @@ void CalendarLayer::HandleExchange(ExchangeRecord& record, Application& app) {
       FileBirthdayList(app);
     } else {
       const DateText today = TodayText(app.platform().clock());
-      Filed(app, FileLines(files_, window_.get(), RequestLines(record, today)));
+      Filed(app, FileLines(RequestLines(record, today)));
     }
   }
   ClearExchange(record);

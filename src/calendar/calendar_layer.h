@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/alarm_queue.h"
 #include "calendar/calendar_defrag.h"
@@ -81,6 +82,9 @@ class CalendarLayer : public BookLayer {
   }
   void RunAlarm(Application& app);
   void ConfirmAlarm(const AlarmEntry& entry);
+  // Lines for the day the window shows go onto its page "mehr Termine" (written with the
+  // window's next save), all others into morekal.dat in one call of the files.
+  FileResult FileLines(const std::vector<FiledLine>& lines);
   // Files a birthday list geb.tmp and removes it once it is filed; false when there is none.
   bool FileBirthdayList(Application& app);
   // The same without showing a failure; nothing when there is no list.

@@ -1,5 +1,6 @@
 #include "calendar/calendar_records.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "shared/date_time.h"
@@ -127,6 +128,24 @@ MoreRecord MoreRecord::Decode(const uint8_t* in) {
     r.lines[k] =
         DecodeScrambled<ExtraLine::kCapacity>(in + DateText::kBytes + k * ExtraLine::kBytes);
   return r;
+}
+
+bool IsFilingDate(std::string_view date) {
+  if (date.size() != 8 || date[2] != '.' || date[5] != '.') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7})
+    if (std::isdigit(static_cast<unsigned char>(date[i])) == 0) return false;
+  return WeekdayOf(date) != kInvalidWeekday;
+}
+
+bool AddExtraLine(std::array<ExtraLine, kLinesPerDay>& lines, std::string_view line) {
+  for (ExtraLine& l : lines) {
+    if (l == line) return false;
+    if (l.empty()) {
+      l = line;
+      return true;
+    }
+  }
+  return false;
 }
 
 void DayBuffer::SetDate(std::string_view date) {

@@ -85,6 +85,19 @@ struct MoreRecord {
   static DateText DecodeDate(const uint8_t* in) { return DateText::Decode(in); }
 };
 
+// A line from another book and the day it is filed under.
+struct FiledLine {
+  DateText date;
+  ExtraLine line;
+};
+
+// Whether a text is a date of the TT.MM.JJ form that exists: a day a line can be filed under.
+bool IsFilingDate(std::string_view date);
+
+// Puts the line into the first empty one of the eight; false when it is there already or all
+// eight are in use.
+bool AddExtraLine(std::array<ExtraLine, kLinesPerDay>& lines, std::string_view line);
+
 // The working copy of one day that every calendar view edits; texts in clear.
 struct DayBuffer {
   int day = 0, month = 0, year = 0;  // decoded from the date, four-digit year

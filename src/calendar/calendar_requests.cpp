@@ -1,10 +1,7 @@
 #include "calendar/calendar_requests.h"
 
-#include <cctype>
-#include <map>
-#include <unordered_map>
+#include <utility>
 
-#include "calendar/calendar_window.h"
 #include "shared/date_time.h"
 
 namespace quend {
@@ -12,10 +9,6 @@ namespace quend {
 namespace {
 
 constexpr size_t kBirthdayNameLength = 25;
-
-bool Digit(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
 
 std::string TwoDigitYear(int yy) {
   yy %= 100;
@@ -48,13 +41,6 @@ void BirthdayListLines(std::string_view list, std::string_view today, std::vecto
 }
 
 }  // namespace
-
-bool IsFilingDate(std::string_view date) {
-  if (date.size() != 8 || date[2] != '.' || date[5] != '.') return false;
-  for (size_t i : {0, 1, 3, 4, 6, 7})
-    if (!Digit(date[i])) return false;
-  return WeekdayOf(date) != kInvalidWeekday;
-}
 
 DateText NextBirthday(std::string_view birthDate, std::string_view today) {
   if (birthDate.size() < 6 || today.size() != 8) return {};
@@ -112,88 +98,6 @@ std::vector<FiledLine> RequestLines(const ExchangeRecord& record, std::string_vi
       break;
   }
   return lines;
-}
-
-bool AddExtraLine(std::array<ExtraLine, kLinesPerDay>& lines, std::string_view line) {
-  for (ExtraLine& l : lines) {
-    if (l == line) return false;
-    if (l.empty()) {
-      l = line;
-      return true;
-    }
-  }
-  return false;
-}
-
-FileResult FileLines(CalendarFiles& files, CalendarWindow* window,
-                     const std::vector<FiledLine>& lines) {
-  std::vector<const FiledLine*> toFile;
-  for (const FiledLine& l : lines) {
-    if (window && window->FileExtraLine(l.date, l.line)) continue;
-    // A day that the index cannot take could never be shown.
-    if (files.index().CanTake(l.date)) toFile.push_back(&l);
-  }
-  if (toFile.empty()) return {};
-
-  RecordFile& more = files.moreFile();
-  if (!more.Exists())
-    if (FileResult r = more.Create(); !r.ok()) return r;
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = more.ReadAll(bytes, count); !r.ok()) return r;
-  std::unordered_map<std::string, uint32_t> first;  // date -> its first record, 0-based
-  for (uint32_t n = 0; n < count; ++n)
-    first.emplace(MoreRecord::DecodeDate(bytes.data() + n * MoreRecord::kBytes).str(), n);
-
-  std::map<uint32_t, MoreRecord> changed;  // records of the file, by number
-  std::vector<MoreRecord> added;
-  std::unordered_map<std::string, size_t> addedAt;
-  for (const FiledLine* l : toFile) {
-    const std::string date = l->date.str();
-    if (auto it = first.find(date); it != first.end()) {
-      auto [at, fresh] = changed.try_emplace(it->second);
-      if (fresh) at->second = MoreRecord::Decode(bytes.data() + it->second * MoreRecord::kBytes);
-      if (!AddExtraLine(at->second.lines, l->line) && fresh) changed.erase(at);
-    } else if (auto a = addedAt.find(date); a != addedAt.end()) {
-      AddExtraLine(added[a->second].lines, l->line);
-    } else {
-      MoreRecord r;
-      r.date = l->date;
-      r.lines[0] = l->line;
-      addedAt.emplace(date, added.size());
-      added.push_back(r);
-    }
-  }
-
-  FileResult written;
-  uint8_t record[MoreRecord::kBytes];
-  if (changed.size() + added.size() == 1) {
-    // One record: written in place or appended, as a single line always is.
-    if (!changed.empty()) {
-      changed.begin()->second.Encode(record);
-      written = more.Write(changed.begin()->first + 1, record);
-    } else {
-      added.front().Encode(record);
-      written = more.Append(record);
-    }
-  } else if (!changed.empty() || !added.empty()) {
-    // A whole list goes in one replacement: all of it is filed, or none.
-    std::string all(reinterpret_cast<const char*>(bytes.data()),
-                    static_cast<size_t>(count) * MoreRecord::kBytes);
-    for (const auto& [n, r] : changed) {
-      r.Encode(record);
-      all.replace(static_cast<size_t>(n) * MoreRecord::kBytes, MoreRecord::kBytes,
-                  reinterpret_cast<const char*>(record), MoreRecord::kBytes);
-    }
-    for (const MoreRecord& r : added) {
-      r.Encode(record);
-      all.append(reinterpret_cast<const char*>(record), MoreRecord::kBytes);
-    }
-    written = more.ReplaceAll(all);
-  }
-  if (!written.ok()) return written;
-  for (const FiledLine* l : toFile) files.index().MarkHasMore(l->date);
-  return {};
 }
 
 }  // namespace quend

@@ -2,7 +2,6 @@
 
 #include "calendar/calendar_notes.h"
 #include "calendar/calendar_paint.h"
-#include "calendar/calendar_requests.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"
 #include "platform/ansi_text.h"

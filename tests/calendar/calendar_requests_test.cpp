@@ -193,6 +193,20 @@ TEST_F(RequestTest, BirthdayListIsFiledAndRemoved) {
   EXPECT_EQ(dir.Read(kMoreFile).size(), 3 * MoreRecord::kBytes);
 }
 
+TEST_F(RequestTest, OfABirthdayListTheOpenDaysLineGoesToTheWindowAndTheOthersToTheFiles) {
+  Start();
+  layer.window()->OpenAtDate("24.12.96");
+  dir.Write("geb.tmp", "24.12.60 Anna Berg\r\n03.01.61 Otto Rad\r\n");
+  ExchangeRecord r;
+  PostExchange(r, kExchangeCalendar, kExchangeCardIndex, kRequestBirthdayList);
+  Deliver(r);
+  EXPECT_EQ(ScriptedDialog(layer.window()->Page(kPageMehr)).Text(kFirstLineField),
+            "Geb.: Anna Berg");
+  EXPECT_EQ(OnDisk("03.01.97").lines[0], "Geb.: Otto Rad");
+  EXPECT_EQ(dir.Read(kMoreFile).size(), MoreRecord::kBytes);  // not the open day's
+  EXPECT_FALSE(dir.Exists("geb.tmp"));
+}
+
 TEST_F(RequestTest, ABirthdayListLeftByTheLastRunIsFiledAtTheStart) {
   dir.Write("geb.tmp", "03.01.61 Otto Rad\r\n");
   Start();
