@@ -170,10 +170,10 @@ CardRecord CardWindow::ReadWindow() {
   return r;
 }
 
-bool CardWindow::StoreCard(int position, CardRecord& card) {
+bool CardWindow::StoreCard(int position, CardRecord& card, int* storedAt) {
   // SaveCard shows its own failures.
-  CardStatus s = SaveCard(app_, cards_, position, card);
-  if (s == CardStatus::kNoEntry && position != 0) s = SaveCard(app_, cards_, 0, card);
+  CardStatus s = SaveCard(app_, cards_, position, card, storedAt);
+  if (s == CardStatus::kNoEntry && position != 0) s = SaveCard(app_, cards_, 0, card, storedAt);
   return s == CardStatus::kFound;
 }
 
@@ -196,9 +196,23 @@ ConfirmResult CardWindow::ConfirmChanges() {
     return ConfirmResult::kCancel;
   }
   // A card that could not be stored stays on the screen as typed.
-  if (!StoreCard(shownPosition_, editCard_)) return ConfirmResult::kCancel;
+  int storedAt = 0;
+  if (!StoreCard(shownPosition_, editCard_, &storedAt)) return ConfirmResult::kCancel;
   // The index is sorted again: the hit positions are stale.
   hits_.End();
+  // The window now shows a stored card: asked again (the desk asks its windows, then the card
+  // index), it has nothing to save, and a later save writes this card, not a second new one.
+  shownCard_ = editCard_;
+  shownPosition_ = storedAt;
+  page2Card_.noteNumber = shownCard_.noteNumber;
+  // A four-digit year was stored short.
+  if (pages_.State(kCardPage1) != kPageClosed &&
+      Page(kCardPage1).Text(kIdGeb) != shownCard_.geb.view())
+    Page(kCardPage1).SetText(kIdGeb, shownCard_.geb.view());
+  if (pages_.State(kCardPage2) != kPageClosed &&
+      Page(kCardPage2).Text(kIdGeb + kIdCardPage2Offset) != shownCard_.geb.view())
+    Page(kCardPage2).SetText(kIdGeb + kIdCardPage2Offset, shownCard_.geb.view());
+  page2Card_.geb = shownCard_.geb;
   return ConfirmResult::kSaved;
 }
 

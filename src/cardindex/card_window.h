@@ -93,8 +93,8 @@ class CardWindow {
   bool CheckBirthDate(CardRecord& card);
   void RememberPickValues(const CardRecord& card);
   // Stores a card at a position, a new one when that position holds no card; false when it
-  // could not be stored (the failure has been shown).
-  bool StoreCard(int position, CardRecord& card);
+  // could not be stored (the failure has been shown). storedAt: where it stands afterwards.
+  bool StoreCard(int position, CardRecord& card, int* storedAt = nullptr);
 
   Application& app_;
   CardFile& cards_;

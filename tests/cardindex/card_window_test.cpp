@@ -426,6 +426,31 @@ TEST_F(CardWindowTest, ClosingAsksOnceAndTheDeskStaysOnCancel) {
   EXPECT_EQ(stored.mobil1, "");
 }
 
+// The desk asks the window's own close test before the card index: a new card stored then is
+// the window's card from then on, and a change made while another book keeps the program
+// running is saved into that card, not into a second new one.
+TEST_F(CardWindowTest, ACardSavedByTheCloseTestIsTheWindowsCard) {
+  StoreCards({MakeCard("Adam")});
+  Command(kCardNew);
+  Page1().Fill(kIdName, "Zorn");
+  Page1().Fill(kIdGeb, "05.01.1960");
+  platform.Answer(kIdYes);
+  EXPECT_TRUE(window().Page(kCardPage1).CanClose());
+  EXPECT_EQ(cards_.EntryCount(), 2);
+  EXPECT_EQ(Page1().Text(kIdGeb), "05.01.60") << "the field shows what is stored";
+
+  Page1().Fill(kIdVorname, "Zora");
+  platform.ClearMessages();
+  platform.Answer(kIdYes);
+  EXPECT_EQ(Command(kCloseRequest), 0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Adam", "Zorn"}));
+  CardRecord stored;
+  cards_.ReadCard(2, stored);
+  EXPECT_EQ(stored.vorname, "Zora");
+  EXPECT_EQ(stored.geb, "05.01.60");
+}
+
 // Nobody answers while the program is being ended: the typed card is stored without the
 // question, and a card that needs an answer to be stored is not written half.
 TEST_F(CardWindowTest, WhileTheProgramIsEndedTheCardIsStoredWithoutTheQuestion) {
