@@ -306,6 +306,30 @@ TEST_F(CardWindowTest, NewPickValuesReachQuendIniSortedAndOnce) {
   EXPECT_EQ(Page1().dialog().ListItems(kIdTitel), (std::vector<std::string>{"Dr.", "Prof."}));
 }
 
+// A Titel with a character the DOS code page of quend.ini lacks: the card keeps it as typed, the
+// list offers it as quend.ini keeps it, and saving it again writes the list no more.
+TEST_F(CardWindowTest, APickValueTheDosPageLacksIsListedOnceAndTheCardKeepsItsOwn) {
+  const std::string typed = "Dipl.\x96Ing.";  // with an en dash
+  StoreCards({MakeCard("Adam"), MakeCard("Berg")});
+  Browse();
+  Page1().Fill(kIdTitel, typed);
+  Page1().Press(kIdCardSichern);
+  CardRecord stored;
+  cards_.ReadCard(1, stored);
+  EXPECT_EQ(stored.titel, typed);
+  EXPECT_EQ(Page1().Text(kIdTitel), typed);
+  EXPECT_EQ(Page1().dialog().ListItems(kIdTitel), std::vector<std::string>{"Dipl.-Ing."});
+  const std::string written = dir.Read("quend.ini");
+  EXPECT_EQ(ini.ReadString("Titel", "Ti1", "", 30), "Dipl.-Ing.");
+  EXPECT_EQ(ini.ReadString("Titel", "Ti2", "default", 30), "default");
+
+  Page1().Press(kIdCardVor);
+  Page1().Fill(kIdTitel, typed);
+  Page1().Press(kIdCardSichern);
+  EXPECT_EQ(dir.Read("quend.ini"), written);
+  EXPECT_EQ(Page1().dialog().ListItems(kIdTitel), std::vector<std::string>{"Dipl.-Ing."});
+}
+
 TEST_F(CardWindowTest, ACopySavedIsASecondCardWithoutTheNote) {
   StoreCards({MakeCard("Adam", "Anna", "Stadtwerke")});
   Browse();
