@@ -266,7 +266,9 @@ bool CardWindow::CheckBirthDate(CardRecord& card) {
   const std::string typed = card.geb.str();
   DateInput text(typed);
   int result = 0;
-  CheckDate(app_.platform(), Front(), text, result);
+  // A birth year is often written with its century: that is no error to be corrected.
+  if (!TakeFourDigitYear(text, app_.platform().clock()))
+    CheckDate(app_.platform(), Front(), text, result);
   if (result == -1) return false;
   card.geb = text.view();
   // The field shows what is stored: the correction, or the date of a keyword.

@@ -172,18 +172,16 @@ TEST_F(CardWindowTest, ARefusedSaveKeepsTheEditsForTheSaveQuestion) {
 TEST_F(CardWindowTest, BirthDateIsCheckedAndAFourDigitYearIsStoredShort) {
   StoreCards({MakeCard("Berg")});
   Browse();
-  // A four-digit year reaches the correction whole, which offers it with two digits.
-  Page1().Fill(kIdGeb, "24.12.1960");
-  platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) {
-    EXPECT_EQ(d.Text(102), "24.12.60");
-    d.Press(124);
-  });
+  // A valid date written with its century is taken without a question, with two digits.
+  Page1().Fill(kIdGeb, "05.01.1960");
   Page1().Press(kIdCardSichern);
+  EXPECT_TRUE(platform.ModalsRun().empty());
+  EXPECT_TRUE(platform.Messages().empty());
   CardRecord stored;
   cards_.ReadCard(1, stored);
-  EXPECT_EQ(stored.geb, "24.12.60");
-  EXPECT_EQ(Page1().Text(kIdGeb), "24.12.60");
-  // So is a short form.
+  EXPECT_EQ(stored.geb, "05.01.60");
+  EXPECT_EQ(Page1().Text(kIdGeb), "05.01.60");
+  // A short form with its century reaches the correction whole, which offers two digits.
   Page1().Fill(kIdGeb, "1.2.1960");
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) {
     EXPECT_EQ(d.Text(102), "01.02.60");
