@@ -69,8 +69,7 @@ CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests
     Rect at = d.NormalPlacement();
     d.Move(std::max(0, (screen.width - (at.right - at.left)) / 2),
            std::max(0, (screen.height - (at.bottom - at.top)) / 2));
-    d.SetText(kIdCardCounter, PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
-                                  PadNumber('0', static_cast<uint16_t>(cards_.EntryCount())));
+    d.SetText(kIdCardCounter, CounterText());
     d.Focus(kIdInstitution1);
   });
   pages_.OnConfirmClose(
@@ -153,12 +152,15 @@ void CardWindow::ShowCard() {
   page2Card_ = shownCard_;
   if (pages_.Made(kCardPage1)) {
     page1Fields_.Put(Page(kCardPage1), shownCard_);
-    Page(kCardPage1)
-        .SetText(kIdCardCounter, PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
-                                     PadNumber('0', static_cast<uint16_t>(cards_.EntryCount())));
+    Page(kCardPage1).SetText(kIdCardCounter, CounterText());
   }
   if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Put(Page(kCardPage2), page2Card_);
   pages_.Touched();
+}
+
+std::string CardWindow::CounterText() const {
+  return PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
+         PadNumber('0', static_cast<uint16_t>(cards_.EntryCount()));
 }
 
 CardRecord CardWindow::ReadWindow() {
@@ -205,10 +207,12 @@ ConfirmResult CardWindow::ConfirmChanges() {
   shownCard_ = editCard_;
   shownPosition_ = storedAt;
   page2Card_.noteNumber = shownCard_.noteNumber;
-  // A four-digit year was stored short.
-  if (pages_.State(kCardPage1) != kPageClosed &&
-      Page(kCardPage1).Text(kIdGeb) != shownCard_.geb.view())
-    Page(kCardPage1).SetText(kIdGeb, shownCard_.geb.view());
+  if (pages_.State(kCardPage1) != kPageClosed) {
+    Page(kCardPage1).SetText(kIdCardCounter, CounterText());
+    // A four-digit year was stored short.
+    if (Page(kCardPage1).Text(kIdGeb) != shownCard_.geb.view())
+      Page(kCardPage1).SetText(kIdGeb, shownCard_.geb.view());
+  }
   if (pages_.State(kCardPage2) != kPageClosed &&
       Page(kCardPage2).Text(kIdGeb + kIdCardPage2Offset) != shownCard_.geb.view())
     Page(kCardPage2).SetText(kIdGeb + kIdCardPage2Offset, shownCard_.geb.view());

@@ -66,6 +66,8 @@ class CardWindow {
   const AddressPickLists& PickLists() const { return lists_; }
 
  private:
+  // The position counter: the shown position and the entry count, four digits each.
+  std::string CounterText() const;
   void MakePage1();
   void MakePage2();
   // The page 1 dialog parents the questions and the dialogs of the window.

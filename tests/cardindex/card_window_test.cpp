@@ -460,6 +460,7 @@ TEST_F(CardWindowTest, ACardSavedByTheCloseTestIsTheWindowsCard) {
   EXPECT_TRUE(window().Page(kCardPage1).CanClose());
   EXPECT_EQ(cards_.EntryCount(), 2);
   EXPECT_EQ(Page1().Text(kIdGeb), "05.01.60") << "the field shows what is stored";
+  EXPECT_EQ(Counter(), "0002 / 0002");
 
   Page1().Fill(kIdVorname, "Zora");
   platform.ClearMessages();

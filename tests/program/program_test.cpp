@@ -162,6 +162,14 @@ bool TypeThenTerminate(const test::TempDir& prog, const test::TempDir& config,
   return typed;
 }
 
+// A window the desk opens over the middle of the screen (the card window, the calendar window):
+// the point below the middle lies outside the splash picture (420 x 260, centred), so that
+// only the window counts. The keys that follow go to it then.
+bool WaitForTheWindowOverTheMiddle(test::RemoteScreen& screen) {
+  return screen.WaitForWindowAt(screen.width() / 2, screen.height() / 2 + 156,
+                                std::chrono::seconds(20));
+}
+
 // The steps between keys that open a window: the window takes the keys that follow.
 void Settle() {
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -171,7 +179,7 @@ void Settle() {
 bool NewCard(test::RemoteScreen& screen, const char* text) {
   screen.Alt('i');
   // Keys sent while the splash picture stands wait for the desk.
-  if (!screen.WaitForWindowInTheMiddle(std::chrono::seconds(20))) return false;
+  if (!WaitForTheWindowOverTheMiddle(screen)) return false;
   Settle();
   screen.Type(text);
   return true;
@@ -241,7 +249,7 @@ TEST(ProgramTest, SigtermKeepsTheNoteTypedInTheOpenAppointmentNoteWithItsDay) {
       prog, config,
       [](test::RemoteScreen& s) {
         s.Alt('r');  // the desk's Kalender button: the calendar at today
-        if (!s.WaitForWindowInTheMiddle(std::chrono::seconds(20))) return false;
+        if (!WaitForTheWindowOverTheMiddle(s)) return false;
         Settle();
         s.Type("09:00");
         s.Tap(test::kKeyTab);

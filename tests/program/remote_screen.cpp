@@ -74,7 +74,8 @@ bool RemoteScreen::ReceiveAll(void* data, size_t size) {
   while (size > 0) {
     // A server that stops answering fails the read rather than the whole test run.
     pollfd pfd{fd_, POLLIN, 0};
-    if (poll(&pfd, 1, 5000) != 1) return false;
+    // The program answers between its start-up steps, which take a few seconds at most.
+    if (poll(&pfd, 1, 20000) != 1) return false;
     ssize_t n = recv(fd_, p, size, 0);
     if (n <= 0) return false;
     p += n;
@@ -146,10 +147,10 @@ void RemoteScreen::Type(std::string_view text) {
   for (char c : text) Tap(static_cast<unsigned char>(c));
 }
 
-bool RemoteScreen::MiddlePixel(uint32_t& pixel) {
+bool RemoteScreen::Pixel(int x, int y, uint32_t& pixel) {
   std::vector<uint8_t> m = {3, 0};  // the whole rectangle, not only what changed
-  Put16(m, static_cast<uint16_t>(width_ / 2));
-  Put16(m, static_cast<uint16_t>(height_ / 2));
+  Put16(m, static_cast<uint16_t>(x));
+  Put16(m, static_cast<uint16_t>(y));
   Put16(m, 1);
   Put16(m, 1);
   if (!SendAll(m.data(), m.size())) return false;
@@ -166,12 +167,12 @@ bool RemoteScreen::MiddlePixel(uint32_t& pixel) {
   return true;
 }
 
-bool RemoteScreen::WaitForWindowInTheMiddle(std::chrono::milliseconds limit) {
+bool RemoteScreen::WaitForWindowAt(int x, int y, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     uint32_t pixel = 0;
-    if (!MiddlePixel(pixel)) return false;
-    if (pixel != 0) return true;  // the empty screen is black
+    if (!Pixel(x, y, pixel)) return false;
+    if (pixel != 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;

@@ -36,15 +36,16 @@ class RemoteScreen {
   // Plain ASCII characters, one key each.
   void Type(std::string_view text);
 
-  // True once a window covers the middle of the screen (the card window and the calendar
-  // window open there; the desk does not).
-  bool WaitForWindowInTheMiddle(std::chrono::milliseconds limit);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // True once a window covers the point (the empty screen is black).
+  bool WaitForWindowAt(int x, int y, std::chrono::milliseconds limit);
 
  private:
   bool SendAll(const void* data, size_t size);
   bool ReceiveAll(void* data, size_t size);
-  // The pixel in the middle of the screen; false when it could not be read.
-  bool MiddlePixel(uint32_t& pixel);
+  // False when it could not be read.
+  bool Pixel(int x, int y, uint32_t& pixel);
 
   int fd_ = -1;
   int width_ = 0, height_ = 0;
