@@ -65,10 +65,13 @@ bool RunNoteDialog(Platform& platform, Dialog* owner, bool readOnly, const std::
   if (readOnly) {
     dialog.OnCommand(kNoteOk, [&] { dialog.CloseWindow(kNoteOk); });
   } else {
-    dialog.OnCommand(kNoteSichern, [&] {
+    auto sichern = [&] {
       TransferBuffer t = dialog.ReadTransfer();
       if (take(t.empty() ? std::string() : t[0].text)) dialog.CloseWindow(kNoteOk);
-    });
+    };
+    dialog.OnCommand(kNoteSichern, sichern);
+    // Ended with the program, the note is stored for the day the calendar window then keeps.
+    dialog.OnTermination(sichern);
     dialog.OnCommand(kNoteAbbruch, [&] { dialog.CloseWindow(kNoteAbbruch); });
   }
   return RunModal(dialog) == kNoteOk;

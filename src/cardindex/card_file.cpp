@@ -194,7 +194,7 @@ CardResult CardFile::WriteCard(int position, CardRecord& card) {
   // The index changes only for a card that is on the disk.
   index_.UpdateEntry(position, card);
   NoteStored(card);
-  return {CardStatus::kFound, {}, notes_.FinishNote(save)};
+  return {CardStatus::kFound, {}, notes_.FinishNote(save), index_.PositionOf(n)};
 }
 
 CardResult CardFile::AppendCard(CardRecord& card) {
@@ -219,7 +219,7 @@ CardResult CardFile::AppendCard(CardRecord& card) {
   }
   index_.AddEntry(static_cast<uint16_t>(number), card);
   NoteStored(card);
-  return {};
+  return {CardStatus::kFound, {}, {}, index_.PositionOf(static_cast<uint16_t>(number))};
 }
 
 CardStatus CardFile::BlankCard(CardRecord& card, const ExchangeRecord* pending) {

@@ -21,6 +21,7 @@ struct CardResult {
   CardStatus status = CardStatus::kFound;
   FileResult file;
   FileResult leftOver;
+  int position = 0;  // a written card: its position in the sorted index now
 };
 
 // The defragmentation: kartei.dat first (on failure nothing changed), then the notes and the

@@ -45,6 +45,12 @@ CardStatus CardIndex::LookupPosition(int position, uint16_t& recordNumber) const
   return CardStatus::kFound;
 }
 
+int CardIndex::PositionOf(uint16_t recordNumber) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].recordNumber == recordNumber) return static_cast<int>(i + 1);
+  return 0;
+}
+
 CardStatus CardIndex::AddEntry(uint16_t recordNumber, const CardRecord& card) {
   if (Full()) return CardStatus::kIndexFull;
   entries_.push_back(EntryOfCard(card, recordNumber));

@@ -36,6 +36,8 @@ class CardIndex {
 
   // Found and the record number, or NoEntry (the in-use byte is not looked at).
   CardStatus LookupPosition(int position, uint16_t& recordNumber) const;
+  // The position of the entry of a record, 0 when no entry names it.
+  int PositionOf(uint16_t recordNumber) const;
   // Found, or IndexFull when every slot is used (nothing changes then).
   CardStatus AddEntry(uint16_t recordNumber, const CardRecord& card);
   // The record number of the card at the position, or 0 when there is none; sorted again.

@@ -19,7 +19,8 @@ void StartCardFile(Application& app, CardFile& cards) {
   if (cards.OpenCardFile() && cards.DefragmentDue()) RunCardDefragmentation(app, cards);
 }
 
-CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card) {
+CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card,
+                    int* storedAt) {
   Platform& p = app.platform();
   CardResult r = cards.WriteCard(position, card);
   if (r.status == CardStatus::kIndexFull) {
@@ -38,6 +39,7 @@ CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord&
   }
   ShowFileFailure(p, FileTask::kSaveCard, r.file);
   ShowFileFailure(p, FileTask::kCardNoteLeftOver, r.leftOver);
+  if (storedAt && r.status == CardStatus::kFound) *storedAt = r.position;
   return r.status;
 }
 

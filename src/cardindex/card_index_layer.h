@@ -50,7 +50,9 @@ class CardIndexLayer : public BookLayer {
 // for a full index the question whether to defragment and try again.
 // Start-up: the files opened and the defragmentation run when it is due.
 void StartCardFile(Application& app, CardFile& cards);
-CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card);
+// storedAt: where a written card stands in the sorted index afterwards.
+CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card,
+                    int* storedAt = nullptr);
 CardStatus RemoveCard(Application& app, CardFile& cards, int position);
 // True when kartei.dat was replaced.
 bool RunCardDefragmentation(Application& app, CardFile& cards);

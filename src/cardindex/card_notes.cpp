@@ -216,7 +216,7 @@ int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes) {
   TransferValue text;
   text.text = notes.noteText;
   dialog.SetTransfer({text});
-  dialog.OnCommand(kIdSichern, [&] {
+  auto take = [&] {
     TransferBuffer values = dialog.ReadTransfer();
     notes.noteText = values.empty() ? std::string() : values[0].text;
     if (notes.noteText.size() > kNoteTextMax) notes.noteText.resize(kNoteTextMax);
@@ -224,7 +224,10 @@ int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes) {
     if (notes.noteNumber == 0) notes.noteNumber = kNoteNumberPending;
     if (notes.noteText.empty()) notes.noteNumber = 0;
     dialog.CloseWindow(kIdNoteOk);
-  });
+  };
+  dialog.OnCommand(kIdSichern, take);
+  // Ended with the program, the note goes with its card as the card window keeps the card.
+  dialog.OnTermination(take);
   dialog.OnCommand(kIdAbbruch, [&dialog] { dialog.CloseWindow(kIdAbbruch); });
   return RunModal(dialog);
 }

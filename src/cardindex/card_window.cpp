@@ -69,8 +69,7 @@ CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests
     Rect at = d.NormalPlacement();
     d.Move(std::max(0, (screen.width - (at.right - at.left)) / 2),
            std::max(0, (screen.height - (at.bottom - at.top)) / 2));
-    d.SetText(kIdCardCounter, PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
-                                  PadNumber('0', static_cast<uint16_t>(cards_.EntryCount())));
+    d.SetText(kIdCardCounter, CounterText());
     d.Focus(kIdInstitution1);
   });
   pages_.OnConfirmClose(
@@ -153,12 +152,15 @@ void CardWindow::ShowCard() {
   page2Card_ = shownCard_;
   if (pages_.Made(kCardPage1)) {
     page1Fields_.Put(Page(kCardPage1), shownCard_);
-    Page(kCardPage1)
-        .SetText(kIdCardCounter, PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
-                                     PadNumber('0', static_cast<uint16_t>(cards_.EntryCount())));
+    Page(kCardPage1).SetText(kIdCardCounter, CounterText());
   }
   if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Put(Page(kCardPage2), page2Card_);
   pages_.Touched();
+}
+
+std::string CardWindow::CounterText() const {
+  return PadNumber('0', static_cast<uint16_t>(shownPosition_)) + " / " +
+         PadNumber('0', static_cast<uint16_t>(cards_.EntryCount()));
 }
 
 CardRecord CardWindow::ReadWindow() {
@@ -170,10 +172,10 @@ CardRecord CardWindow::ReadWindow() {
   return r;
 }
 
-bool CardWindow::StoreCard(int position, CardRecord& card) {
+bool CardWindow::StoreCard(int position, CardRecord& card, int* storedAt) {
   // SaveCard shows its own failures.
-  CardStatus s = SaveCard(app_, cards_, position, card);
-  if (s == CardStatus::kNoEntry && position != 0) s = SaveCard(app_, cards_, 0, card);
+  CardStatus s = SaveCard(app_, cards_, position, card, storedAt);
+  if (s == CardStatus::kNoEntry && position != 0) s = SaveCard(app_, cards_, 0, card, storedAt);
   return s == CardStatus::kFound;
 }
 
@@ -196,9 +198,25 @@ ConfirmResult CardWindow::ConfirmChanges() {
     return ConfirmResult::kCancel;
   }
   // A card that could not be stored stays on the screen as typed.
-  if (!StoreCard(shownPosition_, editCard_)) return ConfirmResult::kCancel;
+  int storedAt = 0;
+  if (!StoreCard(shownPosition_, editCard_, &storedAt)) return ConfirmResult::kCancel;
   // The index is sorted again: the hit positions are stale.
   hits_.End();
+  // The window now shows a stored card: asked again (the desk asks its windows, then the card
+  // index), it has nothing to save, and a later save writes this card, not a second new one.
+  shownCard_ = editCard_;
+  shownPosition_ = storedAt;
+  page2Card_.noteNumber = shownCard_.noteNumber;
+  if (pages_.State(kCardPage1) != kPageClosed) {
+    Page(kCardPage1).SetText(kIdCardCounter, CounterText());
+    // A four-digit year was stored short.
+    if (Page(kCardPage1).Text(kIdGeb) != shownCard_.geb.view())
+      Page(kCardPage1).SetText(kIdGeb, shownCard_.geb.view());
+  }
+  if (pages_.State(kCardPage2) != kPageClosed &&
+      Page(kCardPage2).Text(kIdGeb + kIdCardPage2Offset) != shownCard_.geb.view())
+    Page(kCardPage2).SetText(kIdGeb + kIdCardPage2Offset, shownCard_.geb.view());
+  page2Card_.geb = shownCard_.geb;
   return ConfirmResult::kSaved;
 }
 
@@ -252,7 +270,9 @@ bool CardWindow::CheckBirthDate(CardRecord& card) {
   const std::string typed = card.geb.str();
   DateInput text(typed);
   int result = 0;
-  CheckDate(app_.platform(), Front(), text, result);
+  // A birth year is often written with its century: that is no error to be corrected.
+  if (!TakeFourDigitYear(text, app_.platform().clock()))
+    CheckDate(app_.platform(), Front(), text, result);
   if (result == -1) return false;
   card.geb = text.view();
   // The field shows what is stored: the correction, or the date of a keyword.

@@ -66,6 +66,8 @@ class CardWindow {
   const AddressPickLists& PickLists() const { return lists_; }
 
  private:
+  // The position counter: the shown position and the entry count, four digits each.
+  std::string CounterText() const;
   void MakePage1();
   void MakePage2();
   // The page 1 dialog parents the questions and the dialogs of the window.
@@ -93,8 +95,8 @@ class CardWindow {
   bool CheckBirthDate(CardRecord& card);
   void RememberPickValues(const CardRecord& card);
   // Stores a card at a position, a new one when that position holds no card; false when it
-  // could not be stored (the failure has been shown).
-  bool StoreCard(int position, CardRecord& card);
+  // could not be stored (the failure has been shown). storedAt: where it stands afterwards.
+  bool StoreCard(int position, CardRecord& card, int* storedAt = nullptr);
 
   Application& app_;
   CardFile& cards_;

@@ -64,6 +64,15 @@ void Dialog::Destroy(int result) {
   peer_->End(result);
 }
 
+void Dialog::DispatchTermination() {
+  if (open_ && termination_) {
+    Handler h = termination_;
+    h();
+  }
+  // A modal dialog that has ended already ignores a second end.
+  Destroy(kIdCancel);
+}
+
 void Dialog::DispatchSetup() {
   if (!transfer_.empty()) WriteTransfer(transfer_);
   SetupWindow();

@@ -164,6 +164,10 @@ class Dialog {
   void OnPaint(PaintHandler h) { paint_ = std::move(h); }
   void OnMouse(MouseAction action, MouseHandler h) { mouse_[action] = std::move(h); }
   void OnKey(KeyHandler h) { key_ = std::move(h); }
+  // A modal dialog that the program's termination ends while the user works in it: the
+  // handler keeps what was typed, as the dialog's own button would, and may end the dialog
+  // with that button's code. Nothing it asks waits for an answer then.
+  void OnTermination(Handler h) { termination_ = std::move(h); }
 
   // Modal: runs until closed and returns the closing code. Modeless: false when not created.
   int Execute();
@@ -230,6 +234,9 @@ class Dialog {
   void DispatchSysCommand(int id);
   void DispatchTimer(int id);
   void DispatchCloseRequest() { CloseWindow(kIdCancel); }
+  // The program is being ended while this modal dialog runs: its termination handler, then the
+  // cancel answer for a dialog that is still open.
+  void DispatchTermination();
   void DispatchSetup();      // controls exist: transfer buffer in, then SetupWindow
   void DispatchDestroyed();  // a modeless window is gone
   void DispatchPaint(Canvas& canvas, const Rect& area);
@@ -262,6 +269,7 @@ class Dialog {
   PaintHandler paint_;
   std::map<MouseAction, MouseHandler> mouse_;
   KeyHandler key_;
+  Handler termination_;
   bool open_ = false;
   bool shown_ = false;
   bool modal_ = false;

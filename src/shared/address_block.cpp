@@ -122,7 +122,10 @@ bool PickList::Insert(std::string_view value) {
 }
 
 FileResult PickList::Remember(IniFile& ini, std::string_view value) {
-  if (value.empty() || !Insert(value)) return {};
+  // The list holds a value as quend.ini keeps it, so that it is found there the next time; a
+  // value the file cannot keep whole stays out of the list.
+  std::string kept;
+  if (value.empty() || !IniListValue(value, kept) || !Insert(kept)) return {};
   return WriteIniList(ini, section_, prefix_, items_);
 }
 

@@ -72,7 +72,9 @@ class PickList {
   const std::vector<std::string>& Items() const { return items_; }
   bool Contains(std::string_view value) const;
   // A value that is not empty and not yet in the list goes in at its place and the list is
-  // written back. A failure is that write's; the list holds the value then anyway.
+  // written back. The list takes the value as quend.ini keeps it (IniListValue), and nothing
+  // when the file cannot keep it whole. A failure is that write's; the list holds the value
+  // then anyway.
   FileResult Remember(IniFile& ini, std::string_view value);
 
  private:

@@ -117,15 +117,21 @@ PassEnd ShapePass(std::string& work, const Today& today) {
 
 // A year typed with its century (1.5.1996, 01.05.1996, 01051996) would lose it to the
 // two-digit shapes of the table, which read "19" as the year: drop the century first. Then
-// the work text has the field's eight characters at most.
-void ShortenFourDigitYear(std::string& work) {
+// the work text has the field's eight characters at most. True when a century was dropped.
+bool ShortenFourDigitYear(std::string& work) {
   std::string shape;
   for (char c : work) shape += IsDigit(c) ? '0' : '1';
   static constexpr std::string_view kWithCentury[] = {"01010000", "001010000", "010010000",
                                                       "0010010000", "00000000"};
-  for (std::string_view s : kWithCentury)
-    if (shape == s) work.erase(work.size() - 4, 2);
+  bool dropped = false;
+  for (std::string_view s : kWithCentury) {
+    if (shape != s) continue;
+    work.erase(work.size() - 4, 2);
+    dropped = true;
+    break;
+  }
   if (work.size() > kDateChars) work.resize(kDateChars);
+  return dropped;
 }
 
 // Month into 1..12, then the day down until the date exists.
@@ -335,6 +341,15 @@ int NormalizeTime(TimeText& text, const Clock& clock) {
   if (result.substr(3, 2) > "59") result.replace(3, 2, "00");
   text = result;
   return text == typed ? 0 : -1;
+}
+
+bool TakeFourDigitYear(DateInput& text, const Clock& clock) {
+  std::string work = text.str();
+  if (!ShortenFourDigitYear(work)) return false;
+  DateInput shortened(work);
+  if (NormalizeDate(shortened, clock) != 0) return false;
+  text = shortened;
+  return true;
 }
 
 void CheckDate(Platform& platform, Dialog* parent, DateInput& text, int& result) {

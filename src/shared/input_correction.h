@@ -18,6 +18,11 @@ int NormalizeDate(DateInput& text, const Clock& clock);
 int NormalizeDate(DateText& text, const Clock& clock);
 int NormalizeTime(TimeText& text, const Clock& clock);
 
+// A valid date written with its century (05.01.1960) becomes its DateText (05.01.60) without
+// a question; false, and the text unchanged, for any other text, also for one that needs more
+// than the century dropped (1.5.1960, 31.02.1960).
+bool TakeFourDigitYear(DateInput& text, const Clock& clock);
+
 // result 0: valid (a keyword is replaced by its date); 1: the user accepted a correction (the
 // text holds it); -1: the user cancelled (the text is as typed).
 // The dialog's fields take 10 characters; the text that comes back has 8 (or is as typed).

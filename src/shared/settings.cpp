@@ -158,6 +158,44 @@ std::string ReadIniList(const IniFile& ini, const std::string& section, const st
   return text;
 }
 
+namespace {
+
+// The Windows characters that CP850 lacks (all of them lie in 0x80..0x9F) and their nearest
+// forms; nullptr for the five codes that stand for no character.
+const char* NearestDosForm(unsigned char c) {
+  static constexpr const char* kForms[32] = {
+      "EUR", nullptr, ",",    "\x83", "\"", "...", "+",   "+",  // 80..87 (83: CP850 has it)
+      "^",   "%",     "S",    "<",    "OE", nullptr, "Z",   nullptr,  // 88..8F
+      nullptr, "'",   "'",    "\"",   "\"", "\xB7", "-",   "-",  // 90..97
+      "~",   "(TM)",  "s",    ">",    "oe", nullptr, "z",   "Y",  // 98..9F
+  };
+  return kForms[c - 0x80];
+}
+
+}  // namespace
+
+bool IniListValue(std::string_view text, std::string& value) {
+  std::string fitted;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80 || c > 0x9F) {
+      fitted += ch;
+      continue;
+    }
+    const char* form = NearestDosForm(c);
+    if (!form) return false;
+    fitted += form;
+  }
+  if (fitted.size() > kListItemMax) fitted.resize(kListItemMax);
+  // The way there and back decides: what cannot come back is not kept.
+  std::string stored, back;
+  if (!Convert("CP850", "WINDOWS-1252", fitted, stored) ||
+      !Convert("WINDOWS-1252", "CP850", stored, back) || back != fitted)
+    return false;
+  value = std::move(fitted);
+  return true;
+}
+
 FileResult WriteIniList(IniFile& ini, const std::string& section, const std::string& prefix,
                         const std::vector<std::string>& list) {
   ini.BeginBatch();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/ini_file.h"
@@ -40,6 +41,10 @@ std::string ReadIniList(const IniFile& ini, const std::string& section, const st
                         int n);  // "default" when the key is missing
 FileResult WriteIniList(IniFile& ini, const std::string& section, const std::string& prefix,
                         const std::vector<std::string>& list);
+// A text as a pick list keeps it: what ReadIniList gives back after WriteIniList. A character
+// the DOS code page lacks takes its nearest form there ("Dipl.–Ing." is kept as "Dipl.-Ing.").
+// False when a character has none, so that the list would keep a damaged value.
+bool IniListValue(std::string_view text, std::string& value);
 
 // The DOS packed form of a local time: date in the high 16 bits, time in the low 16 bits.
 int32_t DosStamp(std::time_t time);

@@ -172,18 +172,16 @@ TEST_F(CardWindowTest, ARefusedSaveKeepsTheEditsForTheSaveQuestion) {
 TEST_F(CardWindowTest, BirthDateIsCheckedAndAFourDigitYearIsStoredShort) {
   StoreCards({MakeCard("Berg")});
   Browse();
-  // A four-digit year reaches the correction whole, which offers it with two digits.
-  Page1().Fill(kIdGeb, "24.12.1960");
-  platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) {
-    EXPECT_EQ(d.Text(102), "24.12.60");
-    d.Press(124);
-  });
+  // A valid date written with its century is taken without a question, with two digits.
+  Page1().Fill(kIdGeb, "05.01.1960");
   Page1().Press(kIdCardSichern);
+  EXPECT_TRUE(platform.ModalsRun().empty());
+  EXPECT_TRUE(platform.Messages().empty());
   CardRecord stored;
   cards_.ReadCard(1, stored);
-  EXPECT_EQ(stored.geb, "24.12.60");
-  EXPECT_EQ(Page1().Text(kIdGeb), "24.12.60");
-  // So is a short form.
+  EXPECT_EQ(stored.geb, "05.01.60");
+  EXPECT_EQ(Page1().Text(kIdGeb), "05.01.60");
+  // A short form with its century reaches the correction whole, which offers two digits.
   Page1().Fill(kIdGeb, "1.2.1960");
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) {
     EXPECT_EQ(d.Text(102), "01.02.60");
@@ -306,6 +304,30 @@ TEST_F(CardWindowTest, NewPickValuesReachQuendIniSortedAndOnce) {
   EXPECT_EQ(Page1().dialog().ListItems(kIdTitel), (std::vector<std::string>{"Dr.", "Prof."}));
 }
 
+// A Titel with a character the DOS code page of quend.ini lacks: the card keeps it as typed, the
+// list offers it as quend.ini keeps it, and saving it again writes the list no more.
+TEST_F(CardWindowTest, APickValueTheDosPageLacksIsListedOnceAndTheCardKeepsItsOwn) {
+  const std::string typed = "Dipl.\x96Ing.";  // with an en dash
+  StoreCards({MakeCard("Adam"), MakeCard("Berg")});
+  Browse();
+  Page1().Fill(kIdTitel, typed);
+  Page1().Press(kIdCardSichern);
+  CardRecord stored;
+  cards_.ReadCard(1, stored);
+  EXPECT_EQ(stored.titel, typed);
+  EXPECT_EQ(Page1().Text(kIdTitel), typed);
+  EXPECT_EQ(Page1().dialog().ListItems(kIdTitel), std::vector<std::string>{"Dipl.-Ing."});
+  const std::string written = dir.Read("quend.ini");
+  EXPECT_EQ(ini.ReadString("Titel", "Ti1", "", 30), "Dipl.-Ing.");
+  EXPECT_EQ(ini.ReadString("Titel", "Ti2", "default", 30), "default");
+
+  Page1().Press(kIdCardVor);
+  Page1().Fill(kIdTitel, typed);
+  Page1().Press(kIdCardSichern);
+  EXPECT_EQ(dir.Read("quend.ini"), written);
+  EXPECT_EQ(Page1().dialog().ListItems(kIdTitel), std::vector<std::string>{"Dipl.-Ing."});
+}
+
 TEST_F(CardWindowTest, ACopySavedIsASecondCardWithoutTheNote) {
   StoreCards({MakeCard("Adam", "Anna", "Stadtwerke")});
   Browse();
@@ -424,6 +446,32 @@ TEST_F(CardWindowTest, ClosingAsksOnceAndTheDeskStaysOnCancel) {
   CardRecord stored;
   cards_.ReadCard(1, stored);
   EXPECT_EQ(stored.mobil1, "");
+}
+
+// The desk asks the window's own close test before the card index: a new card stored then is
+// the window's card from then on, and a change made while another book keeps the program
+// running is saved into that card, not into a second new one.
+TEST_F(CardWindowTest, ACardSavedByTheCloseTestIsTheWindowsCard) {
+  StoreCards({MakeCard("Adam")});
+  Command(kCardNew);
+  Page1().Fill(kIdName, "Zorn");
+  Page1().Fill(kIdGeb, "05.01.1960");
+  platform.Answer(kIdYes);
+  EXPECT_TRUE(window().Page(kCardPage1).CanClose());
+  EXPECT_EQ(cards_.EntryCount(), 2);
+  EXPECT_EQ(Page1().Text(kIdGeb), "05.01.60") << "the field shows what is stored";
+  EXPECT_EQ(Counter(), "0002 / 0002");
+
+  Page1().Fill(kIdVorname, "Zora");
+  platform.ClearMessages();
+  platform.Answer(kIdYes);
+  EXPECT_EQ(Command(kCloseRequest), 0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Adam", "Zorn"}));
+  CardRecord stored;
+  cards_.ReadCard(2, stored);
+  EXPECT_EQ(stored.vorname, "Zora");
+  EXPECT_EQ(stored.geb, "05.01.60");
 }
 
 // Nobody answers while the program is being ended: the typed card is stored without the

@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTimer>
 
 #include "cardindex/address_text.h"
 #include "cardindex/card_commands.h"
 #include "cardindex/card_pages.h"
 #include "desk/desk_templates.h"
 #include "platform/qt/qt_inspect.h"
+#include "platform/qt/qt_modality.h"
 #include "qt_test_env.h"
 #include "shared/result_list.h"
 #include "support/temp_dir.h"
@@ -86,9 +88,19 @@ TEST_F(CardWindowQtTest, ACardTypedSavedAndShownOnBothPages) {
   auto* titel = qobject_cast<QComboBox*>(inspect::ControlOf(page1, kIdTitel));
   ASSERT_NE(titel, nullptr);
   titel->setEditText(QStringLiteral("Dr."));
-  // The four-digit year reaches the correction whole, which offers it with two digits.
-  WhenModal([](QWidget* correction) { PressKey(correction, Qt::Key_Return); });
+  // A valid date written with its century needs no correction: it is stored with two digits.
+  bool corrected = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&corrected] {
+    QWidget* modal = ActiveModal();
+    if (!modal || !modal->isVisible()) return;
+    corrected = true;
+    PressKey(modal, Qt::Key_Return);
+  });
+  watch.start(10);
   Click(page1, kIdCardSichern);
+  watch.stop();
+  EXPECT_FALSE(corrected);
 
   ASSERT_EQ(cards.EntryCount(), 1);
   CardRecord stored;

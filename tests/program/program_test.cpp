@@ -6,9 +6,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <vector>
 
+#include "calendar/calendar_files.h"
+#include "cardindex/card_notes.h"
+#include "cardindex/card_record.h"
+#include "remote_screen.h"
 #include "shared/ini_file.h"
 #include "support/data_files.h"
 #include "support/temp_dir.h"
@@ -31,11 +38,12 @@ std::string InstallProgram(const test::TempDir& dir) {
   return dir.File("quend");
 }
 
-pid_t Start(const std::string& program, const std::string& config) {
+pid_t Start(const std::string& program, const std::string& config,
+            const std::string& qtPlatform = "offscreen") {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", qtPlatform.c_str(), 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -132,6 +140,137 @@ TEST(ProgramTest, SigtermEndsASecondInstanceThatWaitsOnItsMessage) {
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
   ASSERT_EQ(kill(first, SIGTERM), 0);
   EXPECT_EQ(WaitExit(first, std::chrono::seconds(20)), 0);
+}
+
+// The program on Qt's VNC platform, with its files in prog: what the script types reaches it as
+// keys from a remote viewer, then a SIGTERM ends it. False when the program could not be
+// reached; the exit status is in exitCode.
+bool TypeThenTerminate(const test::TempDir& prog, const test::TempDir& config,
+                       const std::function<bool(test::RemoteScreen&)>& script, int& exitCode) {
+  const std::string program = InstallProgram(prog);
+  test::CreateEmptyDataFiles(prog.path());
+  const int port = test::FreeLoopbackPort();
+  if (port <= 0) return false;
+  pid_t pid = Start(program, config.path(), "vnc:size=1024x768:port=" + std::to_string(port));
+  if (pid <= 0) return false;
+  test::RemoteScreen screen;
+  bool typed = screen.Connect(port, std::chrono::seconds(20)) && script(screen);
+  // The keys have been sent; the program takes them before the signal comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(pid, SIGTERM);
+  exitCode = WaitExit(pid, std::chrono::seconds(20));
+  return typed;
+}
+
+// A window the desk opens over the middle of the screen (the card window, the calendar window):
+// the point below the middle lies outside the splash picture (420 x 260, centred), so that
+// only the window counts. The keys that follow go to it then.
+bool WaitForTheWindowOverTheMiddle(test::RemoteScreen& screen) {
+  return screen.WaitForWindowAt(screen.width() / 2, screen.height() / 2 + 156,
+                                std::chrono::seconds(20));
+}
+
+// The steps between keys that open a window: the window takes the keys that follow.
+void Settle() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+}
+
+// Opens a new card from the desk (its Kartei button, Alt+I) and types into its first field.
+bool NewCard(test::RemoteScreen& screen, const char* text) {
+  screen.Alt('i');
+  // Keys sent while the splash picture stands wait for the desk.
+  if (!WaitForTheWindowOverTheMiddle(screen)) return false;
+  Settle();
+  screen.Type(text);
+  return true;
+}
+
+std::vector<CardRecord> CardsInUse(const test::TempDir& prog) {
+  const std::string bytes = prog.Read("kartei.dat");
+  std::vector<CardRecord> cards;
+  for (size_t at = 0; at + kCardRecordSize <= bytes.size(); at += kCardRecordSize) {
+    CardRecord c = DecodeCard(reinterpret_cast<const uint8_t*>(bytes.data() + at));
+    if (c.inUse == kCardInUse) cards.push_back(c);
+  }
+  return cards;
+}
+
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char text[9];
+  std::strftime(text, sizeof text, "%d.%m.%y", &tm);
+  return text;
+}
+
+TEST(ProgramTest, SigtermStoresANewCardOnce) {
+  test::TempDir prog, config;
+  int exitCode = -1;
+  ASSERT_TRUE(TypeThenTerminate(
+      prog, config, [](test::RemoteScreen& s) { return NewCard(s, "Berg"); }, exitCode));
+  EXPECT_EQ(exitCode, 0);
+  const std::vector<CardRecord> cards = CardsInUse(prog);
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].institution1, "Berg");
+  EXPECT_EQ(cards[0].noteNumber, 0);
+}
+
+TEST(ProgramTest, SigtermKeepsTheNoteTypedInTheOpenNoteDialogWithItsCard) {
+  test::TempDir prog, config;
+  int exitCode = -1;
+  ASSERT_TRUE(TypeThenTerminate(
+      prog, config,
+      [](test::RemoteScreen& s) {
+        if (!NewCard(s, "Berg")) return false;
+        s.Alt('2');  // "Seite &2"
+        Settle();
+        s.Alt('b');  // "&Bemerkung": the note dialog, modal over page 2
+        Settle();
+        s.Type("Ruft abends an");
+        return true;
+      },
+      exitCode));
+  EXPECT_EQ(exitCode, 0);
+  const std::vector<CardRecord> cards = CardsInUse(prog);
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].institution1, "Berg");
+  ASSERT_NE(cards[0].noteNumber, 0);
+  CardNotes notes(prog.File("bemerk.dat"));
+  EXPECT_EQ(notes.ReadNote(cards[0].noteNumber), CardStatus::kFound);
+  EXPECT_EQ(notes.noteText, "Ruft abends an");
+}
+
+TEST(ProgramTest, SigtermKeepsTheNoteTypedInTheOpenAppointmentNoteWithItsDay) {
+  test::TempDir prog, config;
+  int exitCode = -1;
+  const std::string today = Today();
+  ASSERT_TRUE(TypeThenTerminate(
+      prog, config,
+      [](test::RemoteScreen& s) {
+        s.Alt('r');  // the desk's Kalender button: the calendar at today
+        if (!WaitForTheWindowOverTheMiddle(s)) return false;
+        Settle();
+        s.Type("09:00");
+        s.Tap(test::kKeyTab);
+        s.Type("Zahnarzt");
+        s.Ctrl('b');  // the note of the row with the focus
+        Settle();
+        s.Type("Karteikarte mitbringen");
+        return true;
+      },
+      exitCode));
+  EXPECT_EQ(exitCode, 0);
+  CalendarFiles files(prog.path());
+  files.LoadOrRebuildIndex();
+  DayBuffer day;
+  day.SetDate(today);
+  ASSERT_TRUE(files.ReadDay(day).ok());
+  const Appointment& a = day.record.appointments[0];
+  EXPECT_EQ(a.startTime.str(), "09:00");
+  EXPECT_EQ(a.text.str(), "Zahnarzt");
+  ASSERT_NE(a.noteNumber, 0);
+  EXPECT_EQ(files.notes().Load(a.noteNumber), "Karteikarte mitbringen");
 }
 
 }  // namespace

@@ -170,6 +170,28 @@ TEST_F(PickListTest, NewValueIsAddedInOrderAndTheListWrittenBack) {
   EXPECT_EQ(dir.Read("quend.ini"), before);
 }
 
+// A value with a character CP850 lacks: the list keeps it as the file does, written once; typed
+// again it is found and nothing is written.
+TEST_F(PickListTest, AValueTheDosPageCannotHoldWholeIsKeptInItsNearestFormOnce) {
+  PickList titel("Titel", "Ti");
+  titel.Load(ini);
+  ASSERT_TRUE(titel.Remember(ini, "Dipl.\x96Ing."));  // with an en dash
+  EXPECT_EQ(titel.Items(), std::vector<std::string>{"Dipl.-Ing."});
+  EXPECT_EQ(dir.Read("quend.ini"), "[Titel]\nTi1=Dipl.-Ing.\n");
+  const ino_t written = test::InodeOf(dir.File("quend.ini"));
+  PickList again("Titel", "Ti");
+  again.Load(ini);
+  EXPECT_EQ(again.Items(), titel.Items());
+  ASSERT_TRUE(again.Remember(ini, "Dipl.\x96Ing."));
+  EXPECT_EQ(again.Items(), std::vector<std::string>{"Dipl.-Ing."});
+  EXPECT_EQ(test::InodeOf(dir.File("quend.ini")), written) << "not written again";
+
+  // A code that stands for no character is kept nowhere.
+  ASSERT_TRUE(again.Remember(ini, "Dr.\x81"));
+  EXPECT_EQ(again.Items(), std::vector<std::string>{"Dipl.-Ing."});
+  EXPECT_EQ(test::InodeOf(dir.File("quend.ini")), written);
+}
+
 TEST_F(PickListTest, FailedWriteIsReportedAndTheValueStaysInTheList) {
   IniFile nowhere(dir.File("missing/quend.ini"));
   PickList land("Land", "La");

@@ -80,6 +80,30 @@ INSTANTIATE_TEST_SUITE_P(FourDigitYears, NormalizeDateTable,
                                          DateCase{"01.5.1996", kMay10, "01.05.96", -1},
                                          DateCase{"24.12.2001", kMay10, "24.12.01", -1}));
 
+// A date written with its century is taken at once only when dropping the century leaves a
+// valid date as it is; anything else goes to the correction.
+TEST(TakeFourDigitYearTest, TakesOnlyAValidDateWithItsCentury) {
+  struct Case {
+    const char* typed;
+    bool taken;
+    const char* text;  // afterwards
+  };
+  const Case cases[] = {
+      {"05.01.1960", true, "05.01.60"},     {"24.12.2001", true, "24.12.01"},
+      {"29.02.2000", true, "29.02.00"},     {"29.02.1997", false, "29.02.1997"},
+      {"1.5.1996", false, "1.5.1996"},      {"01051996", false, "01051996"},
+      {"05.01.196x", false, "05.01.196x"},  {"05.01.60", false, "05.01.60"},
+      {"heute", false, "heute"},
+  };
+  ScriptedClock clock;
+  clock.Set(1996, 5, 10);
+  for (const Case& c : cases) {
+    DateInput text(c.typed);
+    EXPECT_EQ(TakeFourDigitYear(text, clock), c.taken) << c.typed;
+    EXPECT_EQ(text, c.text) << c.typed;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(FinalCheck, NormalizeDateTable,
                          testing::Values(DateCase{"31.02.96", kMay10, "29.02.96", -1},
                                          DateCase{"29.02.97", kMay10, "28.02.97", -1},

@@ -209,6 +209,30 @@ TEST_F(SettingsTest, PickListsAreStoredInTheDosCodePage) {
   EXPECT_EQ(ReadIniList(ini, "Titel", "Ti", 1), "??" + std::string(32, 'y'));
 }
 
+// What a pick list keeps of a value is what comes back from quend.ini: the characters the DOS
+// code page lacks in their nearest form, never a '?' in their place.
+TEST(IniListValueTest, IsWhatTheFileGivesBack) {
+  struct Case {
+    std::string typed;
+    bool kept;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"Dipl.\x96Ing.", true, "Dipl.-Ing."},  // en dash
+      {"\x84Haus\x93 \x80 \x85", true, "\"Haus\" EUR ..."},
+      {"M\xFCller \xC4\xDF", true, "M\xFCller \xC4\xDF"},  // Latin-1 is all there
+      {"Fr\x9C\x8Alich", true, "Froe" "Slich"},
+      {"What?", true, "What?"},
+      {std::string(30, 'x') + "\x80\x80", true, std::string(30, 'x') + "EURE"},  // 34 at most
+      {"x\x81", false, ""},  // a code that stands for no character
+  };
+  for (const Case& c : cases) {
+    std::string value = "unchanged";
+    EXPECT_EQ(IniListValue(c.typed, value), c.kept) << c.typed;
+    EXPECT_EQ(value, c.kept ? c.value : "unchanged") << c.typed;
+  }
+}
+
 TEST(DosStampTest, PacksLocalDateAndTime) {
   // 15.3.2024 13:45:31: date 44*512+3*32+15, time 13*2048+45*32+31/2.
   EXPECT_EQ(DosStamp(LocalTime(2024, 3, 15, 13, 45, 31)), 22639 * 65536 + 28079);

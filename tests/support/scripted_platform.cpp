@@ -218,8 +218,9 @@ class ScriptedPeer : public DialogPeer {
       platform_.RunScript(dialog_);
     }
     --platform_.modalDepth;
-    // A termination during the script ends the loop without asking the dialog.
-    if (!ended_ && platform_.TerminationRequested()) dialog_.Destroy(kIdCancel);
+    // A termination during the script ends the loop without asking the dialog; what the
+    // dialog keeps of its typing it keeps.
+    if (!ended_ && platform_.TerminationRequested()) dialog_.DispatchTermination();
     if (!ended_) dialog_.DispatchCloseRequest();
     if (!ended_) End(kIdCancel);
     return result_;

@@ -175,7 +175,8 @@ class ScriptedPlatform : public Platform {
   void SetSession(std::function<void()> session) { session_ = std::move(session); }
 
   // A termination signal, from anywhere, inside a modal script too. Every modal dialog running
-  // now ends with kIdCancel once its script returns, and every message box and modal dialog
+  // now ends once its script returns, as the real one does: its termination handler first
+  // (Dialog::OnTermination), then kIdCancel; every message box and modal dialog
   // asked for later answers at once without showing (message boxes with SafeAnswer). The main
   // window's close request follows at once when no modal dialog runs; else the message loop
   // delivers it once they have all returned: at the next TickTimers or at the end of the

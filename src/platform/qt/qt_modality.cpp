@@ -232,7 +232,8 @@ void EndModalWindows() {
     if (!modal) return;
     auto* window = dynamic_cast<DialogWindow*>(modal.data());
     if (window && window->peer()) {
-      window->peer()->dialog().Destroy(kIdCancel);
+      // What the user typed into it is kept where the dialog knows how.
+      window->peer()->dialog().DispatchTermination();
     } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
       dialog->reject();
     }

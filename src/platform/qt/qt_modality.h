@@ -59,8 +59,9 @@ class ModalLoopScope {
 int ModalLoopDepth();
 
 // Ends every modal window open now, innermost first, with its cancel answer and without any
-// question: our dialogs with kIdCancel, message boxes with their Escape button, Qt's own dialogs
-// (the print dialog, the print abort dialog) rejected.
+// question: our dialogs with kIdCancel once their termination handler has kept what it keeps
+// (Dialog::OnTermination), message boxes with their Escape button, Qt's own dialogs (the print
+// dialog, the print abort dialog) rejected.
 void EndModalWindows();
 
 // The window is going: the modal windows that belong to it (and those that belong to them) end

@@ -68,7 +68,8 @@ class QtPlatform : public Platform {
   void MainWindowEnded(QtDialogPeer* peer);
   Dialog* MainWindow() const;
 
-  // A termination signal: every modal window is ended with its cancel answer, nothing waits for
+  // A termination signal: every modal window is ended with its cancel answer (a dialog first
+  // keeps what its termination handler keeps, Dialog::OnTermination), nothing waits for
   // the user from now on, and once the modal loops have returned the main window gets its close
   // request. Before the main window was first opened the process ends at once, with exit code 0.
   void Terminate();
