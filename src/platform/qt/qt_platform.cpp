@@ -154,6 +154,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
 QtPlatform::~QtPlatform() {
   for (int sig : kCloseSignals) signal(sig, SIG_DFL);
   delete signalNotifier_;
+  delete doorNotifier_;
   for (int& fd : gSignalPipe) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -453,7 +454,40 @@ std::string QtPlatform::SettingsDir() const {
 }
 
 InstanceLockResult QtPlatform::AcquireInstanceLock() {
-  return instanceLock_.Acquire(SettingsDir() + "quend.lock");
+  delete doorNotifier_;
+  doorNotifier_ = nullptr;
+  instanceDoor_.Close();
+  const std::string path = SettingsDir() + "quend.lock";
+  InstanceLockResult result = instanceLock_.Acquire(path);
+  // The holder of the lock answers a second start; without a door a second start is still
+  // refused, it only cannot bring this desk up.
+  if (result == InstanceLockResult::kAcquired && instanceDoor_.Open(path)) {
+    doorNotifier_ = new QSocketNotifier(instanceDoor_.fd(), QSocketNotifier::Read, app_.get());
+    QObject::connect(doorNotifier_, &QSocketNotifier::activated, app_.get(),
+                     [this] { OnInstanceDoor(); });
+  }
+  return result;
+}
+
+bool QtPlatform::BringRunningInstanceToFront() {
+  return AskRunningInstanceToFront(SettingsDir() + "quend.lock");
+}
+
+void QtPlatform::OnInstanceDoor() {
+  if (instanceDoor_.TakeRequests()) BringDeskToFront();
+}
+
+void QtPlatform::BringDeskToFront() {
+  if (QWidget* desk = mainPeer_ ? mainPeer_->LiveWindow() : nullptr) {
+    if (desk->isMinimized()) desk->showNormal();
+    desk->raise();
+    desk->activateWindow();
+  }
+  // What waits for an answer stays above the desk.
+  if (QWidget* modal = ActiveModal()) {
+    modal->raise();
+    modal->activateWindow();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,6 +58,7 @@ class QtPlatform : public Platform {
   std::string ProgramDir() const override;
   std::string SettingsDir() const override;
   InstanceLockResult AcquireInstanceLock() override;
+  bool BringRunningInstanceToFront() override;
 
   // The peers tell the platform about the main window.
   void MainWindowOpened(QtDialogPeer* peer);
@@ -92,12 +93,16 @@ class QtPlatform : public Platform {
   void OnSignalPipe();
   void OnCommitData(QSessionManager& manager);
   void CloseHelp();
+  void OnInstanceDoor();
+  void BringDeskToFront();
 
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
   QHash<QString, QIcon> windowIcons_;
   SystemClock clock_;
   InstanceLock instanceLock_;
+  InstanceDoor instanceDoor_;
+  QSocketNotifier* doorNotifier_ = nullptr;
   QtDialogPeer* mainPeer_ = nullptr;
   bool mainWindowSeen_ = false;
   bool loopRunning_ = false;
