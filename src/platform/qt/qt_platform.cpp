@@ -236,10 +236,10 @@ int QtPlatform::MessageBox(std::string_view text, std::string_view caption, MbIc
 }
 
 int QtPlatform::ShowMessage(const QString& text, const QString& caption, MbIcon icon,
-                            MbButtons buttons, int defaultButton) {
+                            MbButtons buttons, int defaultButton, QWidget* owner) {
   if (TerminationRequested()) return SafeAnswer(buttons);
   // Modal to the window active now, the one that asks; the others stay usable.
-  QWidget* owner = ModalOwner(nullptr);
+  if (!owner) owner = ModalOwner(nullptr);
   QMessageBox box(owner);
   box.setObjectName(QStringLiteral("messageBox"));
   box.setWindowTitle(caption);

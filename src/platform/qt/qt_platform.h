@@ -71,6 +71,11 @@ class QtPlatform : public Platform {
   void Terminate();
   bool TerminationRequested() const override;
 
+  // A message box of texts in Unicode already (a file name of the file system), "\n" breaking
+  // the line; otherwise as MessageBox. The owner, when given, is the window it belongs to.
+  int ShowMessage(const QString& text, const QString& caption, MbIcon icon, MbButtons buttons,
+                  int defaultButton, QWidget* owner = nullptr);
+
   // The program's icon as PNG files, by size.
   std::vector<std::pair<int, std::string>> ApplicationIcons() const;
   // The icon resource of a window template, read once for all its windows. None for the
@@ -87,8 +92,6 @@ class QtPlatform : public Platform {
   void ForgetTermination();
 
  private:
-  int ShowMessage(const QString& text, const QString& caption, MbIcon icon, MbButtons buttons,
-                  int defaultButton);
   void InstallSignalHandlers();
   void OnSignalPipe();
   void OnCommitData(QSessionManager& manager);
