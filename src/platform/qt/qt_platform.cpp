@@ -39,6 +39,7 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_window_placement.h"
 
 // The program's pictures, cursors and icons live in this static library: without a reference the
 // linker would leave them out.
@@ -146,6 +147,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(translator_.get());
 
+  PlaceWindowsOnScreen(*app_);
   InstallSignalHandlers();
   QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
                    [this](QSessionManager& manager) { OnCommitData(manager); });
@@ -559,7 +561,9 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
   w->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  return {x, y, x + image.width(), y + image.height()};
+  // A picture larger than the screen was moved to keep its corner on it.
+  const QRect at = w->geometry();
+  return {at.left(), at.top(), at.left() + at.width(), at.top() + at.height()};
 }
 
 void QtPlatform::HideSplash() {
