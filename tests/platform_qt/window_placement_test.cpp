@@ -133,6 +133,28 @@ TEST(WindowPlacement, AnUnplacedWindowOpensCentredOverItsParent) {
   Pump();
 }
 
+// A window taller than the screen: one that may be resized is made to fit, one of fixed size
+// keeps its size with its title bar on the screen.
+TEST(WindowPlacement, AWindowTallerThanTheScreenFitsOrKeepsItsTopOnIt) {
+  const QRect a = Area();
+  QWidget resizable(nullptr, Qt::Window);
+  resizable.setMinimumSize(200, 150);
+  resizable.resize(400, a.height() + 300);
+  resizable.show();
+  Pump();
+  EXPECT_TRUE(WhollyOn(&resizable, a));
+  EXPECT_EQ(resizable.width(), 400);
+
+  QWidget fixed(nullptr, Qt::Window);
+  fixed.setFixedSize(400, a.height() + 300);
+  fixed.move(a.left() + 50, a.top() + 100);
+  fixed.show();
+  Pump();
+  EXPECT_EQ(fixed.height(), a.height() + 300);
+  EXPECT_EQ(fixed.frameGeometry().top(), a.top());
+  EXPECT_EQ(fixed.frameGeometry().left(), a.left() + 50);
+}
+
 // The help window has no parent: it opens centred on the screen at a place of its own, and when
 // it was left partly below the screen it comes back wholly on it.
 TEST(WindowPlacement, TheHelpWindowOpensWhollyOnTheScreen) {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -28,7 +27,9 @@ QMargins KnownMargins(const QWidget& w) {
 }
 
 // The frame the window system gives a window is known only once it has framed it: until then it
-// is taken to be that of another framed window of the program.
+// is taken to be that of another framed window of the program, and before the first one is
+// framed, a frame as large as window managers give (moving the window later, once its frame is
+// known, is taken back by some of them while they still place it).
 QMargins FrameMargins(const QWidget& w) {
   if (Frameless(w)) return {};
   QMargins m = KnownMargins(w);
@@ -38,7 +39,7 @@ QMargins FrameMargins(const QWidget& w) {
     m = KnownMargins(*other);
     if (!m.isNull()) return m;
   }
-  return {};
+  return QMargins(5, 32, 5, 8);
 }
 
 QSize FrameSize(const QWidget& w, const QMargins& m) {
@@ -85,43 +86,6 @@ QRect DefaultArea(const QWidget& w) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
 }
-
-// A window framed only after it was placed, whose frame then sticks out, is moved in once.
-class FrameCheck : public QObject {
- public:
-  explicit FrameCheck(QWidget* window) : QObject(window) {
-    setObjectName(QStringLiteral("frameCheck"));
-    window->installEventFilter(this);
-    since_.start();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Move && event->type() != QEvent::Resize) return false;
-    auto* w = static_cast<QWidget*>(watched);
-    // Later moves are the user's.
-    if (since_.elapsed() > 2000) {
-      Done(w);
-      return false;
-    }
-    if (KnownMargins(*w).isNull()) return false;
-    const QRect frame = w->frameGeometry();
-    const QRect area = AreaFor(frame);
-    Done(w);
-    if (!area.isEmpty()) {
-      const QPoint fitted = FitIntoArea(frame, area);
-      if (fitted != frame.topLeft()) w->move(fitted);
-    }
-    return false;
-  }
-
- private:
-  void Done(QWidget* w) {
-    w->removeEventFilter(this);
-    deleteLater();
-  }
-  QElapsedTimer since_;
-};
 
 class Placer : public QObject {
  public:
@@ -176,9 +140,6 @@ void PlaceOnScreen(QWidget& window) {
     }
   }
   window.move(FitIntoArea(frame, area));
-  if (m.isNull() && !Frameless(window) &&
-      !window.findChild<QObject*>(QStringLiteral("frameCheck"), Qt::FindDirectChildrenOnly))
-    new FrameCheck(&window);
 }
 
 void PlaceWindowsOnScreen(QApplication& app) {
