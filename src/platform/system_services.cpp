@@ -109,7 +109,7 @@ bool DoorAddress(const std::string& lockPath, sockaddr_un& addr, socklen_t& len)
 }
 
 bool PeerIsOurUser(int fd) {
-  ucred cred {};
+  ucred cred{};
   socklen_t len = sizeof cred;
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof cred &&
          cred.uid == getuid();
@@ -135,7 +135,9 @@ std::string ReadShort(int fd, size_t limit, int timeoutMs) {
 
 }  // namespace
 
-InstanceDoor::~InstanceDoor() { Close(); }
+InstanceDoor::~InstanceDoor() {
+  Close();
+}
 
 bool InstanceDoor::Open(const std::string& lockPath) {
   Close();

@@ -16,8 +16,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <cmath>
@@ -251,8 +251,8 @@ struct PrintToFile : PdfPrint {
   }
   // The script prints the text as it is and ends with the exit code; the PATH has nothing else.
   void DocumentsAre(const std::string& output, int exitCode = 0) {
-    bin.Write("xdg-user-dir", "#!/bin/sh\nprintf '%s' '" + output + "'\nexit " +
-                                  std::to_string(exitCode) + "\n");
+    bin.Write("xdg-user-dir",
+              "#!/bin/sh\nprintf '%s' '" + output + "'\nexit " + std::to_string(exitCode) + "\n");
     chmod(bin.File("xdg-user-dir").c_str(), 0755);
   }
   QString Today() const { return QDate::currentDate().toString(Qt::ISODate); }
@@ -273,11 +273,11 @@ TEST_F(PrintToFile, DocumentsFolderAsTheDesktopNamesItElseHome) {
   } cases[] = {
       {docs.path() + "\n", 0, docsDir},
       {bare + "\n", 0, docsDir},  // without its trailing slash
-      {bare, 0, docsDir},          // nor a line end
+      {bare, 0, docsDir},         // nor a line end
       {"", 0, homeDir},
-      {docs.path() + "\n", 1, homeDir},                     // it failed
-      {"Dokumente\n", 0, homeDir},                          // not a full path
-      {docs.File("fehlt") + "\n", 0, homeDir},              // no such folder
+      {docs.path() + "\n", 1, homeDir},                       // it failed
+      {"Dokumente\n", 0, homeDir},                            // not a full path
+      {docs.File("fehlt") + "\n", 0, homeDir},                // no such folder
       {docs.path() + "\n" + docs.path() + "\n", 0, homeDir},  // not one path
   };
   for (const auto& c : cases) {
@@ -379,8 +379,9 @@ TEST_F(PrintToFile, OffersItsOwnNameAndAsksBeforeReplacingAFile) {
   ASSERT_EQ(printer->Print(nullptr, printout), PrintResult::kPrinted);
   EXPECT_EQ(offered.toStdString(), docs.File("Ausdruck " + Today().toStdString() + " (2).pdf"));
   EXPECT_TRUE(stayed) << "Nein keeps the dialog open";
-  const QString question = QStringLiteral("Die Datei\n%1\ngibt es schon. Soll sie \u00FCberschrieben werden ?")
-                               .arg(QString::fromStdString(first));
+  const QString question =
+      QStringLiteral("Die Datei\n%1\ngibt es schon. Soll sie \u00FCberschrieben werden ?")
+          .arg(QString::fromStdString(first));
   EXPECT_EQ(answers.texts, (std::vector<QString>{question, question}));
   // It belongs to the print dialog: Qt's modal dialog blocks every other window.
   EXPECT_EQ(answers.owners, (std::vector<QWidget*>{dialog, dialog}));

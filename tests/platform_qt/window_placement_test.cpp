@@ -29,9 +29,8 @@ QRect Area() {
   const QRect f = w->frameGeometry();
   if (area.contains(f)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "frame " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height()
-         << " leaves " << area.x() << "," << area.y() << " " << area.width() << "x"
-         << area.height();
+         << "frame " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height() << " leaves "
+         << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
 }
 
 TEST(WindowPlacement, FitIntoAreaPullsTheFrameIn) {

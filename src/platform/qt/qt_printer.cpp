@@ -1,7 +1,6 @@
 #include "platform/qt/qt_printer.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +8,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -72,8 +70,7 @@ QString QtPrinter::DocumentsDir() {
   return dir;
 }
 
-QString QtPrinter::OfferedFileName(const QString& dir, const std::string& title,
-                                   const QDate& day) {
+QString QtPrinter::OfferedFileName(const QString& dir, const std::string& title, const QDate& day) {
   // A title that is a temporary file's name says nothing to the user.
   QString stem = ToQt(title).trimmed();
   if (stem.isEmpty() || stem.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive))
@@ -108,7 +105,8 @@ bool QtPrinter::FileMayBeWritten(QWidget* dialog, const QString& path) {
   return platform_.ShowMessage(QStringLiteral("Die Datei\n%1\ngibt es schon. Soll sie "
                                               "\u00FCberschrieben werden ?")
                                    .arg(path),
-                               caption, MbIcon::kQuestion, MbButtons::kYesNo, kIdNo, dialog) == kIdYes;
+                               caption, MbIcon::kQuestion, MbButtons::kYesNo, kIdNo,
+                               dialog) == kIdYes;
 }
 
 QtPrinter::QtPrinter(QtPlatform& platform)
@@ -140,8 +138,8 @@ PrintResult QtPrinter::Print(Dialog* parent, Printout& printout) {
   // A printout into a file is offered a name of its own in the documents folder, never the
   // file of the printout before.
   const ClockTime now = platform_.clock().Now();
-  const QString offered = OfferedFileName(DocumentsDir(), printout.Title(),
-                                          QDate(now.year, now.month, now.day));
+  const QString offered =
+      OfferedFileName(DocumentsDir(), printout.Title(), QDate(now.year, now.month, now.day));
   if (qprinter().outputFormat() == QPrinter::PdfFormat) qprinter().setOutputFileName(offered);
 
   QPrintDialog dialog(&qprinter(), parentWidget);
