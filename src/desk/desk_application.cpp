@@ -70,6 +70,8 @@ bool DeskApplication::Construct() {
       platform().Beep();
       platform().MessageBox("\rQuendelhof für Windows wird bereits ausgeführt !"_ansi, kAppName,
                             MbIcon::kStop);
+      // The user is shown the desk that runs.
+      platform().BringRunningInstanceToFront();
       return false;
     case InstanceLockResult::kAcquired:
       // Only with the lock held can a leftover of an interrupted replacement be told from a

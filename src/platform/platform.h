@@ -103,6 +103,9 @@ class Platform {
   virtual std::string SettingsDir() const = 0;
   // Takes the single-instance lock.
   virtual InstanceLockResult AcquireInstanceLock() = 0;
+  // When the lock is held elsewhere: asks that instance to bring its desk to the front. False
+  // when it did not answer.
+  virtual bool BringRunningInstanceToFront() { return false; }
 };
 
 }  // namespace quend

@@ -3,17 +3,22 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -81,6 +86,112 @@ void InstanceLock::Release() {
     close(fd_);
     fd_ = -1;
   }
+}
+
+namespace {
+
+constexpr char kFrontRequest[] = "front\n";
+constexpr char kFrontAnswer[] = "ok\n";
+
+// The door's address: NUL first (the abstract namespace), then a name only this user's holder
+// of that very lock file uses.
+bool DoorAddress(const std::string& lockPath, sockaddr_un& addr, socklen_t& len) {
+  struct stat st {};
+  if (stat(lockPath.c_str(), &st) != 0) return false;
+  addr = {};
+  addr.sun_family = AF_UNIX;
+  const std::string name = "quendelhof-" + std::to_string(getuid()) + "-" +
+                           std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+  if (name.size() + 1 > sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());
+  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return true;
+}
+
+bool PeerIsOurUser(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof cred &&
+         cred.uid == getuid();
+}
+
+// Reads what the peer sends within the time, at most `limit` bytes, until it stops.
+std::string ReadShort(int fd, size_t limit, int timeoutMs) {
+  std::string got;
+  while (got.size() < limit) {
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, timeoutMs);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[16];
+    ssize_t n = recv(fd, buf, std::min(sizeof buf, limit - got.size()), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+    if (got.back() == '\n') break;
+  }
+  return got;
+}
+
+}  // namespace
+
+InstanceDoor::~InstanceDoor() {
+  Close();
+}
+
+bool InstanceDoor::Open(const std::string& lockPath) {
+  Close();
+  sockaddr_un addr;
+  socklen_t len;
+  if (!DoorAddress(lockPath, addr, len)) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InstanceDoor::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool InstanceDoor::TakeRequests() {
+  bool any = false;
+  for (;;) {
+    int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) {
+      if (errno == EINTR) continue;
+      break;  // none waiting (or the door is closed)
+    }
+    // The request comes with the connection; a peer that sends nothing holds the desk only
+    // briefly.
+    if (PeerIsOurUser(c) && ReadShort(c, sizeof kFrontRequest - 1, 200) == kFrontRequest) {
+      any = true;
+      (void)!send(c, kFrontAnswer, sizeof kFrontAnswer - 1, MSG_NOSIGNAL);
+    }
+    close(c);
+  }
+  return any;
+}
+
+bool AskRunningInstanceToFront(const std::string& lockPath, int timeoutMs) {
+  sockaddr_un addr;
+  socklen_t len;
+  if (!DoorAddress(lockPath, addr, len)) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool answered = false;
+  // The door is another user's when its holder is not us: it is told nothing.
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && PeerIsOurUser(fd) &&
+      send(fd, kFrontRequest, sizeof kFrontRequest - 1, MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(sizeof kFrontRequest - 1))
+    answered = ReadShort(fd, sizeof kFrontAnswer - 1, timeoutMs) == kFrontAnswer;
+  close(fd);
+  return answered;
 }
 
 bool SpawnDetached(const std::vector<std::string>& argv) {

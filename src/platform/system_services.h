@@ -31,6 +31,33 @@ class InstanceLock {
   int fd_ = -1;
 };
 
+// The running instance's door for the one thing a second start asks of it: to bring its desk to
+// the front. A socket in the abstract namespace, named after the user and the lock file's device
+// and inode: it needs no file of its own and goes with the process. Only processes of the same
+// user are answered, and nothing they send is more than that one fixed request.
+class InstanceDoor {
+ public:
+  InstanceDoor() = default;
+  ~InstanceDoor();
+  InstanceDoor(const InstanceDoor&) = delete;
+  InstanceDoor& operator=(const InstanceDoor&) = delete;
+  // Opens the door of the lock file this process holds. False when it cannot be opened (then a
+  // second start is only refused).
+  bool Open(const std::string& lockPath);
+  void Close();
+  // The listening socket, to watch for readability; -1 when closed.
+  int fd() const { return fd_; }
+  // Takes the requests waiting now and answers each proper one. True when there was one.
+  bool TakeRequests();
+
+ private:
+  int fd_ = -1;
+};
+
+// A second start's request to the instance that holds the lock: bring the desk to the front.
+// True when that instance answered within the time.
+bool AskRunningInstanceToFront(const std::string& lockPath, int timeoutMs = 1000);
+
 // Starts argv[0] (searched on PATH) detached, without a shell and without waiting; the child is
 // reaped so that no zombie stays. False when the program could not be started.
 bool SpawnDetached(const std::vector<std::string>& argv);

@@ -90,6 +90,8 @@ TEST_F(DeskTest, SecondInstanceIsRefusedBeforeAnyWindow) {
   EXPECT_EQ(m.text, "\rQuendelhof für Windows wird bereits ausgeführt !"_ansi);
   EXPECT_EQ(m.caption, "Quendelhof für Windows"_ansi);
   EXPECT_EQ(m.icon, MbIcon::kStop);
+  // Once the message is answered, the running desk is brought to the front.
+  EXPECT_EQ(platform.frontRequests, std::vector<size_t>{1});
   // No placement is stored by a refused start.
   EXPECT_EQ(Read("Quend-Position", "Left"), "<fehlt>");
 }
@@ -106,6 +108,7 @@ TEST_F(DeskTest, UnwritableSettingsFolderStartsAndSaysSoOnce) {
   });
   EXPECT_TRUE(ran);
   EXPECT_EQ(platform.beeps, 0);
+  EXPECT_TRUE(platform.frontRequests.empty());
   ASSERT_EQ(platform.Messages().size(), 1u);
   const auto& m = platform.Messages()[0];
   EXPECT_EQ(m.text, "Der Ordner für die Einstellungen ist nicht beschreibbar:\r"_ansi +

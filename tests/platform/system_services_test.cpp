@@ -57,6 +57,38 @@ TEST(InstanceLockTest, LockFileThatCannotBeMadeIsToldApart) {
   EXPECT_EQ(lock.Acquire(dir.File("missing") + "/quend.lock"), InstanceLockResult::kCannotMake);
 }
 
+// The second start's request reaches the holder of that very lock file and nobody else; without
+// a holder it is not answered.
+TEST(InstanceDoorTest, AnswersTheFrontRequestForItsOwnLockFile) {
+  test::TempDir held, other;
+  InstanceLock lock, otherLock;
+  ASSERT_EQ(lock.Acquire(held.File("quend.lock")), InstanceLockResult::kAcquired);
+  ASSERT_EQ(otherLock.Acquire(other.File("quend.lock")), InstanceLockResult::kAcquired);
+  InstanceDoor door;
+  ASSERT_TRUE(door.Open(held.File("quend.lock")));
+  EXPECT_FALSE(door.TakeRequests()) << "nothing waits yet";
+
+  EXPECT_FALSE(AskRunningInstanceToFront(other.File("quend.lock"), 200));
+  EXPECT_FALSE(AskRunningInstanceToFront(held.File("missing.lock"), 200));
+
+  bool answered = false;
+  std::thread second([&] { answered = AskRunningInstanceToFront(held.File("quend.lock"), 5000); });
+  bool taken = false;
+  for (int i = 0; i < 250 && !taken; ++i) {
+    taken = door.TakeRequests();
+    if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  second.join();
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(answered);
+
+  // A second door on the same lock file cannot be opened; a closed door answers nobody.
+  InstanceDoor twice;
+  EXPECT_FALSE(twice.Open(held.File("quend.lock")));
+  door.Close();
+  EXPECT_FALSE(AskRunningInstanceToFront(held.File("quend.lock"), 200));
+}
+
 TEST(SpawnDetachedTest, StartsWithoutShellAndReportsMissingPrograms) {
   test::TempDir dir;
   // A file name with shell characters stays one argument.

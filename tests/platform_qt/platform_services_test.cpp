@@ -17,9 +17,11 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QWindow>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/ansi_text.h"
 #include "platform/dialog.h"
@@ -468,6 +470,51 @@ TEST(InstanceLock, SecondHolderIsRefused) {
   EXPECT_EQ(TestPlatform().AcquireInstanceLock(), InstanceLockResult::kAcquired);
   InstanceLock other;
   EXPECT_EQ(other.Acquire(dir.File("quend.lock")), InstanceLockResult::kHeldElsewhere);
+  if (old) {
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+// A second start's request over the lock's door: the desk, minimised and behind another window,
+// comes back to the front, active.
+TEST(InstanceLock, SecondStartBringsTheDeskToTheFront) {
+  test::TempDir dir;
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  ASSERT_EQ(TestPlatform().AcquireInstanceLock(), InstanceLockResult::kAcquired);
+
+  DialogTemplate deskTemplate = PaintedWindow("DESK", 200, 100);
+  deskTemplate.mainWindow = true;
+  deskTemplate.minimizeBox = true;
+  Dialog desk(TestPlatform(), deskTemplate);
+  ASSERT_TRUE(desk.Create());
+  Dialog other(TestPlatform(), PaintedWindow("OTHER", 200, 100));
+  ASSERT_TRUE(other.Create());
+  QWidget* deskWindow = inspect::WindowOf(desk);
+  deskWindow->showMinimized();
+  WaitActive(inspect::WindowOf(other));
+  ASSERT_TRUE(deskWindow->isMinimized());
+
+  std::atomic<bool> asked{false};
+  bool answered = false;
+  std::thread second([&] {
+    answered = AskRunningInstanceToFront(dir.File("quend.lock"), 5000);
+    asked = true;
+  });
+  while (!asked) Pump();  // the desk answers from its message loop
+  second.join();
+  for (int i = 0; i < 50 && QApplication::activeWindow() != deskWindow; ++i) Pump();
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(deskWindow->isMinimized());
+  EXPECT_TRUE(deskWindow->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), deskWindow);
+
+  other.Destroy();
+  desk.Destroy();
+  Pump();
   if (old) {
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   } else {

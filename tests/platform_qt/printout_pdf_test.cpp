@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <cmath>
@@ -16,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "platform/qt/qt_printer.h"
 #include "qt_test_env.h"
 #include "shared/text_printout.h"
@@ -180,10 +192,18 @@ TEST_F(PdfPrint, EveryLineAtTheTopLeftOfItsPageUnclipped) {
   }
 }
 
+// The print dialog's file name field; the last printer of its list is the PDF file.
+QLineEdit* ChooseFile(QWidget* dialog, const std::string& file = {}) {
+  auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+  if (printers) printers->setCurrentIndex(printers->count() - 1);
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (field && !file.empty()) field->setText(QString::fromStdString(file));
+  return field;
+}
+
 TEST_F(PdfPrint, ThePrintDialogPrintsToAFileInGerman) {
   const std::string file = dir.File("dialog.pdf");
   printer->qprinter().setOutputFormat(QPrinter::PdfFormat);
-  printer->qprinter().setOutputFileName(QString::fromStdString(file));
   TextLines lines = Numbered(2 * perPage + 10);
   TextPrintout printout("print.tmp", lines);
 
@@ -194,6 +214,7 @@ TEST_F(PdfPrint, ThePrintDialogPrintsToAFileInGerman) {
     ASSERT_NE(dialog, nullptr);
     title = dialog->windowTitle();
     maxPage = dialog->maxPage();
+    ChooseFile(dialog, file);
     dialog->accept();
   });
   EXPECT_EQ(printer->Print(nullptr, printout), PrintResult::kPrinted);
@@ -203,10 +224,191 @@ TEST_F(PdfPrint, ThePrintDialogPrintsToAFileInGerman) {
 
   // Cancelled, nothing is printed.
   const std::string other = dir.File("cancelled.pdf");
-  printer->qprinter().setOutputFileName(QString::fromStdString(other));
-  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  WhenModal([&](QWidget* w) {
+    ChooseFile(w, other);
+    static_cast<QDialog*>(w)->reject();
+  });
   EXPECT_EQ(printer->Print(nullptr, printout), PrintResult::kCancelled);
   EXPECT_FALSE(dir.Exists("cancelled.pdf"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing into a file: where to, under which name, and never over a file without asking
+
+// A home folder of the test's own, and an xdg-user-dir that answers what the test says.
+struct PrintToFile : PdfPrint {
+  void SetUp() override {
+    PdfPrint::SetUp();
+    savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("PATH", bin.path().c_str(), 1);
+    DocumentsAre(docs.path() + "\n");
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+  }
+  // The script prints the text as it is and ends with the exit code; the PATH has nothing else.
+  void DocumentsAre(const std::string& output, int exitCode = 0) {
+    bin.Write("xdg-user-dir",
+              "#!/bin/sh\nprintf '%s' '" + output + "'\nexit " + std::to_string(exitCode) + "\n");
+    chmod(bin.File("xdg-user-dir").c_str(), 0755);
+  }
+  QString Today() const { return QDate::currentDate().toString(Qt::ISODate); }
+
+  TempDir home, bin, docs;
+  std::string savedPath, savedHome;
+};
+
+TEST_F(PrintToFile, DocumentsFolderAsTheDesktopNamesItElseHome) {
+  const QString docsDir = QString::fromStdString(docs.path());
+  const QString homeDir = QString::fromStdString(home.path());
+  std::string bare = docs.path();
+  bare.pop_back();
+  const struct {
+    std::string output;
+    int exitCode;
+    QString expected;
+  } cases[] = {
+      {docs.path() + "\n", 0, docsDir},
+      {bare + "\n", 0, docsDir},  // without its trailing slash
+      {bare, 0, docsDir},         // nor a line end
+      {"", 0, homeDir},
+      {docs.path() + "\n", 1, homeDir},                       // it failed
+      {"Dokumente\n", 0, homeDir},                            // not a full path
+      {docs.File("fehlt") + "\n", 0, homeDir},                // no such folder
+      {docs.path() + "\n" + docs.path() + "\n", 0, homeDir},  // not one path
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    DocumentsAre(c.output, c.exitCode);
+    EXPECT_EQ(QtPrinter::DocumentsDir(), c.expected);
+  }
+  unlink(bin.File("xdg-user-dir").c_str());
+  EXPECT_EQ(QtPrinter::DocumentsDir(), homeDir) << "without xdg-user-dir";
+}
+
+TEST_F(PrintToFile, EveryPrintoutIsOfferedANameNotTakenYet) {
+  const QString d = QString::fromStdString(docs.path());
+  const QDate day(2027, 1, 2);
+  EXPECT_EQ(QtPrinter::OfferedFileName(d, "print.tmp", day), d + "Ausdruck 2027-01-02.pdf");
+  EXPECT_EQ(QtPrinter::OfferedFileName(d, "Bücherliste"_ansi, day),
+            d + QStringLiteral("B\u00FCcherliste 2027-01-02.pdf"));
+  EXPECT_EQ(QtPrinter::OfferedFileName(d, "A/B", day), d + "A-B 2027-01-02.pdf");
+  docs.Write("Ausdruck 2027-01-02.pdf", "x");
+  docs.Write("Ausdruck 2027-01-02 (2).pdf", "x");
+  EXPECT_EQ(QtPrinter::OfferedFileName(d, "print.tmp", day), d + "Ausdruck 2027-01-02 (3).pdf");
+}
+
+// Answers every message box that comes up over the print dialog (Qt's modal loop runs beneath)
+// with the next of its answers (then with Escape), and records the texts and the windows they
+// belong to; stops when it goes.
+class BoxAnswers {
+ public:
+  explicit BoxAnswers(std::vector<QString> answers) : answers_(std::move(answers)) {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      QMessageBox* box = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b != answered_) box = b;
+      if (!box) return;
+      answered_ = box;
+      texts.push_back(box->text());
+      owners.push_back(box->parentWidget());
+      QAbstractButton* pick = nullptr;
+      if (next_ < answers_.size()) {
+        for (QAbstractButton* b : box->buttons())
+          if (b->text().remove(QLatin1Char('&')) == answers_[next_]) pick = b;
+        ++next_;
+      }
+      if (pick) {
+        pick->click();
+      } else {
+        box->reject();
+      }
+    });
+    timer_.start(10);
+  }
+  std::vector<QString> texts;
+  std::vector<QWidget*> owners;
+
+ private:
+  std::vector<QString> answers_;
+  size_t next_ = 0;
+  QPointer<QMessageBox> answered_;
+  QTimer timer_;
+};
+
+void ClickPrint(QWidget* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  buttons->button(QDialogButtonBox::Ok)->click();
+}
+
+// Through the dialog's own "Drucken", as the user prints: the first printout into a file goes to
+// the documents folder under its own name, the next one is offered another; typed over an
+// existing file, it asks once (our question, not a second one of the dialog's), keeps the file
+// on "Nein" and replaces it on "Ja".
+TEST_F(PrintToFile, OffersItsOwnNameAndAsksBeforeReplacingAFile) {
+  TextLines lines = Numbered(3);
+  TextPrintout printout("print.tmp", lines);
+  const std::string first = docs.File("Ausdruck " + Today().toStdString() + ".pdf");
+
+  QString offered;
+  WhenModal([&](QWidget* w) {
+    offered = ChooseFile(w)->text();
+    ClickPrint(w);
+  });
+  ASSERT_EQ(printer->Print(nullptr, printout), PrintResult::kPrinted);
+  EXPECT_EQ(offered.toStdString(), first);
+  EXPECT_EQ(PdfPages(first), 1);
+  EXPECT_FALSE(home.Exists("print.pdf"));
+
+  docs.Write("Ausdruck " + Today().toStdString() + ".pdf", "alt");
+  BoxAnswers answers({QStringLiteral("Nein"), QStringLiteral("Ja")});
+  bool stayed = false;
+  QWidget* dialog = nullptr;
+  WhenModal([&](QWidget* w) {
+    dialog = w;
+    offered = ChooseFile(w)->text();
+    ChooseFile(w, first);
+    ClickPrint(w);
+    stayed = w->isVisible();
+    ClickPrint(w);
+  });
+  ASSERT_EQ(printer->Print(nullptr, printout), PrintResult::kPrinted);
+  EXPECT_EQ(offered.toStdString(), docs.File("Ausdruck " + Today().toStdString() + " (2).pdf"));
+  EXPECT_TRUE(stayed) << "Nein keeps the dialog open";
+  const QString question =
+      QStringLiteral("Die Datei\n%1\ngibt es schon. Soll sie \u00FCberschrieben werden ?")
+          .arg(QString::fromStdString(first));
+  EXPECT_EQ(answers.texts, (std::vector<QString>{question, question}));
+  // It belongs to the print dialog: Qt's modal dialog blocks every other window.
+  EXPECT_EQ(answers.owners, (std::vector<QWidget*>{dialog, dialog}));
+  EXPECT_EQ(PdfPages(first), 1) << "printed anew";
+  EXPECT_FALSE(docs.Exists("Ausdruck " + Today().toStdString() + " (2).pdf"));
+}
+
+// A folder or a file in a folder that is not there is refused in the dialog, which stays open.
+TEST_F(PrintToFile, AFolderOrAMissingFolderIsRefusedInTheDialog) {
+  TextLines lines = Numbered(3);
+  TextPrintout printout("print.tmp", lines);
+  BoxAnswers answers({QStringLiteral("OK"), QStringLiteral("OK")});
+  std::vector<bool> stayed;
+  WhenModal([&](QWidget* w) {
+    for (const std::string& path : {docs.path(), docs.File("fehlt/liste.pdf")}) {
+      ChooseFile(w, path);
+      ClickPrint(w);
+      stayed.push_back(w->isVisible());
+    }
+    static_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_EQ(printer->Print(nullptr, printout), PrintResult::kCancelled);
+  EXPECT_EQ(stayed, (std::vector<bool>{true, true}));
+  ASSERT_EQ(answers.texts.size(), 2u);
+  EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("ist ein Ordner"))) << answers.texts[0];
+  EXPECT_TRUE(answers.texts[1].contains(QStringLiteral("kann nicht geschrieben werden")))
+      << answers.texts[1];
 }
 
 }  // namespace

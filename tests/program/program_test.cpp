@@ -16,6 +16,7 @@
 #include "cardindex/card_notes.h"
 #include "cardindex/card_record.h"
 #include "remote_screen.h"
+#include "platform/system_services.h"
 #include "shared/ini_file.h"
 #include "support/data_files.h"
 #include "support/temp_dir.h"
@@ -271,6 +272,25 @@ TEST(ProgramTest, SigtermKeepsTheNoteTypedInTheOpenAppointmentNoteWithItsDay) {
   EXPECT_EQ(a.text.str(), "Zahnarzt");
   ASSERT_NE(a.noteNumber, 0);
   EXPECT_EQ(files.notes().Load(a.noteNumber), "Karteikarte mitbringen");
+// A second start asks the running desk, over its lock, to come to the front; the desk answers
+// from its message loop, and only while it runs.
+TEST(ProgramTest, TheRunningDeskAnswersASecondStart) {
+  test::TempDir prog, config;
+  std::string program = InstallProgram(prog);
+  test::CreateEmptyDataFiles(prog.path());
+  const std::string lock = config.File("quend.lock");
+  EXPECT_FALSE(AskRunningInstanceToFront(lock, 200));
+  pid_t first = Start(program, config.path());
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 250 && !config.Exists("quend.lock"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The splash wait may hold the answer back for up to three seconds.
+  EXPECT_TRUE(AskRunningInstanceToFront(lock, 8000));
+  EXPECT_TRUE(AskRunningInstanceToFront(lock, 8000));
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(first, std::chrono::seconds(20)), 0);
+  EXPECT_FALSE(AskRunningInstanceToFront(lock, 200));
 }
 
 }  // namespace

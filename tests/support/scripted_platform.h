@@ -250,6 +250,13 @@ class ScriptedPlatform : public Platform {
     if (anotherInstance) return InstanceLockResult::kHeldElsewhere;
     return lockFileUnwritable ? InstanceLockResult::kCannotMake : InstanceLockResult::kAcquired;
   }
+  // Each request to bring the running instance to the front, as the number of messages shown
+  // before it.
+  std::vector<size_t> frontRequests;
+  bool BringRunningInstanceToFront() override {
+    frontRequests.push_back(messages_.size());
+    return anotherInstance;
+  }
 
   // Used by the peers.
   void PeerOpened(ScriptedPeer* p);

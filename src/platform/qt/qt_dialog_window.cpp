@@ -21,6 +21,7 @@
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_window_placement.h"
 
 namespace quend {
 
@@ -368,7 +369,7 @@ void QtDialogPeer::SetCaption(std::string_view caption) {
 }
 
 void QtDialogPeer::Move(int x, int y) {
-  if (window_) window_->move(x, y);
+  if (window_) window_->move(OnScreen(*window_, QPoint(x, y)));
 }
 
 Rect QtDialogPeer::NormalPlacement() const {

@@ -39,6 +39,7 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_window_placement.h"
 
 // The program's pictures, cursors and icons live in this static library: without a reference the
 // linker would leave them out.
@@ -146,6 +147,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(translator_.get());
 
+  PlaceWindowsOnScreen(*app_);
   InstallSignalHandlers();
   QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
                    [this](QSessionManager& manager) { OnCommitData(manager); });
@@ -154,6 +156,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
 QtPlatform::~QtPlatform() {
   for (int sig : kCloseSignals) signal(sig, SIG_DFL);
   delete signalNotifier_;
+  delete doorNotifier_;
   for (int& fd : gSignalPipe) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -235,10 +238,10 @@ int QtPlatform::MessageBox(std::string_view text, std::string_view caption, MbIc
 }
 
 int QtPlatform::ShowMessage(const QString& text, const QString& caption, MbIcon icon,
-                            MbButtons buttons, int defaultButton) {
+                            MbButtons buttons, int defaultButton, QWidget* owner) {
   if (TerminationRequested()) return SafeAnswer(buttons);
   // Modal to the window active now, the one that asks; the others stay usable.
-  QWidget* owner = ModalOwner(nullptr);
+  if (!owner) owner = ModalOwner(nullptr);
   QMessageBox box(owner);
   box.setObjectName(QStringLiteral("messageBox"));
   box.setWindowTitle(caption);
@@ -458,7 +461,40 @@ std::string QtPlatform::SettingsDir() const {
 }
 
 InstanceLockResult QtPlatform::AcquireInstanceLock() {
-  return instanceLock_.Acquire(SettingsDir() + "quend.lock");
+  delete doorNotifier_;
+  doorNotifier_ = nullptr;
+  instanceDoor_.Close();
+  const std::string path = SettingsDir() + "quend.lock";
+  InstanceLockResult result = instanceLock_.Acquire(path);
+  // The holder of the lock answers a second start; without a door a second start is still
+  // refused, it only cannot bring this desk up.
+  if (result == InstanceLockResult::kAcquired && instanceDoor_.Open(path)) {
+    doorNotifier_ = new QSocketNotifier(instanceDoor_.fd(), QSocketNotifier::Read, app_.get());
+    QObject::connect(doorNotifier_, &QSocketNotifier::activated, app_.get(),
+                     [this] { OnInstanceDoor(); });
+  }
+  return result;
+}
+
+bool QtPlatform::BringRunningInstanceToFront() {
+  return AskRunningInstanceToFront(SettingsDir() + "quend.lock");
+}
+
+void QtPlatform::OnInstanceDoor() {
+  if (instanceDoor_.TakeRequests()) BringDeskToFront();
+}
+
+void QtPlatform::BringDeskToFront() {
+  if (QWidget* desk = mainPeer_ ? mainPeer_->LiveWindow() : nullptr) {
+    if (desk->isMinimized()) desk->showNormal();
+    desk->raise();
+    desk->activateWindow();
+  }
+  // What waits for an answer stays above the desk.
+  if (QWidget* modal = ActiveModal()) {
+    modal->raise();
+    modal->activateWindow();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -530,7 +566,9 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
   w->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  return {x, y, x + image.width(), y + image.height()};
+  // A picture larger than the screen was moved to keep its corner on it.
+  const QRect at = w->geometry();
+  return {at.left(), at.top(), at.left() + at.width(), at.top() + at.height()};
 }
 
 void QtPlatform::HideSplash() {

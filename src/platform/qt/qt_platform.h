@@ -62,6 +62,7 @@ class QtPlatform : public Platform {
   std::string ProgramDir() const override;
   std::string SettingsDir() const override;
   InstanceLockResult AcquireInstanceLock() override;
+  bool BringRunningInstanceToFront() override;
 
   // The peers tell the platform about the main window.
   void MainWindowOpened(QtDialogPeer* peer);
@@ -74,6 +75,11 @@ class QtPlatform : public Platform {
   // request. Before the main window was first opened the process ends at once, with exit code 0.
   void Terminate();
   bool TerminationRequested() const override;
+
+  // A message box of texts in Unicode already (a file name of the file system), "\n" breaking
+  // the line; otherwise as MessageBox. The owner, when given, is the window it belongs to.
+  int ShowMessage(const QString& text, const QString& caption, MbIcon icon, MbButtons buttons,
+                  int defaultButton, QWidget* owner = nullptr);
 
   // The program's icon as PNG files, by size.
   std::vector<std::pair<int, std::string>> ApplicationIcons() const;
@@ -91,18 +97,20 @@ class QtPlatform : public Platform {
   void ForgetTermination();
 
  private:
-  int ShowMessage(const QString& text, const QString& caption, MbIcon icon, MbButtons buttons,
-                  int defaultButton);
   void InstallSignalHandlers();
   void OnSignalPipe();
   void OnCommitData(QSessionManager& manager);
   void CloseHelp();
+  void OnInstanceDoor();
+  void BringDeskToFront();
 
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
   QHash<QString, QIcon> windowIcons_;
   SystemClock clock_;
   InstanceLock instanceLock_;
+  InstanceDoor instanceDoor_;
+  QSocketNotifier* doorNotifier_ = nullptr;
   QtDialogPeer* mainPeer_ = nullptr;
   bool mainWindowSeen_ = false;
   bool loopRunning_ = false;

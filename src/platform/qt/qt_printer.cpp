@@ -1,7 +1,12 @@
 #include "platform/qt/qt_printer.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintDialog>
@@ -12,6 +17,7 @@
 #include "platform/qt/qt_modality.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
+#include "platform/system_services.h"
 
 namespace quend {
 
@@ -27,7 +33,81 @@ Size PageSize(QPrinter& printer) {
   return {static_cast<int>(std::floor(r.width())), static_cast<int>(std::floor(r.height()))};
 }
 
+// The print dialog's file name field, while "print to file" is chosen; nullptr otherwise.
+QLineEdit* FileField(QWidget* dialog) {
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+  return field && field->isEnabled() ? field : nullptr;
+}
+
+QString HomeFolder() {
+  QString home = QFile::decodeName(QByteArray::fromStdString(HomeDir()));
+  if (!home.endsWith(QLatin1Char('/'))) home += QLatin1Char('/');
+  return home;
+}
+
 }  // namespace
+
+QString QtPrinter::DocumentsDir() {
+  // Started without a shell; what it prints is only taken when it names a folder we may write.
+  QProcess query;
+  query.setProcessChannelMode(QProcess::SeparateChannels);
+  query.setStandardInputFile(QProcess::nullDevice());
+  query.start(QStringLiteral("xdg-user-dir"), {QStringLiteral("DOCUMENTS")});
+  QString dir;
+  if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
+      query.exitCode() == 0) {
+    QByteArray out = query.readAllStandardOutput();
+    while (out.endsWith('\n')) out.chop(1);
+    if (!out.contains('\n')) dir = QFile::decodeName(out);
+  } else {
+    query.kill();
+    query.waitForFinished(1000);
+  }
+  const QFileInfo info(dir);
+  if (dir.isEmpty() || !info.isAbsolute() || !info.isDir() || !info.isWritable())
+    return HomeFolder();
+  if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+  return dir;
+}
+
+QString QtPrinter::OfferedFileName(const QString& dir, const std::string& title, const QDate& day) {
+  // A title that is a temporary file's name says nothing to the user.
+  QString stem = ToQt(title).trimmed();
+  if (stem.isEmpty() || stem.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive))
+    stem = QStringLiteral("Ausdruck");
+  for (QChar& c : stem)
+    if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) c = QLatin1Char('-');
+  const QString base = dir + stem + QLatin1Char(' ') + day.toString(Qt::ISODate);
+  QString name = base + QStringLiteral(".pdf");
+  for (int n = 2; QFileInfo::exists(name) && n < 10000; ++n)
+    name = base + QStringLiteral(" (%1).pdf").arg(n);
+  return name;
+}
+
+bool QtPrinter::FileMayBeWritten(QWidget* dialog, const QString& path) {
+  const QString caption = QStringLiteral("Quendelhof - Drucken");
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    platform_.ShowMessage(
+        QStringLiteral("%1\nist ein Ordner. Bitte geben Sie den Namen einer Datei an.").arg(path),
+        caption, MbIcon::kStop, MbButtons::kOk, 0, dialog);
+    return false;
+  }
+  const QFileInfo folder(info.absolutePath());
+  if ((info.exists() && !info.isWritable()) || !folder.isDir() || !folder.isWritable()) {
+    platform_.ShowMessage(QStringLiteral("Die Datei\n%1\nkann nicht geschrieben werden. Bitte "
+                                         "w\u00E4hlen Sie einen anderen Namen.")
+                              .arg(path),
+                          caption, MbIcon::kStop, MbButtons::kOk, 0, dialog);
+    return false;
+  }
+  if (!info.exists()) return true;
+  return platform_.ShowMessage(QStringLiteral("Die Datei\n%1\ngibt es schon. Soll sie "
+                                              "\u00FCberschrieben werden ?")
+                                   .arg(path),
+                               caption, MbIcon::kQuestion, MbButtons::kYesNo, kIdNo,
+                               dialog) == kIdYes;
+}
 
 QtPrinter::QtPrinter(QtPlatform& platform)
     : platform_(platform) {}
@@ -55,6 +135,13 @@ PrintResult QtPrinter::Print(Dialog* parent, Printout& printout) {
   printout.SetPrintParams(measure, measure.Extent());
   const int pages = std::max(printout.PageCount(), 1);
 
+  // A printout into a file is offered a name of its own in the documents folder, never the
+  // file of the printout before.
+  const ClockTime now = platform_.clock().Now();
+  const QString offered =
+      OfferedFileName(DocumentsDir(), printout.Title(), QDate(now.year, now.month, now.day));
+  if (qprinter().outputFormat() == QPrinter::PdfFormat) qprinter().setOutputFileName(offered);
+
   QPrintDialog dialog(&qprinter(), parentWidget);
   dialog.setObjectName(QStringLiteral("printDialog"));
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -64,6 +151,28 @@ PrintResult QtPrinter::Print(Dialog* parent, Printout& printout) {
   dialog.setPrintRange(QAbstractPrintDialog::AllPages);
   dialog.setMinMax(1, pages);
   dialog.setFromTo(1, pages);
+  // Set after the dialog is made: it would otherwise put its own name (the working folder's
+  // "print.pdf") in the field, also while a printer is chosen.
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+    field->setText(offered);
+  // The dialog's "Drucken" first asks our questions for a file; for a printer the dialog checks
+  // its own settings as before.
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog] {
+      if (QLineEdit* field = FileField(&dialog)) {
+        QString path = field->text();
+        if (QDir::isRelativePath(path)) path = HomeFolder() + path;
+        if (!FileMayBeWritten(&dialog, path)) {
+          field->setFocus();
+          return;
+        }
+        dialog.accept();
+        return;
+      }
+      if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields")) dialog.accept();
+    });
+  }
   if (dialog.exec() != QDialog::Accepted) return PrintResult::kCancelled;
 
   int first = 1, last = 0;
