@@ -97,7 +97,9 @@ TEST(WindowPlacement, WindowsTheBooksMoveStayOnTheScreen) {
     // A popup that follows the mouse while it is up stays on the screen too.
     d.Move(a.right() + 30, a.top() + 10);
     Pump();
-    if (w->frameGeometry().width() <= a.width()) EXPECT_TRUE(WhollyOn(w, a));
+    if (w->frameGeometry().width() <= a.width()) {
+      EXPECT_TRUE(WhollyOn(w, a));
+    }
     d.Destroy();
     Pump();
   }

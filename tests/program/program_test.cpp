@@ -272,6 +272,8 @@ TEST(ProgramTest, SigtermKeepsTheNoteTypedInTheOpenAppointmentNoteWithItsDay) {
   EXPECT_EQ(a.text.str(), "Zahnarzt");
   ASSERT_NE(a.noteNumber, 0);
   EXPECT_EQ(files.notes().Load(a.noteNumber), "Karteikarte mitbringen");
+}
+
 // A second start asks the running desk, over its lock, to come to the front; the desk answers
 // from its message loop, and only while it runs.
 TEST(ProgramTest, TheRunningDeskAnswersASecondStart) {
