@@ -80,7 +80,8 @@ class CalendarLayer : public BookLayer {
     if (window_) window_->MarkMonthGridStale();
   }
   void RunAlarm(Application& app);
-  void ConfirmAlarm(const AlarmEntry& entry);
+  // The confirmation stored in the appointment's day; failed when the day could not be written.
+  DayResult ConfirmAlarm(const AlarmEntry& entry);
   // Files a birthday list geb.tmp and removes it once it is filed; false when there is none.
   bool FileBirthdayList(Application& app);
   // The same without showing a failure; nothing when there is no list.

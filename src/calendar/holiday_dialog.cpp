@@ -6,6 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/platform.h"
+#include "shared/file_messages.h"
 
 namespace quend {
 
@@ -94,6 +95,23 @@ bool IsDigits(std::string_view s) {
   return !s.empty();
 }
 
+// The values Get_Buffer stores, as quend.ini gives them back: a value loses its outer blanks.
+bool StoredAlike(const HolidayBuffer& given, const HolidayBuffer& read) {
+  auto trimmed = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  };
+  auto same = [&](const std::string& a, const std::string& b) { return trimmed(a) == trimmed(b); };
+  const size_t buss = kHolidayBussDate - kHolidayFirstDate;
+  if (!same(given.dates[buss], read.dates[buss]) || given.boxes != read.boxes) return false;
+  for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
+    if (!same(given.userDates[n], read.userDates[n]) ||
+        !same(given.userNames[n], read.userNames[n]))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 const DialogTemplate& HolidayDialogTemplate() {
@@ -140,8 +158,19 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
     b.dates[kHolidayBussDate - kHolidayFirstDate] =
         PadDayMonth(b.dates[kHolidayBussDate - kHolidayFirstDate]);
     b.Encode(bytes.data());
-    if (auto getBuffer = reinterpret_cast<GetBufferFn>(library.Lookup("Get_Buffer")))
+    if (auto getBuffer = reinterpret_cast<GetBufferFn>(library.Lookup("Get_Buffer"))) {
       getBuffer(bytes.data());
+      // The library tells no failure: the settings read back must be the ones given. When
+      // they are not, the input stays on the screen.
+      std::vector<uint8_t> back(HolidayBuffer::kBytes, 0);
+      initBuffer(back.data());
+      if (!StoredAlike(HolidayBuffer::Decode(bytes.data()), HolidayBuffer::Decode(back.data()))) {
+        ShowFileFailure(
+            platform, FileTask::kSaveSettings,
+            FileResult::Failed(FileOp::kReplace, platform.SettingsDir() + "quend.ini", EIO));
+        return;
+      }
+    }
     dialog.CloseWindow(kHolidaySichern);
   });
   dialog.OnCommand(kHolidayAbbruch, [&] { dialog.CloseWindow(kHolidayAbbruch); });

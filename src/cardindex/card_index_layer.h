@@ -48,8 +48,9 @@ class CardIndexLayer : public BookLayer {
 // for a full index the question whether to defragment and try again.
 // Start-up: the files opened and the defragmentation run when it is due.
 void StartCardFile(Application& app, CardFile& cards);
-CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card);
-CardStatus RemoveCard(Application& app, CardFile& cards, int position);
+[[nodiscard]] CardStatus SaveCard(Application& app, CardFile& cards, int position,
+                                  CardRecord& card);
+[[nodiscard]] CardStatus RemoveCard(Application& app, CardFile& cards, int position);
 // True when kartei.dat was replaced.
 bool RunCardDefragmentation(Application& app, CardFile& cards);
 // The failures of a defragmentation, each in its own message.

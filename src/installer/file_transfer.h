@@ -19,7 +19,7 @@ enum class TransferOutcome {
   kFailed,         // the result says what failed
 };
 
-struct TransferResult {
+struct [[nodiscard]] TransferResult {
   TransferOutcome outcome = TransferOutcome::kDone;
   FileResult failure;
 };

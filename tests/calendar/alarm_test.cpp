@@ -93,7 +93,7 @@ TEST_F(AlarmTest, DueAtItsMinuteNotBefore) {
 }
 
 TEST_F(AlarmTest, NochmalWithoutANumberWaitsTheProposedMinutesAndWithZeroComesAtOnce) {
-  ini.WriteString("Kalender", "Erinnerung", "7");
+  ASSERT_TRUE(ini.WriteString("Kalender", "Erinnerung", "7"));
   Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}}));
   SetClock(10, 5, 96, 8, 30);
   Start();
@@ -103,7 +103,7 @@ TEST_F(AlarmTest, NochmalWithoutANumberWaitsTheProposedMinutesAndWithZeroComesAt
   EXPECT_TRUE(layer.alarms().First().waiting);
   EXPECT_EQ(layer.alarms().First().alarmTime, "08:37");
   // A day written meanwhile keeps the waiting alarm and does not add it a second time.
-  layer.files().WriteDay(Day("11.05.96", {{"18:00", "Kino", ""}}));
+  ASSERT_TRUE(layer.files().WriteDay(Day("11.05.96", {{"18:00", "Kino", ""}})).ok());
   EXPECT_EQ(layer.alarms().size(), 2u);
   EXPECT_EQ(layer.alarms().First().alarmTime, "08:37");
 
@@ -271,8 +271,8 @@ TEST_F(AlarmTest, SoundOrBeep) {
 }
 
 TEST_F(AlarmTest, LeadTimesBeyondSixteenBitsAreClamped) {
-  ini.WriteString("Kalender", "Alarm_Weiss_d", "30");  // 43200 minutes
-  ini.WriteString("Kalender", "Alarm_Rot_min", "-5");  // reads as 65531
+  ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_Weiss_d", "30"));  // 43200 minutes
+  ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_Rot_min", "-5"));  // reads as 65531
   Start();
   EXPECT_EQ(layer.LeadTime(0), kMaxLeadTime);
   EXPECT_EQ(layer.LeadTime(3), kMaxLeadTime);
@@ -283,7 +283,7 @@ TEST_F(AlarmTest, ADayDeletedBeforeTheConfirmationIsNotWrittenAgain) {
   SetClock(10, 5, 96, 8, 30);
   Start();
   platform.OnModal("DLG_TERMINALARM", [this](ScriptedDialog& d) {
-    layer.files().WriteDay(Day("10.05.96", {}));
+    ASSERT_TRUE(layer.files().WriteDay(Day("10.05.96", {})).ok());
     d.Press(kAlarmOk);
   });
   Tick();
