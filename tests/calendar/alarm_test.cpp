@@ -10,6 +10,7 @@
 #include "calendar/day_check.h"
 #include "calendar/reminder_list.h"
 #include "calendar_layer_fixture.h"
+#include "support/file_faults.h"
 
 namespace quend {
 namespace {
@@ -290,6 +291,25 @@ TEST_F(AlarmTest, ADayDeletedBeforeTheConfirmationIsNotWrittenAgain) {
   IndexEntry entry;
   EXPECT_EQ(layer.files().index().Find("10.05.96", entry), -1);
   EXPECT_EQ(layer.alarms().size(), 0u);
+}
+
+TEST_F(AlarmTest, AConfirmationThatCannotBeStoredIsTold) {
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}}));
+  SetClock(10, 5, 96, 8, 30);
+  Start();
+  test::FileFaults faults;
+  platform.OnModal("DLG_TERMINALARM", [&](ScriptedDialog& d) {
+    faults.FailAt(1, EIO, true);
+    d.Press(kAlarmOk);
+  });
+  Tick();
+  faults.StopAt(0);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_NE(platform.Messages()[0].text.find("KALEND.DAT"), std::string::npos);
+  EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kStop);
+  // Not stored: the alarm is still due.
+  EXPECT_EQ(OnDisk("10.05.96").slot(0).alarmDone, 0);
+  ASSERT_EQ(layer.alarms().size(), 1u);
 }
 
 TEST_F(AlarmTest, ReminderListAtTheFirstTickKeepsTheWindowOpen) {
