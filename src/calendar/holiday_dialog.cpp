@@ -98,9 +98,10 @@ bool IsDigits(std::string_view s) {
 // The values Get_Buffer stores, as quend.ini gives them back: a value loses its outer blanks.
 bool StoredAlike(const HolidayBuffer& given, const HolidayBuffer& read) {
   auto trimmed = [](std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
+    constexpr std::string_view kBlanks = " \t\r\n\v\f\x1A";  // as the settings file counts them
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return std::string_view();
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
   };
   auto same = [&](const std::string& a, const std::string& b) { return trimmed(a) == trimmed(b); };
   const size_t buss = kHolidayBussDate - kHolidayFirstDate;
