@@ -18,6 +18,7 @@
 namespace {
 
 using namespace quend;
+using quend::bench::Require;
 
 constexpr int kDays = 5000;
 
@@ -45,9 +46,9 @@ const Files& FullSize() {
 
 void Lay(const Files& f, bool inDateOrder = false) {
   const bench::CalendarData& d = inDateOrder ? f.sorted : f.data;
-  ReplaceFile(f.dir + kKalendFile, d.days);
-  ReplaceFile(f.dir + kMoreFile, d.more);
-  ReplaceFile(f.dir + kNoteFile, d.notes);
+  Require(ReplaceFile(f.dir + kKalendFile, d.days));
+  Require(ReplaceFile(f.dir + kMoreFile, d.more));
+  Require(ReplaceFile(f.dir + kNoteFile, d.notes));
   unlink((f.dir + kIndexFile).c_str());
 }
 
@@ -70,7 +71,7 @@ void BM_ReadFilesOnce(benchmark::State& state) {
          {std::pair{kKalendFile, DayRecord::kBytes}, std::pair{kMoreFile, MoreRecord::kBytes},
           std::pair{kNoteFile, NoteRecord::kBytes}}) {
       std::vector<uint8_t> bytes;
-      RecordFile(f.dir + name, size).ReadAll(bytes, count);
+      Require(RecordFile(f.dir + name, size).ReadAll(bytes, count));
       benchmark::DoNotOptimize(bytes.data());
     }
   }
@@ -88,7 +89,7 @@ void BM_ReadOneFileOnce(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<uint8_t> bytes;
     uint32_t count = 0;
-    RecordFile(f.dir + name, size).ReadAll(bytes, count);
+    Require(RecordFile(f.dir + name, size).ReadAll(bytes, count));
     benchmark::DoNotOptimize(bytes.data());
   }
 }
@@ -115,7 +116,7 @@ void BM_LoadIndex(benchmark::State& state) {
   files.LoadOrRebuildIndex();
   for (auto _ : state) {
     state.PauseTiming();
-    files.SaveIndex();
+    Require(files.SaveIndex());
     state.ResumeTiming();
     auto load = files.LoadOrRebuildIndex();
     benchmark::DoNotOptimize(load);
@@ -154,7 +155,7 @@ void BM_OpenNote(benchmark::State& state) {
   CalendarFiles& files = Loaded();
   DayBuffer b;
   b.SetDate(FullSize().data.lastInFile);
-  files.ReadDay(b);
+  Require(files.ReadDay(b));
   const uint16_t number = b.record.appointments[7].noteNumber;
   size_t length = 0;
   for (auto _ : state) {
@@ -171,7 +172,7 @@ void BM_WriteDay(benchmark::State& state) {
   CalendarFiles& files = Loaded();
   DayBuffer b;
   b.SetDate(FullSize().data.lastInFile);
-  files.ReadDay(b);
+  Require(files.ReadDay(b));
   int n = 0;
   for (auto _ : state) {
     b.record.appointments[7].text = (++n % 2) ? "Neu" : "Alt";
@@ -202,7 +203,7 @@ void BM_SaveAppointmentNote(benchmark::State& state) {
   CalendarFiles& files = Loaded();
   DayBuffer b;
   b.SetDate(FullSize().data.lastInFile);
-  files.ReadDay(b);
+  Require(files.ReadDay(b));
   const std::string text(static_cast<size_t>(state.range(0)), 'n');
   SyncCounter counter;
   size_t saves = 0;

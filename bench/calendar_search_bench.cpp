@@ -48,7 +48,7 @@ const std::string& Directory() {
       r.Encode(rec);
       days.append(reinterpret_cast<char*>(rec), DayRecord::kBytes);
     }
-    ReplaceFile(d + kKalendFile, days);
+    if (!ReplaceFile(d + kKalendFile, days).ok()) abort();
     return d;
   }();
   return dir;

@@ -20,6 +20,7 @@
 
 namespace quend {
 namespace {
+using quend::bench::Require;
 
 QtPlatform* platform = nullptr;
 
@@ -49,7 +50,7 @@ struct Book {
       EncodeCard(c, raw);
       records.append(reinterpret_cast<const char*>(raw), kCardRecordSize);
     }
-    ReplaceFile(dir + "kartei.dat", records);
+    Require(ReplaceFile(dir + "kartei.dat", records));
     cards->BuildIndex(1);
     app->lists().ListOrder = "NO";
   }
@@ -114,7 +115,7 @@ void Show(benchmark::State& state, bool overview) {
   CardRecord all;
   all.land = "Germany";
   CardSearchHits hits(book.app->lists());
-  SearchCards(*book.cards, book.app->lists(), CardSearchKind::kSuchen, all, hits);
+  Require(SearchCards(*book.cards, book.app->lists(), CardSearchKind::kSuchen, all, hits));
   ListState& lists = book.app->lists();
   lists.ListKind = "Suchen";
   for (auto _ : state) {

@@ -15,6 +15,7 @@
 
 namespace quend {
 namespace {
+using quend::bench::Require;
 
 using QuietPlatform = bench::QuietPlatform;
 
@@ -42,8 +43,8 @@ struct Book {
 
   // The full-size card file and its notes, the index rebuilt.
   void Fill() {
-    ReplaceFile(dir + "kartei.dat", FullSize().records);
-    ReplaceFile(dir + "bemerk.dat", FullSize().notes);
+    Require(ReplaceFile(dir + "kartei.dat", FullSize().records));
+    Require(ReplaceFile(dir + "bemerk.dat", FullSize().notes));
     cards->BuildIndex(1);
   }
 
@@ -62,7 +63,7 @@ void BM_ReadCardFileOnce(benchmark::State& state) {
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
   for (auto _ : state) {
-    file.ReadAll(bytes, count);
+    Require(file.ReadAll(bytes, count));
     benchmark::DoNotOptimize(bytes.data());
   }
 }
@@ -71,7 +72,7 @@ BENCHMARK(BM_ReadCardFileOnce)->Unit(benchmark::kMillisecond);
 void BM_BuildIndexFromIndexFile(benchmark::State& state) {
   Book book;
   book.Fill();
-  book.cards->SaveIndex();
+  Require(book.cards->SaveIndex());
   for (auto _ : state) benchmark::DoNotOptimize(book.cards->BuildIndex(0));
   if (book.cards->EntryCount() != kIndexSlots) state.SkipWithError("index.dat not taken");
 }

@@ -23,6 +23,7 @@
 
 namespace quend {
 namespace {
+using quend::bench::Require;
 
 constexpr int kBooks = 5000;
 constexpr int kBorrowed = 40;  // books lent to the searched person
@@ -130,7 +131,7 @@ void BM_SaveBook(benchmark::State& state) {
   Catalogue& c = TheCatalogue();
   BookRecord last;
   bool found = false;
-  c.layer.file()->Find("S" + std::to_string(kBooks - 1), last, found);
+  Require(c.layer.file()->Find("S" + std::to_string(kBooks - 1), last, found));
   if (!found) state.SkipWithError("no last book");
   int round = 0;
   for (auto _ : state) {
@@ -155,7 +156,7 @@ void BM_DeleteBook(benchmark::State& state) {
   spare.bestand = "1";
   for (auto _ : state) {
     state.PauseTiming();
-    c.layer.file()->Save(spare, "");
+    Require(c.layer.file()->Save(spare, ""));
     state.ResumeTiming();
     if (!c.layer.file()->Delete("Z0").ok()) state.SkipWithError("not deleted");
   }

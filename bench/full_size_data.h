@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -18,6 +19,17 @@
 #include "shared/date_time.h"
 
 namespace quend::bench {
+
+// A benchmark whose data could not be written or read would time nothing: it stops there.
+inline void Require(const FileResult& r) {
+  if (r.ok()) return;
+  std::fprintf(stderr, "%s: errno %d\n", r.file.c_str(), r.err);
+  abort();
+}
+inline void Require(const DayResult& r) {
+  Require(r.file);
+  if (r.full) abort();
+}
 
 // A platform that answers every question with its first button and shows nothing.
 class QuietPlatform : public Platform {

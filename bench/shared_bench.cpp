@@ -36,6 +36,7 @@ void operator delete(void* p, size_t) noexcept {
 namespace {
 
 using namespace quend;
+using quend::bench::Require;
 
 constexpr int kRecords = 5000;
 
@@ -148,12 +149,12 @@ void BM_LoadAndSaveSettings(benchmark::State& state) {
   GeneralSettings settings;
   settings.programDir = dir;
   LoadSettings(ini, settings);
-  SaveSettings(ini, settings);
+  Require(SaveSettings(ini, settings));
   for (int n = 1; n <= 14; ++n)
-    ini.WriteString("Feiertage", "Datum_" + std::to_string(n), "01.01.96");
+    Require(ini.WriteString("Feiertage", "Datum_" + std::to_string(n), "01.01.96"));
   for (auto _ : state) {
     LoadSettings(ini, settings);
-    SaveSettings(ini, settings);
+    Require(SaveSettings(ini, settings));
     for (int n = 1; n <= 14; ++n)
       benchmark::DoNotOptimize(ini.ReadString("Feiertage", "Datum_" + std::to_string(n), "", 8));
   }

@@ -30,6 +30,7 @@
 namespace {
 
 using namespace quend;
+using quend::bench::Require;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -141,10 +142,10 @@ class Installation {
     Application app(quiet, ini, settings);
     CardFile cards(app, dir_);
     cards.BuildIndex(1);
-    cards.SaveIndex();
+    Require(cards.SaveIndex());
     CalendarFiles calendar(dir_);
     calendar.LoadOrRebuildIndex();
-    calendar.SaveIndex();
+    Require(calendar.SaveIndex());
     savedCardIndex_ = Slurp(dir_ + "index.dat");
     savedDayIndex_ = Slurp(dir_ + kIndexFile);
   }
@@ -160,19 +161,19 @@ class Installation {
     unlink((dir_ + "index.dat").c_str());
     unlink((dir_ + kIndexFile).c_str());
     if (kind == Kind::kSavedIndexes) {
-      ReplaceFile(dir_ + "index.dat", savedCardIndex_);
-      ReplaceFile(dir_ + kIndexFile, savedDayIndex_);
+      Require(ReplaceFile(dir_ + "index.dat", savedCardIndex_));
+      Require(ReplaceFile(dir_ + kIndexFile, savedDayIndex_));
     }
     IniFile ini(config_ + "quend.ini");
     GeneralSettings settings;
     settings.programDir = dir_;
     LoadSettings(ini, settings);
-    SaveSettings(ini, settings);
-    StoreProgramDir(ini, dir_);
+    Require(SaveSettings(ini, settings));
+    Require(StoreProgramDir(ini, dir_));
     const bool due = kind == Kind::kDefragDue;
-    ini.WriteString("Quend", "Kal-Defrag", Today(due ? 100 : 0));
-    ini.WriteString("Quend", "Kartei-Defrag", Today(due ? 40 : 0));
-    RecordDataStamps(ini, dir_);
+    Require(ini.WriteString("Quend", "Kal-Defrag", Today(due ? 100 : 0)));
+    Require(ini.WriteString("Quend", "Kartei-Defrag", Today(due ? 40 : 0)));
+    Require(RecordDataStamps(ini, dir_));
   }
 
  private:
@@ -181,11 +182,11 @@ class Installation {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void LayData() {
-    ReplaceFile(dir_ + "kartei.dat", cards_.records);
-    ReplaceFile(dir_ + "bemerk.dat", cards_.notes);
-    ReplaceFile(dir_ + kKalendFile, days_.days);
-    ReplaceFile(dir_ + kMoreFile, days_.more);
-    ReplaceFile(dir_ + kNoteFile, days_.notes);
+    Require(ReplaceFile(dir_ + "kartei.dat", cards_.records));
+    Require(ReplaceFile(dir_ + "bemerk.dat", cards_.notes));
+    Require(ReplaceFile(dir_ + kKalendFile, days_.days));
+    Require(ReplaceFile(dir_ + kMoreFile, days_.more));
+    Require(ReplaceFile(dir_ + kNoteFile, days_.notes));
   }
 
   std::string root_, config_, dir_, program_;

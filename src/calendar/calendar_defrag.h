@@ -22,7 +22,7 @@ struct DefragPlan {
 // Due when Kal-Defrag is "default" or not a valid date, or when at least 91 days have passed.
 DefragPlan DefragDue(const IniFile& ini, const Clock& clock);
 
-struct DefragResult {
+struct [[nodiscard]] DefragResult {
   FileResult file;  // the first file that could not be read or replaced; the pass says nothing
   size_t daysDropped = 0, linesDropped = 0, notesRemoved = 0;
   // Every file was replaced (or had nothing to replace).

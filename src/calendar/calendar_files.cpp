@@ -84,10 +84,11 @@ DayResult CalendarFiles::ReadDay(DayBuffer& buffer) {
   // A day of the index without extra lines has no MoreRecord to look for.
   if (entry.recordNumber != 0 && entry.hasMore == 0) {
     for (auto& line : buffer.lines) line = ExtraLine();
-    if (!more_.Exists()) more_.Create();
+    // A file that cannot be made reads as empty; the write that needs it tells the failure.
+    if (!more_.Exists()) (void)more_.Create();
     return {};
   }
-  ReadExtraLines(buffer);
+  (void)ReadExtraLines(buffer);  // an unreadable morekal.dat gives empty lines, as documented
   return {};
 }
 
@@ -369,7 +370,7 @@ FileResult CalendarFiles::FindMore(std::string_view date, uint32_t& n,
 FileResult CalendarFiles::ReadExtraLines(DayBuffer& buffer) {
   for (auto& line : buffer.lines) line = ExtraLine();
   if (!more_.Exists()) {
-    more_.Create();
+    (void)more_.Create();  // as above: the write that needs the file tells the failure
     return {};
   }
   uint32_t n = 0;
@@ -653,7 +654,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   const bool daysRead = days_.View(load.days).ok();
   // morekal.dat too, for the check of the flags or the rebuild. One that exists but cannot be
   // read leaves the flags unchecked: a rebuild without it would clear them all.
-  if (!more_.Exists()) more_.Create();
+  if (!more_.Exists()) (void)more_.Create();  // one that cannot be made reads as empty
   RecordView more;
   const bool moreRead = more_.View(more).ok();
   if (!daysRead || !LoadIndexFile(load.days, moreRead ? &more : nullptr)) {

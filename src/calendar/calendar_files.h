@@ -34,7 +34,7 @@ constexpr int kDayFailed = -10;  // a file could not be opened or written, or th
 
 // The result of a day operation: done, a file that failed, or a new day that found no room in
 // the index. The callers count it as 0 or -10.
-struct DayResult {
+struct [[nodiscard]] DayResult {
   DayResult() = default;
   DayResult(FileResult failed, bool full = false) : file(std::move(failed)), full(full) {}
 
@@ -121,7 +121,7 @@ class CalendarFiles {
 
  private:
   void DayWritten();
-  struct CommitOutcome {
+  struct [[nodiscard]] CommitOutcome {
     FileResult result;
     bool appendMayStand = false;  // an appended day record could not be taken back
     bool redoLeft = false;        // the day is left to the redo record

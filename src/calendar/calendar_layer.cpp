@@ -14,6 +14,7 @@
 #include "calendar/calendar_requests.h"
 #include "calendar/calendar_search.h"
 #include "calendar/calendar_settings.h"
+#include "calendar/day_failure.h"
 #include "calendar/reminder_list.h"
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
@@ -164,8 +165,10 @@ void CalendarLayer::End(Application&) {
   // The pages belong to the desk window, which goes after the books.
   window_.reset();
   if (!started_) return;
-  files_.SaveIndex();
-  files_.notes().Compact();
+  // Nothing may wait for an answer now. Without kalindex.dat the next start rebuilds the
+  // index; notes not compacted stay as they were.
+  (void)files_.SaveIndex();
+  (void)files_.notes().Compact();
 }
 
 void CalendarLayer::Command(uint16_t code, int16_t& result, Application& app) {
@@ -274,22 +277,22 @@ void CalendarLayer::RunAlarm(Application& app) {
     alarms_.Repeat(entry, answer.minutes, platform.clock());
   } else {
     // The confirmed alarm leaves the queue; the others waiting for their repetition keep it.
-    ConfirmAlarm(alarms_.Take(entry));
+    ShowDayFailure(platform, ConfirmAlarm(alarms_.Take(entry)));
   }
   alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
   alarmOpen_ = false;
 }
 
-void CalendarLayer::ConfirmAlarm(const AlarmEntry& entry) {
+DayResult CalendarLayer::ConfirmAlarm(const AlarmEntry& entry) {
   DayBuffer day;
   day.SetDate(entry.date);
-  if (!files_.ReadDay(day).ok()) return;
+  if (DayResult read = files_.ReadDay(day); !read.ok()) return read;
   const int slot = AlarmSlot(day.record.appointments, entry);
   if (window_) window_->ConfirmAlarm(entry);
   // A day deleted meanwhile is not written again; the rebuild drops the alarm.
-  if (slot < 0) return;
+  if (slot < 0) return {};
   day.slot(slot).alarmDone = 1;
-  files_.WriteDay(day);
+  return files_.WriteDay(day);
 }
 
 void CalendarLayer::HolidayDialog(Application& app) {

@@ -81,7 +81,8 @@ class CalendarLayer : public BookLayer {
     if (window_) window_->MarkMonthGridStale();
   }
   void RunAlarm(Application& app);
-  void ConfirmAlarm(const AlarmEntry& entry);
+  // The confirmation stored in the appointment's day; failed when the day could not be written.
+  DayResult ConfirmAlarm(const AlarmEntry& entry);
   // Lines for the day the window shows go onto its page "mehr Termine" (written with the
   // window's next save), all others into morekal.dat in one call of the files.
   FileResult FileLines(const std::vector<FiledLine>& lines);

@@ -141,7 +141,7 @@ FileResult NoteFile::Store(uint16_t number, std::string_view text) {
   if (FileResult r = file_.AppendAll(Chunks(number, chunks), &first); !r.ok()) {
     // Nothing refers to the number yet: what came of the text is freed again, or by the next
     // store under the number.
-    Delete(number);
+    (void)Delete(number);
     return r;
   }
   map_.Dropped(number);
@@ -178,7 +178,7 @@ FileResult NoteFile::Copy(uint16_t from, uint16_t to, size_t* copied) {
   if (FileResult r = FreeRecords(staleBytes, stale); !r.ok()) return r;
   uint32_t first = 0;
   if (FileResult r = file_.AppendAll(Chunks(to, chunks), &first); !r.ok()) {
-    Delete(to);
+    (void)Delete(to);  // the append's failure is the one told; the next copy frees the rest
     return r;
   }
   map_.Dropped(to);
@@ -292,7 +292,8 @@ void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* own
       if (!RunNoteDialog(platform, owner, false, text, take)) return;
       // A note no written day names was this window's own: it goes now. A stored one goes
       // when the day is written without it.
-      if (old != 0 && !NamedByADay(files, old)) notes.Delete(old);
+      // One that cannot be freed only takes room: no day shows it.
+      if (old != 0 && !NamedByADay(files, old)) (void)notes.Delete(old);
       return;
     }
     case kNoteDelete:

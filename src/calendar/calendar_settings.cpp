@@ -125,24 +125,36 @@ CalendarSettingsFields ReadCalendarSettings(const Application& app) {
   return s;
 }
 
-void StoreCalendarSettings(Application& app, const CalendarSettingsFields& s) {
+FileResult StoreCalendarSettings(Application& app, const CalendarSettingsFields& s) {
   IniFile& ini = app.ini();
-  ini.BeginBatch();
+  // The calendar's keys and the desk's go into the file with one replacement: all or none.
+  IniFile::Batch batch(ini);
+  FileResult failed;
+  auto write = [&](const std::string& key, std::string_view value) {
+    FileResult r = ini.WriteString("Kalender", key, value);
+    if (failed.ok()) failed = std::move(r);
+  };
   for (size_t i = 0; i < 4; ++i) {
     const std::string prefix = kLeadKeys[i].writePrefix;
-    ini.WriteString("Kalender", prefix + "d", s.leads[i].days);
-    ini.WriteString("Kalender", prefix + "h", s.leads[i].hours);
-    ini.WriteString("Kalender", prefix + "min", s.leads[i].minutes);
+    write(prefix + "d", s.leads[i].days.view());
+    write(prefix + "h", s.leads[i].hours.view());
+    write(prefix + "min", s.leads[i].minutes.view());
   }
-  ini.WriteString("Kalender", "Erinnerung", s.repeat);
-  ini.WriteString("Kalender", "Termindauer", s.duration);
-  ShowFileFailure(app.platform(), FileTask::kSaveSettings, ini.EndBatch());
+  write("Erinnerung", s.repeat.view());
+  write("Termindauer", s.duration.view());
 
-  std::string soundFile = s.soundFile.str();
-  if (!Readable(soundFile)) soundFile = app.ProgramDir() + "alarm.wav";
-  app.settings().sound = s.sound ? 1 : 0;
-  app.settings().soundFile = soundFile;
-  SaveSettings(ini, app.settings());
+  GeneralSettings changed = app.settings();
+  changed.sound = s.sound ? 1 : 0;
+  changed.soundFile = s.soundFile.str();
+  if (!Readable(changed.soundFile)) changed.soundFile = app.ProgramDir() + "alarm.wav";
+  FileResult desk = SaveSettings(ini, changed);
+  FileResult stored = batch.End();
+  if (failed.ok()) failed = desk.ok() ? stored : desk;
+  // The sound in memory is the one in the file.
+  if (!failed.ok()) return failed;
+  app.settings().sound = changed.sound;
+  app.settings().soundFile = changed.soundFile;
+  return {};
 }
 
 bool RunCalendarSettings(Application& app) {
@@ -153,7 +165,9 @@ bool RunCalendarSettings(Application& app) {
   dialog.OnCommand(kSettingsSichern, [&] {
     CalendarSettingsFields taken = shown;
     CalendarSettingsBindings().Take(dialog, taken);
-    StoreCalendarSettings(app, taken);
+    // A file that cannot be written leaves the input on the screen.
+    if (ShowFileFailure(app.platform(), FileTask::kSaveSettings, StoreCalendarSettings(app, taken)))
+      return;
     saved = true;
     dialog.CloseWindow(kSettingsSichern);
   });

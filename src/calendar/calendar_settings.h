@@ -38,12 +38,14 @@ const FieldBindings<CalendarSettingsFields>& CalendarSettingsBindings();
 
 // The values as quend.ini and the desk settings hold them now.
 CalendarSettingsFields ReadCalendarSettings(const Application& app);
-// Writes the fourteen [Kalender] keys as entered and the sound settings; a sound file that
-// cannot be read becomes the program directory's alarm.wav. The sound applies at once, the
-// rest from the next start.
-void StoreCalendarSettings(Application& app, const CalendarSettingsFields& fields);
+// Writes the fourteen [Kalender] keys as entered and the sound settings with one replacement of
+// quend.ini; a sound file that cannot be read becomes the program directory's alarm.wav. The
+// sound applies at once, the rest from the next start. Failed when the file could not be read
+// or replaced: then the file and the settings in memory are as they were. Shows nothing.
+FileResult StoreCalendarSettings(Application& app, const CalendarSettingsFields& fields);
 
-// Runs the dialog; true when it was closed with "&Sichern" and the settings were stored.
+// Runs the dialog; true when it was closed with "&Sichern" and the settings were stored. A
+// failed save is told and the dialog stays open with the input.
 bool RunCalendarSettings(Application& app);
 
 }  // namespace quend

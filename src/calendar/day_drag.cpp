@@ -166,7 +166,8 @@ void FreeUnusedCopies(CalendarFiles& files, std::string_view target,
       continue;
     unused.push_back(n);
   }
-  if (!unused.empty()) files.notes().Delete(unused);
+  // A copy that cannot be freed only takes room: no day shows it.
+  if (!unused.empty()) (void)files.notes().Delete(unused);
 }
 
 // Writes the target; on a failure tells why and frees the note copies it would have kept.
@@ -205,7 +206,7 @@ void DropAppointment(const DropRequest& r, Platform& platform, CalendarFiles& fi
 
   // A cancelled check writes nothing: the copy of the note belongs to no day.
   if (CheckDay(platform, w.owner, target) == 1) {
-    if (copy != 0) files.notes().Delete(copy);
+    if (copy != 0) (void)files.notes().Delete(copy);  // as above: it only takes room
     return;
   }
   if (!WriteTarget(platform, files, target, {copy})) return;
@@ -218,7 +219,7 @@ void DropAppointment(const DropRequest& r, Platform& platform, CalendarFiles& fi
     bool stored = files.index().Find(w.openDay->date().view(), entry) == 0 &&
                   std::find(entry.noteNumbers.begin(), entry.noteNumbers.end(), note) !=
                       entry.noteNumbers.end();
-    if (!stored) files.notes().Delete(note);
+    if (!stored) (void)files.notes().Delete(note);  // as above: it only takes room
   }
   source.Clear();
   if (w.markChanged) w.markChanged();

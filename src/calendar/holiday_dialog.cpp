@@ -6,6 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/platform.h"
+#include "shared/file_messages.h"
 
 namespace quend {
 
@@ -106,6 +107,24 @@ bool IsDigits(std::string_view s) {
   return !s.empty();
 }
 
+// The values Get_Buffer stores, as quend.ini gives them back: a value loses its outer blanks.
+bool StoredAlike(const HolidayBuffer& given, const HolidayBuffer& read) {
+  auto trimmed = [](std::string_view s) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f\x1A";  // as the settings file counts them
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return std::string_view();
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+  };
+  auto same = [&](const std::string& a, const std::string& b) { return trimmed(a) == trimmed(b); };
+  const size_t buss = kHolidayBussDate - kHolidayFirstDate;
+  if (!same(given.dates[buss], read.dates[buss]) || given.boxes != read.boxes) return false;
+  for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
+    if (!same(given.userDates[n], read.userDates[n]) ||
+        !same(given.userNames[n], read.userNames[n]))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 const DialogTemplate& HolidayDialogTemplate() {
@@ -152,8 +171,19 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
     b.dates[kHolidayBussDate - kHolidayFirstDate] =
         PadDayMonth(b.dates[kHolidayBussDate - kHolidayFirstDate]);
     b.Encode(bytes.data());
-    if (auto getBuffer = reinterpret_cast<GetBufferFn>(library.Lookup("Get_Buffer")))
+    if (auto getBuffer = reinterpret_cast<GetBufferFn>(library.Lookup("Get_Buffer"))) {
       getBuffer(bytes.data());
+      // The library tells no failure: the settings read back must be the ones given. When
+      // they are not, the input stays on the screen.
+      std::vector<uint8_t> back(HolidayBuffer::kBytes, 0);
+      initBuffer(back.data());
+      if (!StoredAlike(HolidayBuffer::Decode(bytes.data()), HolidayBuffer::Decode(back.data()))) {
+        ShowFileFailure(
+            platform, FileTask::kSaveSettings,
+            FileResult::Failed(FileOp::kReplace, platform.SettingsDir() + "quend.ini", EIO));
+        return;
+      }
+    }
     dialog.CloseWindow(kHolidaySichern);
   });
   dialog.OnCommand(kHolidayAbbruch, [&] { dialog.CloseWindow(kHolidayAbbruch); });

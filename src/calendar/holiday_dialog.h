@@ -32,7 +32,8 @@ const FieldBindings<HolidayBuffer>& HolidayDialogFields();
 std::string PadDayMonth(std::string_view typed);
 
 // Fills the dialog through the library's Init_Buffer and shows it modally; "&Sichern" hands the
-// values to Get_Buffer. False when Init_Buffer is missing and the dialog was not shown.
+// values to Get_Buffer, and a store that quend.ini does not show afterwards is told and keeps
+// the dialog open with the input. False when Init_Buffer is missing and the dialog was not shown.
 bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library);
 
 }  // namespace quend

@@ -48,7 +48,7 @@ bool ShowReminderList(Platform& platform, CalendarFiles& files, std::string_view
                       Dialog* owner, const std::function<void(bool)>& shown) {
   DayBuffer day;
   day.SetDate(today);
-  files.ReadExtraLines(day);  // creates a missing morekal.dat
+  (void)files.ReadExtraLines(day);  // creates a missing morekal.dat; unreadable gives no list
   if (day.lines[0].empty()) return false;
   Dialog dialog(platform, ReminderListTemplate(), owner);
   ReminderListFields().Put(dialog, day.lines);

@@ -110,7 +110,8 @@ CardDefragResult CardFile::Defragment() {
   else
     IndexRecords(reinterpret_cast<const uint8_t*>(cards.data()),
                  static_cast<uint32_t>(cards.size() / kCardRecordSize));
-  app_.ini().WriteString("Quend", "Kartei-Defrag", TodayText(app_.platform().clock()).view());
+  // A date that cannot be stored makes the pass due again at the next start, which is harmless.
+  (void)app_.ini().WriteString("Quend", "Kartei-Defrag", TodayText(app_.platform().clock()).view());
   if (result.birthdays.ok()) PostBirthdayRequest();
   return result;
 }

@@ -29,7 +29,7 @@ CardFile::CardFile(Application& app, std::string birthdayDir)
 
 uint32_t CardFile::CardCount() const {
   uint32_t count = 0;
-  RecordFile(cardPath_, kCardRecordSize).Count(count);
+  (void)RecordFile(cardPath_, kCardRecordSize).Count(count);  // 0 when it cannot be read
   return count;
 }
 
@@ -55,7 +55,7 @@ bool CardFile::OpenCardFile() {
 }
 
 void CardFile::CloseCardFile() {
-  SaveIndex();
+  (void)SaveIndex();  // without index.dat the next start builds the index anew
   index_.FreeIndex();
 }
 
@@ -258,8 +258,9 @@ CardResult CardFile::DeleteCard(int position) {
   std::copy(old, old + kCardRecordSize, raw);
   raw[kCardInUseOffset] = kCardDeleted;  // the texts go back as read, still scrambled
   if (FileResult r = file.Write(n, raw); !r.ok()) {
-    // A write that failed at its flush may be in the file all the same.
-    file.Write(n, old);
+    // A write that failed at its flush may be in the file all the same. The failure told is
+    // the first one.
+    (void)file.Write(n, old);
     return {CardStatus::kWriteError, r, {}};
   }
   index_.MarkEntryDeleted(position);

@@ -17,7 +17,7 @@ namespace quend {
 // card on the disk and the index are as they were). leftOver names a file that failed after
 // the card was written: the operation is done, but an old note still takes room until the
 // next defragmentation.
-struct CardResult {
+struct [[nodiscard]] CardResult {
   CardStatus status = CardStatus::kFound;
   FileResult file;
   FileResult leftOver;
@@ -26,7 +26,7 @@ struct CardResult {
 
 // The defragmentation: kartei.dat first (on failure nothing changed), then the notes and the
 // birthday list, each of which may fail on its own without undoing the new card file.
-struct CardDefragResult {
+struct [[nodiscard]] CardDefragResult {
   FileResult cards;      // kartei.dat not read or not replaced: files and index as they were
   FileResult notes;      // bemerk.dat not compacted: the notes stay as they were
   FileResult birthdays;  // geb.tmp not written: the calendar gets no birthday list

@@ -51,9 +51,9 @@ class CardIndexLayer : public BookLayer {
 // Start-up: the files opened and the defragmentation run when it is due.
 void StartCardFile(Application& app, CardFile& cards);
 // storedAt: where a written card stands in the sorted index afterwards.
-CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card,
-                    int* storedAt = nullptr);
-CardStatus RemoveCard(Application& app, CardFile& cards, int position);
+[[nodiscard]] CardStatus SaveCard(Application& app, CardFile& cards, int position,
+                                  CardRecord& card, int* storedAt = nullptr);
+[[nodiscard]] CardStatus RemoveCard(Application& app, CardFile& cards, int position);
 // True when kartei.dat was replaced.
 bool RunCardDefragmentation(Application& app, CardFile& cards);
 // The failures of a defragmentation, each in its own message.

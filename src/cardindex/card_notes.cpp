@@ -112,7 +112,7 @@ FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index, uint16
   if (FileResult r = file.AppendAll(chunks, &first); !r.ok()) {
     // Nothing refers to the number yet: what came of the new note is freed again, or freed by
     // the next save that is given the number.
-    FreeNote(fresh);
+    (void)FreeNote(fresh);
     return r;
   }
   if (mapped) {
@@ -131,7 +131,7 @@ FileResult CardNotes::FinishNote(const NoteSave& save) {
 
 void CardNotes::TakeBackNote(CardRecord& card, const NoteSave& save) {
   if (!save.active) return;
-  if (save.fresh != 0) FreeNote(save.fresh);
+  if (save.fresh != 0) (void)FreeNote(save.fresh);  // as in WriteNote: freed later if not now
   card.noteNumber = save.before;
 }
 

@@ -479,7 +479,7 @@ void CardWindow::Drucken() {
   // print.tmp goes where geb.tmp goes: the working directory the card file was given.
   const std::string birthdays = cards_.BirthdayPath();
   const std::string printDir = birthdays.substr(0, birthdays.rfind('/') + 1);
-  PrintCard(app_, &Page(kCardPage1), editCard_, cards_.notes(), printDir);
+  (void)PrintCard(app_, &Page(kCardPage1), editCard_, cards_.notes(), printDir);  // told there
 }
 
 }  // namespace quend

@@ -155,7 +155,7 @@ void PrintLines(Application& app, const std::string& title, const TextLines& lin
     return;
   }
   TextPrintout printout(title, lines);
-  printer->Print(app.MainWindow(), printout);
+  (void)printer->Print(app.MainWindow(), printout);  // the printer tells its own failure
 }
 
 }  // namespace quend

@@ -59,7 +59,9 @@ bool DeskApplication::Construct() {
   // Desk layer, first half.
   busy_ = true;
   LoadSettings(ini(), settings());
-  SaveSettings(ini(), settings());  // completes a missing or partial settings file
+  // Completes a missing or partial settings file. One that cannot be written still reads with
+  // its defaults, and a dialog that saves tells the failure.
+  (void)SaveSettings(ini(), settings());
   StartBackupSchedule(*this, backup_);
 
   // Shared services layer: the exchange record, then the platform's application object with
@@ -120,7 +122,8 @@ void DeskApplication::Destruct() {
   books_.FinishExchange(exchange(), *this);
   // The exit copies are made before any book closes its files.
   if (settings().backupMode == 2) BackupAll(*this);
-  RecordDataStamps(ini(), ProgramDir());
+  // Stamps left as they were make the next start rebuild the indexes: nothing to ask at the end.
+  (void)RecordDataStamps(ini(), ProgramDir());
   books_.End(*this);
   FreePrinter();
   SetMainWindow(nullptr);

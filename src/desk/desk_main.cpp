@@ -46,7 +46,8 @@ int RunDesk(Platform& platform, const DeskOptions& options) {
     // Running from elsewhere still works: every data file is named with its full path.
   }
   IniFile ini(platform.SettingsDir() + "quend.ini");
-  StoreProgramDir(ini, settings.programDir);
+  // Only the installer reads it; a file that cannot be written is told when a setting is saved.
+  (void)StoreProgramDir(ini, settings.programDir);
 
   int exitCode = 0;
   {

@@ -134,11 +134,14 @@ void DeskWindow::Destroying() {
   Rect r = NormalPlacement();
   IniFile& ini = app_.ini();
   {
+    // The window is going and nothing may wait for an answer now: a place that cannot be
+    // stored leaves the last stored one for the next start.
     IniFile::Batch batch(ini);
-    ini.WriteString("Quend-Position", "Left", std::to_string(r.left));
-    ini.WriteString("Quend-Position", "Top", std::to_string(r.top));
-    ini.WriteString("Quend-Position", "InFront",
-                    SystemMenuChecked(kSysImVordergrund) ? "Yes" : "No");
+    (void)ini.WriteString("Quend-Position", "Left", std::to_string(r.left));
+    (void)ini.WriteString("Quend-Position", "Top", std::to_string(r.top));
+    (void)ini.WriteString("Quend-Position", "InFront",
+                          SystemMenuChecked(kSysImVordergrund) ? "Yes" : "No");
+    (void)batch.End();
   }
   KillTimer(kDeskTimer);
 }

@@ -120,11 +120,8 @@ const FieldBindings<GeneralSettings>& GeneralSettingsFields() {
 }
 
 bool StoreSettings(Application& app, const GeneralSettings& settings) {
-  // The outer batch makes the file's replacement ours to see.
-  IniFile& ini = app.ini();
-  ini.BeginBatch();
-  SaveSettings(ini, settings);
-  return !ShowFileFailure(app.platform(), FileTask::kSaveSettings, ini.EndBatch());
+  return !ShowFileFailure(app.platform(), FileTask::kSaveSettings,
+                          SaveSettings(app.ini(), settings));
 }
 
 void RunGeneralSettingsDialog(DeskApplication& app) {

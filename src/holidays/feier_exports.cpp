@@ -23,7 +23,9 @@ quend::IniFile SettingsFile() {
 
 FEIER_EXPORT void INIT_FEIERTAG() {
   quend::IniFile ini = SettingsFile();
-  quend::InitHolidayDefaults(ini);
+  // The exports tell nothing: defaults not written are written at the next start, and until
+  // then a holiday without its date is no holiday.
+  (void)quend::InitHolidayDefaults(ini);
 }
 
 FEIER_EXPORT void READ_FEIERTAG_CACHE(const uint8_t* dateText, uint8_t* cache) {
@@ -41,7 +43,8 @@ FEIER_EXPORT void INIT_BUFFER(uint8_t* buffer) {
 FEIER_EXPORT void GET_BUFFER(const uint8_t* buffer) {
   if (!buffer) return;
   quend::IniFile ini = SettingsFile();
-  quend::StoreHolidayBuffer(ini, quend::HolidayBuffer::Decode(buffer));
+  // The desk reads the settings back through INIT_BUFFER to find a store that failed.
+  (void)quend::StoreHolidayBuffer(ini, quend::HolidayBuffer::Decode(buffer));
 }
 
 // The exports keep the signatures the desk program calls them with.

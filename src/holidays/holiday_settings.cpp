@@ -116,15 +116,19 @@ DateText YearLater(const DateText& today) {
 
 }  // namespace
 
-void InitHolidayDefaults(IniFile& ini) {
+FileResult InitHolidayDefaults(IniFile& ini) {
   IniFile::Batch batch(ini);
-  auto init = [&ini](const std::string& key, std::string_view value) {
-    if (ini.ReadString(kSection, key, "default", kDateLength) == "default")
-      ini.WriteString(kSection, key, value);
+  FileResult refused;
+  auto init = [&](const std::string& key, std::string_view value) {
+    if (ini.ReadString(kSection, key, "default", kDateLength) != "default") return;
+    FileResult r = ini.WriteString(kSection, key, value);
+    if (refused.ok()) refused = std::move(r);
   };
   for (const auto& d : kDefaults) init(d.key, d.value);
   init(UserKey(1), "        ");
   for (int n = 2; n <= HolidayBuffer::kUserDates; ++n) init(UserKey(n), "");
+  FileResult stored = batch.End();
+  return refused.ok() ? stored : refused;
 }
 
 HolidayCache ReadHolidayCache(const IniFile& ini, std::string_view date) {
@@ -170,21 +174,27 @@ HolidayBuffer InitHolidayBuffer(const IniFile& ini, const DateText& today) {
   return b;
 }
 
-void StoreHolidayBuffer(IniFile& ini, const HolidayBuffer& b) {
+FileResult StoreHolidayBuffer(IniFile& ini, const HolidayBuffer& b) {
   IniFile::Batch batch(ini);
+  FileResult refused;
+  auto write = [&](const std::string& key, std::string_view value) {
+    FileResult r = ini.WriteString(kSection, key, value);
+    if (refused.ok()) refused = std::move(r);
+  };
   for (int n = 1; n <= HolidayBuffer::kUserDates; ++n) {
-    ini.WriteString(kSection, UserKey(n), b.userDates[n - 1]);
-    ini.WriteString(kSection, UserNameKey(n), b.userNames[n - 1]);
-    ini.WriteString(kSection, UserStatusKey(n), std::to_string(b.Box(415 + n)));
+    write(UserKey(n), b.userDates[n - 1]);
+    write(UserNameKey(n), b.userNames[n - 1]);
+    write(UserStatusKey(n), std::to_string(b.Box(415 + n)));
   }
-  for (int box : kStatusOrder)
-    ini.WriteString(kSection, kStandard[box - 400].statusKey, std::to_string(b.Box(box)));
+  for (int box : kStatusOrder) write(kStandard[box - 400].statusKey, std::to_string(b.Box(box)));
   // The Buß- und Bettag date is the one standard date the dialog lets the user change; an
   // edit is kept rather than dropped. An unchanged field writes nothing, so a missing key is
   // not turned into an empty one.
   const char* bussKey = kStandard[kBussBettag].key;
   if (b.dates[kBussBettag] != ini.ReadString(kSection, bussKey, "", kDateLength))
-    ini.WriteString(kSection, bussKey, b.dates[kBussBettag]);
+    write(bussKey, b.dates[kBussBettag]);
+  FileResult stored = batch.End();
+  return refused.ok() ? stored : refused;
 }
 
 }  // namespace quend

@@ -41,7 +41,7 @@ class StagedFile {
   std::string temp_;  // empty once renamed
 };
 
-struct TransferResult {
+struct [[nodiscard]] TransferResult {
   TransferOutcome outcome = TransferOutcome::kDone;
   FileResult failure;
   std::shared_ptr<StagedFile> staged;  // with kDone from the Stage functions

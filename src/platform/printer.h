@@ -27,7 +27,7 @@ class Printout {
   virtual void PrintPage(Canvas& canvas, int page) = 0;
 };
 
-enum class PrintResult { kPrinted, kCancelled, kFailed };
+enum class [[nodiscard]] PrintResult { kPrinted, kCancelled, kFailed };
 
 // The message a printer shows when a printout could not be printed.
 constexpr const char* kPrintFailedText = "\rDer Ausdruck konnte nicht gedruckt werden.";

@@ -17,7 +17,7 @@ enum class FileOp : uint8_t {
   kReplace,  // writing a whole file anew (temporary file, flush, rename)
 };
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
   FileOp op = FileOp::kNone;
   std::string file;  // the path as the caller named it
   int err = 0;       // errno of the failed call

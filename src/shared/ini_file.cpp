@@ -200,7 +200,7 @@ IniFile::~IniFile() {
   // A batch left open still reaches the file.
   if (batchDepth_ > 0) {
     batchDepth_ = 1;
-    EndBatch();
+    (void)EndBatch();  // nothing is left to tell at the end of the object
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shared/file_positions.h"
@@ -38,13 +39,19 @@ class IniFile {
   FileResult EndBatch();
   class Batch {
    public:
-    explicit Batch(IniFile& ini) : ini_(ini) { ini_.BeginBatch(); }
-    ~Batch() { ini_.EndBatch(); }
+    explicit Batch(IniFile& ini) : ini_(&ini) { ini_->BeginBatch(); }
+    // Ends the batch now; the outermost one tells whether the file could be replaced.
+    FileResult End() {
+      IniFile* ini = std::exchange(ini_, nullptr);
+      return ini ? ini->EndBatch() : FileResult{};
+    }
+    // A batch not ended by End() still reaches the file, but its result has no one to go to.
+    ~Batch() { (void)End(); }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
    private:
-    IniFile& ini_;
+    IniFile* ini_;
   };
 
  private:

@@ -117,32 +117,39 @@ void LoadSettings(IniFile& ini, GeneralSettings& settings) {
   CheckIndexStamp(ini, settings.programDir, "kalend.dat", "kalindex.dat");
 }
 
-void SaveSettings(IniFile& ini, const GeneralSettings& settings) {
+FileResult SaveSettings(IniFile& ini, const GeneralSettings& settings) {
   IniFile::Batch batch(ini);
+  FileResult refused;  // a key the file could not take; the others are stored all the same
+  auto write = [&](const char* section, const char* key, std::string_view value) {
+    FileResult r = ini.WriteString(section, key, value);
+    if (refused.ok()) refused = std::move(r);
+  };
   int mode = 0;
   for (size_t i = 0; i < settings.backupChoice.size() && mode == 0; ++i)
     if (settings.backupChoice[i]) mode = static_cast<int>(i) + 1;
   if (mode == 0)
     mode = settings.backupMode >= 1 && settings.backupMode <= 6 ? settings.backupMode : 3;
-  ini.WriteString(kQuend, "Kopien", std::to_string(mode));
-  ini.WriteString(kQuend, "Kopienzeit", settings.intervalText);
-  ini.WriteString(kQuend, "Kopienanzahl", std::to_string(settings.passwordPrompt));
+  write(kQuend, "Kopien", std::to_string(mode));
+  write(kQuend, "Kopienzeit", settings.intervalText);
+  write(kQuend, "Kopienanzahl", std::to_string(settings.passwordPrompt));
   for (const StartKey& k : kStartKeys) {
     int choice = settings.StartChoice(k.group);
-    ini.WriteString(kQuend, k.key, std::to_string(choice == 0 ? 1 : choice));
+    write(kQuend, k.key, std::to_string(choice == 0 ? 1 : choice));
   }
-  ini.WriteString(kQuend, "Quend_V", "1.00");
-  ini.WriteString(kQuend, "Post_V", "1.00");
-  ini.WriteString(kQuend, "Kartei_V", "1.01");
-  ini.WriteString(kQuend, "Kalender_V", "1.00");
-  ini.WriteString(kQuend, "Bibo_V", "1.00");
-  ini.WriteString(kPosition, "Outfit", settings.outfit);
-  ini.WriteString(kQuend, "Wave-Datei", ResolvedSoundFile(settings));
-  ini.WriteString(kQuend, "Sound", std::to_string(settings.sound));
+  write(kQuend, "Quend_V", "1.00");
+  write(kQuend, "Post_V", "1.00");
+  write(kQuend, "Kartei_V", "1.01");
+  write(kQuend, "Kalender_V", "1.00");
+  write(kQuend, "Bibo_V", "1.00");
+  write(kPosition, "Outfit", settings.outfit);
+  write(kQuend, "Wave-Datei", ResolvedSoundFile(settings));
+  write(kQuend, "Sound", std::to_string(settings.sound));
+  FileResult stored = batch.End();
+  return refused.ok() ? stored : refused;
 }
 
-void StoreProgramDir(IniFile& ini, const std::string& programDir) {
-  ini.WriteString(kQuend, "EXE-Pfad", programDir);
+FileResult StoreProgramDir(IniFile& ini, const std::string& programDir) {
+  return ini.WriteString(kQuend, "EXE-Pfad", programDir);
 }
 
 std::string ReadIniList(const IniFile& ini, const std::string& section, const std::string& prefix,
@@ -252,12 +259,17 @@ void CheckIndexStamp(const IniFile& ini, const std::string& programDir, const st
   if (!keep) unlink((programDir + index).c_str());
 }
 
-void RecordDataStamps(IniFile& ini, const std::string& programDir) {
+FileResult RecordDataStamps(IniFile& ini, const std::string& programDir) {
   IniFile::Batch batch(ini);
+  FileResult refused;
   for (const char* name : kStampedFiles) {
     int32_t stamp = 0;
-    if (FileStamp(programDir + name, stamp)) ini.WriteString(kQuend, name, std::to_string(stamp));
+    if (!FileStamp(programDir + name, stamp)) continue;
+    FileResult r = ini.WriteString(kQuend, name, std::to_string(stamp));
+    if (refused.ok()) refused = std::move(r);
   }
+  FileResult stored = batch.End();
+  return refused.ok() ? stored : refused;
 }
 
 }  // namespace quend

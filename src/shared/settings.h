@@ -32,9 +32,11 @@ struct GeneralSettings {
 // Reads the general settings; programDir stays the running program's directory (never the
 // stored EXE-Pfad). Also checks the index stamps of kartei.dat and kalend.dat.
 void LoadSettings(IniFile& ini, GeneralSettings& settings);
-void SaveSettings(IniFile& ini, const GeneralSettings& settings);
+// Writes every general key with one replacement of the file (the enclosing batch's, when one
+// is open); failed when the file could not be read or replaced, and then it is as it was.
+FileResult SaveSettings(IniFile& ini, const GeneralSettings& settings);
 // [Quend] EXE-Pfad := the program directory.
-void StoreProgramDir(IniFile& ini, const std::string& programDir);
+FileResult StoreProgramDir(IniFile& ini, const std::string& programDir);
 
 // Pick lists ([Anrede] An1, An2, ...), stored in the DOS code page CP850.
 std::string ReadIniList(const IniFile& ini, const std::string& section, const std::string& prefix,
@@ -52,6 +54,6 @@ int32_t DosStamp(std::time_t time);
 bool FileStamp(const std::string& path, int32_t& stamp);
 void CheckIndexStamp(const IniFile& ini, const std::string& programDir, const std::string& data,
                      const std::string& index);
-void RecordDataStamps(IniFile& ini, const std::string& programDir);
+FileResult RecordDataStamps(IniFile& ini, const std::string& programDir);
 
 }  // namespace quend

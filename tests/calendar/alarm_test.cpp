@@ -10,6 +10,7 @@
 #include "calendar/day_check.h"
 #include "calendar/reminder_list.h"
 #include "calendar_layer_fixture.h"
+#include "support/file_faults.h"
 
 namespace quend {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(AlarmTest, DueAtItsMinuteNotBefore) {
 }
 
 TEST_F(AlarmTest, NochmalWithoutANumberWaitsTheProposedMinutesAndWithZeroComesAtOnce) {
-  ini.WriteString("Kalender", "Erinnerung", "7");
+  ASSERT_TRUE(ini.WriteString("Kalender", "Erinnerung", "7"));
   Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}}));
   SetClock(10, 5, 96, 8, 30);
   Start();
@@ -103,7 +104,7 @@ TEST_F(AlarmTest, NochmalWithoutANumberWaitsTheProposedMinutesAndWithZeroComesAt
   EXPECT_TRUE(layer.alarms().First().waiting);
   EXPECT_EQ(layer.alarms().First().alarmTime, "08:37");
   // A day written meanwhile keeps the waiting alarm and does not add it a second time.
-  layer.files().WriteDay(Day("11.05.96", {{"18:00", "Kino", ""}}));
+  ASSERT_TRUE(layer.files().WriteDay(Day("11.05.96", {{"18:00", "Kino", ""}})).ok());
   EXPECT_EQ(layer.alarms().size(), 2u);
   EXPECT_EQ(layer.alarms().First().alarmTime, "08:37");
 
@@ -271,8 +272,8 @@ TEST_F(AlarmTest, SoundOrBeep) {
 }
 
 TEST_F(AlarmTest, LeadTimesBeyondSixteenBitsAreClamped) {
-  ini.WriteString("Kalender", "Alarm_Weiss_d", "30");  // 43200 minutes
-  ini.WriteString("Kalender", "Alarm_Rot_min", "-5");  // reads as 65531
+  ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_Weiss_d", "30"));  // 43200 minutes
+  ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_Rot_min", "-5"));  // reads as 65531
   Start();
   EXPECT_EQ(layer.LeadTime(0), kMaxLeadTime);
   EXPECT_EQ(layer.LeadTime(3), kMaxLeadTime);
@@ -283,13 +284,32 @@ TEST_F(AlarmTest, ADayDeletedBeforeTheConfirmationIsNotWrittenAgain) {
   SetClock(10, 5, 96, 8, 30);
   Start();
   platform.OnModal("DLG_TERMINALARM", [this](ScriptedDialog& d) {
-    layer.files().WriteDay(Day("10.05.96", {}));
+    ASSERT_TRUE(layer.files().WriteDay(Day("10.05.96", {})).ok());
     d.Press(kAlarmOk);
   });
   Tick();
   IndexEntry entry;
   EXPECT_EQ(layer.files().index().Find("10.05.96", entry), -1);
   EXPECT_EQ(layer.alarms().size(), 0u);
+}
+
+TEST_F(AlarmTest, AConfirmationThatCannotBeStoredIsTold) {
+  Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}}));
+  SetClock(10, 5, 96, 8, 30);
+  Start();
+  test::FileFaults faults;
+  platform.OnModal("DLG_TERMINALARM", [&](ScriptedDialog& d) {
+    faults.FailAt(1, EIO, true);
+    d.Press(kAlarmOk);
+  });
+  Tick();
+  faults.StopAt(0);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_NE(platform.Messages()[0].text.find("KALEND.DAT"), std::string::npos);
+  EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kStop);
+  // Not stored: the alarm is still due.
+  EXPECT_EQ(OnDisk("10.05.96").slot(0).alarmDone, 0);
+  ASSERT_EQ(layer.alarms().size(), 1u);
 }
 
 TEST_F(AlarmTest, ReminderListAtTheFirstTickKeepsTheWindowOpen) {

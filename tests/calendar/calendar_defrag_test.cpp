@@ -100,7 +100,7 @@ TEST_F(CalendarDefragTest, OldDaysGoWithTheirNotesAndDeadRecordsGo) {
   ASSERT_EQ(files.WriteDay(Day("01.01.96", {}, {"heute"})).code(), 0);
   ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {})).code(), 0);
   ASSERT_EQ(files.WriteDay(Day("31.12.95", {}, {"alt"})).code(), 0);  // appended after 88.88.88
-  Run("01.01.96");
+  ASSERT_TRUE(Run("01.01.96").done());
   DayBuffer b = Read("01.01.96");
   EXPECT_EQ(b.lines[0], "heute");
   EXPECT_EQ(dir.Read(kMoreFile).size(), MoreRecord::kBytes);

@@ -336,16 +336,17 @@ TEST(ExtraLinesMapTest, StaysInStepWithEveryWrite) {
       test::FileFaults faults;
       if (fail) faults.FailAt(1 + rng() % 2, EIO, false);
       DayBuffer read = day;
+      // Both runs meet the same fault; what counts is that their files stay alike.
       switch (op) {
         case 0:
         case 1:
-          files.WriteExtraLines(day);
+          (void)files.WriteExtraLines(day);
           break;
         case 2:
-          files.DeleteExtraLines(day.date().view());
+          (void)files.DeleteExtraLines(day.date().view());
           break;
         case 3:
-          files.ReadExtraLines(read);
+          (void)files.ReadExtraLines(read);
           break;
         case 4: {  // another program adds a record
           MoreRecord r;
@@ -353,9 +354,10 @@ TEST(ExtraLinesMapTest, StaysInStepWithEveryWrite) {
           r.lines[0] = "von aussen";
           uint8_t raw[MoreRecord::kBytes];
           r.Encode(raw);
-          ReplaceFile(dir.File(kMoreFile),
-                      (dir.Exists(kMoreFile) ? dir.Read(kMoreFile) : "") +
-                          std::string(reinterpret_cast<const char*>(raw), MoreRecord::kBytes));
+          (void)ReplaceFile(
+              dir.File(kMoreFile),
+              (dir.Exists(kMoreFile) ? dir.Read(kMoreFile) : "") +
+                  std::string(reinterpret_cast<const char*>(raw), MoreRecord::kBytes));
           break;
         }
       }
@@ -370,8 +372,8 @@ TEST(ExtraLinesMapTest, StaysInStepWithEveryWrite) {
       DayBuffer a, b;
       a.SetDate(date);
       b.SetDate(date);
-      kept.ReadExtraLines(a);
-      CalendarFiles(scanned.path()).ReadExtraLines(b);
+      EXPECT_TRUE(kept.ReadExtraLines(a).ok());
+      EXPECT_TRUE(CalendarFiles(scanned.path()).ReadExtraLines(b).ok());
       for (size_t k = 0; k < a.lines.size(); ++k)
         ASSERT_EQ(a.lines[k], b.lines[k]) << "step " << step << " " << date;
     }

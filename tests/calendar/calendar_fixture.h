@@ -39,7 +39,7 @@ class CalendarDir {
   DayBuffer Read(const std::string& date) {
     DayBuffer b;
     b.SetDate(date);
-    files.ReadDay(b);
+    EXPECT_TRUE(files.ReadDay(b).ok());
     return b;
   }
 

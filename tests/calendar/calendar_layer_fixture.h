@@ -37,7 +37,7 @@ class CalendarLayerTest : public ::testing::Test {
   DayBuffer OnDisk(const std::string& date) {
     DayBuffer b;
     b.SetDate(date);
-    layer.files().ReadDay(b);
+    EXPECT_TRUE(layer.files().ReadDay(b).ok());
     return b;
   }
   int16_t Command(uint16_t code) {

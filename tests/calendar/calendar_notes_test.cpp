@@ -189,29 +189,30 @@ TEST(NoteFileMapTest, StaysInStepWithEveryWrite) {
     auto run = [&](NoteFile& notes, const test::TempDir& dir) {
       test::FileFaults faults;
       if (fail) faults.FailAt(1 + rng() % 3, EIO, false);
+      // Both runs meet the same fault; what counts is that their files stay alike.
       switch (op) {
         case 0:
         case 1:
-          notes.Store(a, text);
+          (void)notes.Store(a, text);
           break;
         case 2:
-          notes.Delete(std::vector<uint16_t>{a, b});
+          (void)notes.Delete(std::vector<uint16_t>{a, b});
           break;
         case 3:
-          notes.Copy(a, b);
+          (void)notes.Copy(a, b);
           break;
         case 4:
-          notes.Remove({a});
+          (void)notes.Remove({a});
           break;
         case 5:
-          notes.Compact();
+          (void)notes.Compact();
           break;
         case 6:
-          notes.Delete(a);
+          (void)notes.Delete(a);
           break;
         case 7:
-          ReplaceFile(dir.File(kNoteFile),
-                      (dir.Exists(kNoteFile) ? dir.Read(kNoteFile) : "") + outside);
+          (void)ReplaceFile(dir.File(kNoteFile),
+                            (dir.Exists(kNoteFile) ? dir.Read(kNoteFile) : "") + outside);
           break;
       }
     };

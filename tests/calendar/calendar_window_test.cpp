@@ -60,7 +60,7 @@ class CalendarWindowTest : public ::testing::Test {
   DayBuffer OnDisk(const std::string& date) {
     DayBuffer b;
     b.SetDate(date);
-    layer.files().ReadDay(b);
+    EXPECT_TRUE(layer.files().ReadDay(b).ok());
     return b;
   }
   int16_t Command(uint16_t code) {
@@ -518,11 +518,11 @@ TEST_F(CalendarWindowTest, TodayButtonSavesAndReopensAtToday) {
 }
 
 TEST_F(CalendarWindowTest, LayerReadsItsSettingsAndClearsItsRequests) {
-  ini.WriteString("Kalender", "Alarm_gruen_d", "1");
-  ini.WriteString("Kalender", "Alarm_gruen_h", "2");
-  ini.WriteString("Kalender", "Alarm_gruen_min", "3");
-  ini.WriteString("Kalender", "Erinnerung", "9");
-  ini.WriteString("Kalender", "Termindauer", "45");
+  ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_gruen_d", "1"));
+  ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_gruen_h", "2"));
+  ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_gruen_min", "3"));
+  ASSERT_TRUE(ini.WriteString("Kalender", "Erinnerung", "9"));
+  ASSERT_TRUE(ini.WriteString("Kalender", "Termindauer", "45"));
   Start();
   EXPECT_EQ(layer.LeadTime(0), 30u);
   EXPECT_EQ(layer.LeadTime(1), 1440u + 120u + 3u);

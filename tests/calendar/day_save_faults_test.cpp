@@ -81,7 +81,7 @@ std::vector<std::string> StateOnDisk(const std::string& dir) {
   for (const char* date : kDates) {
     DayBuffer b;
     b.SetDate(date);
-    files.ReadDay(b);
+    EXPECT_TRUE(files.ReadDay(b).ok());
     std::string s = std::string(date) + ":";
     for (const Appointment& a : b.record.appointments) {
       if (!a.Filled()) continue;

@@ -165,11 +165,15 @@ TEST(LineFilingFaultsTest, EveryStopAndFailureLeavesTheOldLinesOrTheNewWhole) {
         IndexEntry e;
         const bool marked = d.files.index().Find("18.05.96", e) == 0;
         EXPECT_TRUE(now == before || now == after) << label;
-        if (f.err != 0 && r.ok()) EXPECT_EQ(now, after) << label;
+        if (f.err != 0 && r.ok()) {
+          EXPECT_EQ(now, after) << label;
+        }
         if (f.err != 0 && !r.ok()) {
           // Told as failed: the index marks no new day.
           EXPECT_FALSE(marked) << label;
-          if (c.takenBack && !f.forGood) EXPECT_EQ(now, before) << label;
+          if (c.takenBack && !f.forGood) {
+            EXPECT_EQ(now, before) << label;
+          }
         }
         if (!hit) {
           EXPECT_TRUE(r.ok() && now == after) << label;

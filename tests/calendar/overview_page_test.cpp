@@ -105,7 +105,7 @@ TEST_F(OverviewTest, BarAcrossNoonIsSplitAndItsBubbleAnswersOverTheAfternoonPart
 }
 
 TEST_F(OverviewTest, StandardLengthPatternsByOrderAndTheBubbleOnlyOverTheActivePage) {
-  ini.WriteString("Kalender", "Termindauer", "60");
+  ASSERT_TRUE(ini.WriteString("Kalender", "Termindauer", "60"));
   Prepare(Day("10.01.96", {{"08:00", "a", "09:00", 0, 0},
                            {"09:00", "b", "10:00", 0, 1},
                            {"10:00", "c", "11:00", 0, 2},

@@ -58,7 +58,7 @@ class WindowTest : public ::testing::Test {
   DayBuffer OnDisk(const std::string& date) {
     DayBuffer b;
     b.SetDate(date);
-    layer.files().ReadDay(b);
+    EXPECT_TRUE(layer.files().ReadDay(b).ok());
     return b;
   }
   // A press, a move with the button held and a release.

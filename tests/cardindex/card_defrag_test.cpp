@@ -115,18 +115,20 @@ TEST_F(CardDefragTest, DueAfter30Days) {
       {"31.02.96", true}, {"1.4.96", true},    {"xx.yy.zz", true},
   };
   for (const auto& k : cases) {
-    if (k.stored) ini.WriteString("Quend", "Kartei-Defrag", k.stored);
+    if (k.stored) {
+      ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", k.stored));
+    }
     EXPECT_EQ(cards_.DefragmentDue(), k.due) << (k.stored ? k.stored : "default");
   }
 }
 
 TEST_F(CardDefragTest, StartDefragmentsWhenDue) {
   dir.Write("kartei.dat", CardBytes({MakeCard("Berg"), MakeCard("Adler")}));
-  ini.WriteString("Quend", "Kartei-Defrag", "11.04.96");  // 29 days
+  ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "11.04.96"));  // 29 days
   StartCardFile(app, cards_);
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"Berg", "Adler"}));
   cards_.CloseCardFile();
-  ini.WriteString("Quend", "Kartei-Defrag", "10.04.96");  // 30 days
+  ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "10.04.96"));  // 30 days
   StartCardFile(app, cards_);
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"Adler", "Berg"}));
   EXPECT_EQ(app.exchange().request, 13);
@@ -153,7 +155,7 @@ TEST_F(CardDefragTest, BusyExchangeRecordMakesTheListWait) {
 
 TEST_F(CardDefragTest, FailedWriteLeavesEverythingAsItWas) {
   TenWithThreeDeleted();
-  ini.WriteString("Quend", "Kartei-Defrag", "01.01.96");
+  ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "01.01.96"));
   std::string cardsBefore = dir.Read("kartei.dat"), notesBefore = dir.Read("bemerk.dat");
   std::vector<CardIndexEntry> entries = cards_.index().entries();
   {

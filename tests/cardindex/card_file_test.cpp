@@ -228,7 +228,7 @@ TEST_F(CardFileTest, ForeignCardFile) {
 TEST_F(CardFileTest, StartRestoresFromTheCopy) {
   dir.Write("kartei.bak", CardBytes(TenCards()));
   dir.Write("index.dat", "");  // belongs to the lost file
-  ini.WriteString("Quend", "Kartei-Defrag", "09.05.96");
+  ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
   cards_.OpenCardFile();
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
@@ -240,7 +240,7 @@ TEST_F(CardFileTest, StartRestoresFromTheCopy) {
 }
 
 TEST_F(CardFileTest, StartWithoutFileOrCopy) {
-  ini.WriteString("Quend", "Kartei-Defrag", "09.05.96");
+  ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
   cards_.OpenCardFile();
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
                                 "KARTEI.DAT und Sicherheitskopie nicht gefunden\rNeue Datei wird "
@@ -250,7 +250,7 @@ TEST_F(CardFileTest, StartWithoutFileOrCopy) {
 }
 
 TEST_F(CardFileTest, StartRestoresTheNotesFromTheirCopy) {
-  ini.WriteString("Quend", "Kartei-Defrag", "09.05.96");
+  ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
   dir.Write("kartei.dat", "");
   dir.Write("bemerk.bak", std::string(kNoteChunkSize, '\x01'));
   cards_.OpenCardFile();
@@ -267,7 +267,7 @@ TEST_F(CardFileTest, ShutdownAndStartKeepTheIndex) {
   cards_.CloseCardFile();
   EXPECT_EQ(cards_.EntryCount(), 0);
   EXPECT_EQ(dir.Read("index.dat").size(), 10 * kCardIndexEntrySize);
-  ini.WriteString("Quend", "Kartei-Defrag", "09.05.96");
+  ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
   cards_.OpenCardFile();
   EXPECT_EQ(cards_.index().entries(), entries);
   EXPECT_FALSE(dir.Exists("index.dat"));  // a crash from now on rebuilds it
@@ -281,7 +281,7 @@ class FullIndexTest : public CardFixture {
     std::vector<CardRecord> v(kIndexSlots, MakeCard("Berg"));
     for (int k : deleted) v[static_cast<size_t>(k)].inUse = 0;
     StoreCards(v);
-    ini.WriteString("Quend", "Kartei-Defrag", "09.05.96");
+    ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
   }
   const std::vector<std::string> kFullMessages = {"Maximale Anzahl von Einträgen erreicht."_ansi,
                                                   "Nach Defragmentieren der Datei nocheinmal "

@@ -244,6 +244,7 @@ TEST(CardNotesMapTest, StaysInStepWithEveryWrite) {
     auto run = [&](CardNotes& notes, const test::TempDir& dir) {
       test::FileFaults faults;
       if (fail) faults.FailAt(1 + rng() % 3, EIO, false);
+      // Both runs meet the same fault; what counts is that their files stay alike.
       switch (op) {
         case 0:
         case 1: {
@@ -258,17 +259,17 @@ TEST(CardNotesMapTest, StaysInStepWithEveryWrite) {
           notes.noteText = text;
           notes.state = NoteState::kEdited;
           NoteSave save;
-          notes.WriteNote(card, index, 0, save);
+          (void)notes.WriteNote(card, index, 0, save);
           break;
         }
         case 2:
-          notes.FreeNote(a);
+          (void)notes.FreeNote(a);
           break;
         case 3:
-          notes.CompactNotes();
+          (void)notes.CompactNotes();
           break;
         case 4:
-          notes.CompactNotes(&keep);
+          (void)notes.CompactNotes(&keep);
           break;
         case 5: {  // another program appends a chunk
           NoteChunk c;
@@ -276,9 +277,9 @@ TEST(CardNotesMapTest, StaysInStepWithEveryWrite) {
           c.text = "von aussen";
           uint8_t raw[kNoteChunkSize];
           EncodeChunk(c, raw);
-          ReplaceFile(dir.File("bemerk.dat"),
-                      (dir.Exists("bemerk.dat") ? dir.Read("bemerk.dat") : "") +
-                          std::string(reinterpret_cast<const char*>(raw), kNoteChunkSize));
+          (void)ReplaceFile(dir.File("bemerk.dat"),
+                            (dir.Exists("bemerk.dat") ? dir.Read("bemerk.dat") : "") +
+                                std::string(reinterpret_cast<const char*>(raw), kNoteChunkSize));
           break;
         }
       }

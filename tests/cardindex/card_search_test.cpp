@@ -212,7 +212,7 @@ TEST_F(CardSearchTest, TheCardPassTestsEveryFieldAndPassesDeletedCards) {
   CardRecord c = MakeCard("Cramer");
   c.email = "cramer@example.de";
   StoreCards({a, b, c});
-  cards_.DeleteCard(2);
+  ASSERT_EQ(cards_.DeleteCard(2).status, CardStatus::kFound);
   CardRecord mail;
   mail.email = "*@example.de";
   EXPECT_EQ(Search(CardSearchKind::kSuchen, mail), (NameList{"Adam", "Cramer"}));
@@ -317,11 +317,11 @@ TEST_F(CardSearchTest, TheHitsSteerVorAndZurueckUpToTheirEnds) {
   EXPECT_EQ(platform.beeps, 0);
 
   // A hit deleted behind the window's back is passed; at the end the shown card stays.
-  cards_.DeleteCard(2);
+  ASSERT_EQ(cards_.DeleteCard(2).status, CardStatus::kFound);
   Page1().Press(kIdCardVor);
   EXPECT_EQ(Page1().Text(kIdName), "Meier");
-  cards_.DeleteCard(4);
-  cards_.DeleteCard(5);
+  ASSERT_EQ(cards_.DeleteCard(4).status, CardStatus::kFound);
+  ASSERT_EQ(cards_.DeleteCard(5).status, CardStatus::kFound);
   Page1().Press(kIdCardVor);
   EXPECT_EQ(Page1().Text(kIdName), "Meier");
   EXPECT_EQ(platform.beeps, 1);
@@ -360,7 +360,7 @@ TEST_F(CardSearchTest, SixteenHitsGoToTheOverviewFifteenToTheList) {
   PickIn("DLG_CSEBOX", 14);
   SearchByName("?er");  // 16 hits again
   EXPECT_EQ(platform.ModalsRun().back(), "DLG_KARTEIUEBERSICHT");
-  cards_.DeleteCard(1);
+  ASSERT_EQ(cards_.DeleteCard(1).status, CardStatus::kFound);
   Command(kCloseRequest);
   SearchByName("?er");  // 15 hits
   EXPECT_EQ(platform.ModalsRun().back(), "DLG_CSEBOX");

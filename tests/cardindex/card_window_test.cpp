@@ -78,11 +78,11 @@ TEST(CardHitsTest, NextHitStaysOnTheHitsAndAtTheirEnds) {
 }
 
 TEST_F(CardWindowTest, BrowsingOpensOnTheFirstCardInUseWithCounterAndSortedPickLists) {
-  ini.WriteString("Anrede", "An1", "Herr");
-  ini.WriteString("Anrede", "An2", "Frau");
-  ini.WriteString("Anrede", "An3", "Herr");
+  ASSERT_TRUE(ini.WriteString("Anrede", "An1", "Herr"));
+  ASSERT_TRUE(ini.WriteString("Anrede", "An2", "Frau"));
+  ASSERT_TRUE(ini.WriteString("Anrede", "An3", "Herr"));
   StoreCards({MakeCard("Adam"), MakeCard("Berg")});
-  cards_.DeleteCard(1);
+  ASSERT_EQ(cards_.DeleteCard(1).status, CardStatus::kFound);
   Browse();
   EXPECT_EQ(Page1().Text(kIdName), "Berg");
   EXPECT_EQ(Counter(), "0002 / 0002");
@@ -221,7 +221,7 @@ TEST_F(CardWindowTest, LetterButtonsFindTheFirstCardOfTheLetterAndPassDeletedCar
     EXPECT_EQ(Page1().Text(kIdName), c.name) << c.button;
   }
   // With the last card deleted a letter past it lands on the card before.
-  cards_.DeleteCard(2);
+  ASSERT_EQ(cards_.DeleteCard(2).status, CardStatus::kFound);
   Page1().Press(312);
   EXPECT_EQ(Page1().Text(kIdName), "Bauer");
   EXPECT_EQ(window().ShownPosition(), 1);
@@ -229,7 +229,7 @@ TEST_F(CardWindowTest, LetterButtonsFindTheFirstCardOfTheLetterAndPassDeletedCar
 
 TEST_F(CardWindowTest, VorAndZurueckPassDeletedCardsAndBeepAtTheEnds) {
   StoreCards({MakeCard("Adam"), MakeCard("Berg"), MakeCard("Cramer")});
-  cards_.DeleteCard(2);
+  ASSERT_EQ(cards_.DeleteCard(2).status, CardStatus::kFound);
   Browse();
   Page1().Press(kIdCardVor);
   EXPECT_EQ(Page1().Text(kIdName), "Cramer");
@@ -288,7 +288,7 @@ TEST_F(CardWindowTest, ANoteOnlyChangeAsksTheSaveQuestion) {
 }
 
 TEST_F(CardWindowTest, NewPickValuesReachQuendIniSortedAndOnce) {
-  ini.WriteString("Titel", "Ti1", "Prof.");
+  ASSERT_TRUE(ini.WriteString("Titel", "Ti1", "Prof."));
   StoreCards({MakeCard("Adam"), MakeCard("Berg")});
   Browse();
   Page1().Fill(kIdTitel, "Dr.");
@@ -498,7 +498,7 @@ TEST_F(CardWindowTest, WhileTheProgramIsEndedTheCardIsStoredWithoutTheQuestion) 
 TEST_F(CardWindowTest, TheListOfAllCardsOpensTheCardChosen) {
   StoreCards(
       {MakeCard("Meier", "Anna", "Stadtwerke"), MakeCard("", "", "Acme GmbH"), MakeCard("Berg")});
-  cards_.DeleteCard(2);
+  ASSERT_EQ(cards_.DeleteCard(2).status, CardStatus::kFound);
   std::vector<std::string> shown;
   platform.OnModal("DLG_CSEBOX", [&shown](ScriptedDialog& d) {
     shown = d.dialog().ListItems(kResultListBox);

@@ -52,7 +52,7 @@ class BookExchangeTest : public DeskFixture {
   static std::string ExtraLines(WatchedDesk& app, const char* date) {
     DayBuffer day;
     day.SetDate(date);
-    app.calendar.files().ReadDay(day);
+    EXPECT_TRUE(app.calendar.files().ReadDay(day).ok());
     std::string all;
     for (const auto& line : day.lines) all += std::string(line.view()) + "|";
     return all;

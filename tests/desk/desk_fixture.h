@@ -73,7 +73,7 @@ class DeskFixture : public ::testing::Test {
   }
   void Store(const char* section, const char* key, const char* value) {
     IniFile ini(Ini());
-    ini.WriteString(section, key, value);
+    ASSERT_TRUE(ini.WriteString(section, key, value));
   }
 
   // Runs the whole program; the session acts while the message loop runs and ends it by

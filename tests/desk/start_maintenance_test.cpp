@@ -30,7 +30,7 @@ class StartMaintenanceTest : public DeskFixture {
       card.vorname = "Hans";
       card.geb = "20.05.60";
       ASSERT_TRUE(app.cardIndex.cards()->WriteCard(0, card).file.ok());
-      ASSERT_EQ(app.calendar.files().WriteDay(Day("12.05.96", {{"10:00", "Zahnarzt"}})).code(),
+      ASSERT_EQ(app.calendar.files().WriteDay(Day("12.05.96", {{"10:00", "Zahnarzt", ""}})).code(),
                 kDayDone);
     });
     // A free record that only a defragmentation takes away.
@@ -45,7 +45,7 @@ class StartMaintenanceTest : public DeskFixture {
   static std::string ExtraLines(WatchedDesk& app, const char* date) {
     DayBuffer day;
     day.SetDate(date);
-    app.calendar.files().ReadDay(day);
+    EXPECT_TRUE(app.calendar.files().ReadDay(day).ok());
     std::string all;
     for (const auto& line : day.lines) all += std::string(line.view()) + "|";
     return all;

@@ -151,6 +151,21 @@ TEST_F(HolidayBindingTest, SavedDialogReachesIsHolidayAtOnce) {
   EXPECT_TRUE(platform.Messages().empty());
 }
 
+TEST_F(HolidayBindingTest, OuterBlanksTheSettingsFileDropsAreNoFailedSave) {
+  InstallLibrary();
+  calendar.Start(app);
+  platform.OnModal("DLG_FEIERTAGE", [](ScriptedDialog& d) {
+    d.Fill(300, " Nikolaus ");
+    d.Fill(350, "06.12.XX ");
+    d.Press(kHolidaySichern);
+    EXPECT_TRUE(d.Ended());
+  });
+  calendar.HolidayDialog(app);
+  EXPECT_TRUE(platform.Messages().empty());
+  EXPECT_EQ(Read("Datum_Name_1"), "Nikolaus");
+  EXPECT_EQ(Read("Datum_1"), "06.12.XX");
+}
+
 TEST_F(HolidayBindingTest, AbbruchStoresNothing) {
   InstallLibrary();
   calendar.Start(app);

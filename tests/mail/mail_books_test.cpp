@@ -31,7 +31,7 @@ TEST_F(MailBooksTest, FirstStartMakesThisYearsBooksAndNamesThemInTheSettings) {
 }
 
 TEST_F(MailBooksTest, ABookOfAnEarlierYearStaysCurrent) {
-  ini.WriteString("Quend", "Postein_File", "poe1995.dat");
+  ASSERT_TRUE(ini.WriteString("Quend", "Postein_File", "poe1995.dat"));
   dir.Write("poe1995.dat", MailBytes({MakeMail("Alt")}));
   mail.Start();
   EXPECT_EQ(Ini("Postein_File"), "poe1995.dat");
@@ -55,7 +55,7 @@ TEST_F(MailBooksTest, ANameThatIsNoMailBookGivesThisYearsBook) {
   for (const char* bad :
        {"../poe1996.d", "kartei.dat", "poa1996.dat", "poe96.dat", "Poe1996.dat"}) {
     SCOPED_TRACE(bad);
-    ini.WriteString("Quend", "Postein_File", bad);
+    ASSERT_TRUE(ini.WriteString("Quend", "Postein_File", bad));
     dir.Write("poe1996.dat", "");
     dir.Write("poa1996.dat", "");
     platform.ClearMessages();

@@ -96,8 +96,9 @@ TEST_F(BackupTest, FileListFollowsTheTableWithTheMailBooksFromTheSettings) {
   };
   EXPECT_EQ(names(BackupFileList(ini)), names(expected)) << "literal defaults without keys";
 
-  ini.WriteString("Quend", "Postein_File", "poe1997.dat");
-  ini.WriteString("Quend", "Postaus_File", "poa1997.datXYZ");  // cut at 12: no book's name
+  ASSERT_TRUE(ini.WriteString("Quend", "Postein_File", "poe1997.dat"));
+  // Cut at 12: no book's name.
+  ASSERT_TRUE(ini.WriteString("Quend", "Postaus_File", "poa1997.datXYZ"));
   expected[5].dataName = "poe1997.dat";
   expected[6].dataName = "";
   EXPECT_EQ(names(BackupFileList(ini)), names(expected));

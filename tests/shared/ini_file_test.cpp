@@ -198,6 +198,14 @@ TEST_F(IniFileTest, FailedReplacementNamesTheFileAndLeavesTheOldOne) {
   nowhere.BeginBatch();
   EXPECT_TRUE(nowhere.WriteString("Quend", "Kopien", "3"));
   EXPECT_FALSE(nowhere.EndBatch());
+  {
+    IniFile::Batch outer(nowhere);
+    EXPECT_TRUE(nowhere.WriteString("Quend", "Kopien", "3"));
+    IniFile::Batch inner(nowhere);
+    EXPECT_TRUE(inner.End()) << "the outermost batch tells";
+    EXPECT_EQ(outer.End().file, nowhere.path());
+    EXPECT_TRUE(outer.End()) << "a batch ends once";
+  }
   EXPECT_EQ(dir.Read("ordner"), "kein Ordner");
 
   // A full disk while the old file exists.

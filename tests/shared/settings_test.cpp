@@ -56,9 +56,9 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, FirstStartWritesEveryGeneralKeyWithItsDefault) {
-  StoreProgramDir(ini, prog.path());
+  ASSERT_TRUE(StoreProgramDir(ini, prog.path()));
   LoadSettings(ini, settings);
-  SaveSettings(ini, settings);
+  ASSERT_TRUE(SaveSettings(ini, settings));
   EXPECT_EQ(IniText(), WithProgramDir("[Quend]\n"
                                       "EXE-Pfad=<prog>\n"
                                       "Kopien=3\n"
@@ -114,7 +114,7 @@ TEST_F(SettingsTest, LoadReadsStoredValuesAndSaveWritesThemBack) {
   EXPECT_EQ(settings.sound, 1);
 
   settings.startMatrix[2] = {false, true, false};
-  SaveSettings(ini, settings);
+  ASSERT_TRUE(SaveSettings(ini, settings));
   EXPECT_EQ(Quend("Kartei"), "2");
   EXPECT_EQ(Quend("Kalender"), "3");
   EXPECT_EQ(Quend("Kopien"), "5");
@@ -169,7 +169,7 @@ TEST_F(SettingsTest, NonNumericIntervalReadsAsThirtyMinutes) {
     EXPECT_EQ(settings.intervalText, c.text) << c.value;
     EXPECT_EQ(settings.interval, c.interval) << c.value;
   }
-  SaveSettings(ini, settings);
+  ASSERT_TRUE(SaveSettings(ini, settings));
   EXPECT_EQ(Quend("Kopienzeit"), "007");
 }
 
@@ -177,7 +177,7 @@ TEST_F(SettingsTest, DefaultSoundFileIsTheAlarmInTheProgramDirectory) {
   WriteIni("[Quend]\nWave-Datei=default\n");
   LoadSettings(ini, settings);
   EXPECT_EQ(settings.soundFile, prog.path() + "alarm.wav");
-  SaveSettings(ini, settings);
+  ASSERT_TRUE(SaveSettings(ini, settings));
   EXPECT_EQ(Quend("Wave-Datei"), prog.path() + "alarm.wav");
 }
 
@@ -285,7 +285,7 @@ TEST_F(IndexStampTest, StampsRecordedAtTheEndKeepTheIndexesOfUnchangedFiles) {
   WriteDataFile("kartei.dat", when);
   WriteDataFile("kalend.dat", when);
   WriteIni("[Quend]\nkalend.dat=123\n");
-  RecordDataStamps(ini, prog.path());
+  ASSERT_TRUE(RecordDataStamps(ini, prog.path()));
   EXPECT_EQ(Quend("kartei.dat"), std::to_string(Stamp()));
   EXPECT_EQ(Quend("kalend.dat"), std::to_string(Stamp()));
 
@@ -299,7 +299,7 @@ TEST_F(IndexStampTest, StampsRecordedAtTheEndKeepTheIndexesOfUnchangedFiles) {
 
   // A file missing at the end leaves its stamp as it was.
   unlink(prog.File("kalend.dat").c_str());
-  RecordDataStamps(ini, prog.path());
+  ASSERT_TRUE(RecordDataStamps(ini, prog.path()));
   EXPECT_EQ(Quend("kalend.dat"), std::to_string(Stamp()));
 }
 

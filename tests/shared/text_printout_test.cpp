@@ -154,8 +154,8 @@ TEST_F(PrintFixture, TheApplicationOwnsOnePrinterObject) {
   EXPECT_EQ(platform.printersAlive, 1);
   Printer* first = app.printer();
   TextLines lines = Numbered(3);
-  Print(lines);
-  Print(lines);
+  EXPECT_EQ(Print(lines), PrintResult::kPrinted);
+  EXPECT_EQ(Print(lines), PrintResult::kPrinted);
   EXPECT_EQ(app.printer(), first);
   EXPECT_EQ(platform.printed.size(), 2u);
   app.FreePrinter();

@@ -505,6 +505,11 @@ int ScriptedDialog::Focused() const {
   return p ? p->focus() : 0;
 }
 
+bool ScriptedDialog::Ended() const {
+  auto* p = dynamic_cast<ScriptedPeer*>(dialog_.peer());
+  return !p || p->ended();
+}
+
 void ScriptedDialog::DoubleClick(int id, int index) {
   if (Gone()) return;
   Select(id, index);

@@ -140,6 +140,8 @@ class ScriptedDialog {
   bool Shown() const { return dialog_.IsShown(); }
   bool Captured() const;  // the window holds the mouse capture
   int Focused() const;    // the control that has the focus, 0 when none
+  // Closed by its own code; a modal window stays open until its script returns all the same.
+  bool Ended() const;
 
  private:
   Dialog& dialog_;
