@@ -68,7 +68,7 @@ class CardWindowQtTest : public ::testing::Test {
 
 TEST_F(CardWindowQtTest, ACardTypedSavedAndShownOnBothPages) {
   dir.Write("kartei.dat", "");
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
   int16_t result = 0;
@@ -139,7 +139,7 @@ class CardKeysTest : public CardWindowQtTest {
     return std::string(r.vorname.view());
   }
 
-  CardFile cards{app, dir.path()};
+  CardFile cards{app.ProgramDir(), dir.path()};
   CardCommands commands{app, cards};
 };
 
@@ -198,7 +198,7 @@ TEST_F(CardWindowQtTest, ARequestIsAnsweredWithTheCardPickedInTheList) {
   EncodeCard(a, raw);
   EncodeCard(b, raw + kCardRecordSize);
   dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
 
@@ -240,7 +240,7 @@ TEST_F(CardWindowQtTest, ADefragmentationFromTheDeskEndsTheRequestsListAndTheReq
   EncodeCard(christ, raw + 2 * kCardRecordSize);
   EncodeCard(dorn, raw + 3 * kCardRecordSize);
   dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
   Dialog desk(TestPlatform(), DeskTemplate(DeskOutfit::kNormal), nullptr,
@@ -312,7 +312,7 @@ TEST_F(CardWindowQtTest, TheSearchFormFindsTheCardTypedAndItsAddressGoesToTheCli
   EncodeCard(a, raw);
   EncodeCard(b, raw + kCardRecordSize);
   dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
   int16_t result = 0;
