@@ -16,7 +16,6 @@
 namespace quend {
 namespace {
 
-
 std::string Word(std::mt19937& rng, size_t min, size_t max) {
   return bench::BenchWord(rng, min, max);
 }

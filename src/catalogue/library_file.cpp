@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace quend {
 
 LibraryFile::LibraryFile(const std::string& programDir)

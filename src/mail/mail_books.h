@@ -20,7 +20,7 @@ inline constexpr uint32_t kMailSearchLimit = 5000;
 
 // A settings key's book name as the start found it.
 struct MailBookChoice {
-  std::string setting;  // the name the key holds
+  std::string setting;   // the name the key holds
   bool invalid = false;  // no mail book's name of its kind: this year's book is used instead
   // The book in use is this year's: the key is to name it (a missing key, an invalid one). A
   // key naming another book keeps it from one year to the next.

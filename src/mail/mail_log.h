@@ -7,8 +7,8 @@
 #include <string>
 
 #include "mail/mail_books.h"
-#include "mail/mail_settings.h"
 #include "mail/mail_dialogs.h"
+#include "mail/mail_settings.h"
 #include "platform/dialog.h"
 #include "shared/address_block.h"
 #include "shared/application.h"
