@@ -14,6 +14,7 @@
 #include "full_size_data.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_bench_main.h"
+#include "shared/application.h"
 #include "shared/card_overview.h"
 #include "shared/result_list.h"
 #include "shared/save_file.h"
@@ -31,7 +32,7 @@ struct Book {
     settings.programDir = dir;
     ini = std::make_unique<IniFile>(dir + "quend.ini");
     app = std::make_unique<Application>(*platform, *ini, settings);
-    cards = std::make_unique<CardFile>(*app, dir);
+    cards = std::make_unique<CardFile>(app->ProgramDir(), dir);
     std::mt19937 rng(5);
     std::string records;
     uint8_t raw[kCardRecordSize];

@@ -17,8 +17,6 @@ namespace quend {
 namespace {
 using quend::bench::Require;
 
-using QuietPlatform = bench::QuietPlatform;
-
 std::string Word(std::mt19937& rng, size_t min, size_t max) {
   return bench::BenchWord(rng, min, max);
 }
@@ -33,11 +31,7 @@ struct Book {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quend-cards-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) abort();
     dir = tmpl + "/";
-    platform.dir = dir;
-    settings.programDir = dir;
-    ini = std::make_unique<IniFile>(dir + "quend.ini");
-    app = std::make_unique<Application>(platform, *ini, settings);
-    cards = std::make_unique<CardFile>(*app, dir);
+    cards = std::make_unique<CardFile>(dir, dir);
   }
   ~Book() { std::filesystem::remove_all(dir); }
 
@@ -49,10 +43,6 @@ struct Book {
   }
 
   std::string dir;
-  QuietPlatform platform;
-  GeneralSettings settings;
-  std::unique_ptr<IniFile> ini;
-  std::unique_ptr<Application> app;
   std::unique_ptr<CardFile> cards;
 };
 
@@ -192,7 +182,7 @@ void BM_DefragmentCards(benchmark::State& state) {
     state.PauseTiming();
     book.Fill();
     state.ResumeTiming();
-    if (!book.cards->DefragmentCards().done()) state.SkipWithError("defragmentation failed");
+    if (!book.cards->Defragment().done()) state.SkipWithError("defragmentation failed");
   }
   if (book.cards->EntryCount() != kIndexSlots - FullSize().deleted)
     state.SkipWithError("wrong entry count");

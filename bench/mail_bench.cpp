@@ -27,7 +27,6 @@ QtPlatform* qt = nullptr;
 // A program directory whose incoming book of 1996 holds kLetters letters.
 struct Book {
   Book() {
-    dir = bench::BenchFolder("quend-mail");
     settings.programDir = dir;
     std::mt19937 rng(7);
     static const char* names[] = {"Müller"_ansi, "Meier", "Schmidt", "Schulze", "Becker", "Wagner"};
@@ -53,11 +52,11 @@ struct Book {
   }
   ~Book() { std::filesystem::remove_all(dir); }
 
-  std::string dir;
+  std::string dir = bench::BenchFolder("quend-mail");
   IniFile ini{std::filesystem::temp_directory_path() / "quend-mail-bench.ini"};
   GeneralSettings settings;
   Application app{*qt, ini, settings};
-  MailBooks books{app};
+  MailBooks books{dir, qt->clock()};
 };
 
 Book& TheBook() {

@@ -134,13 +134,7 @@ class Installation {
     days_ = bench::FullSizeCalendar(first, true);
     LayData();
     // The indexes an orderly end leaves, and the stamps that let the next start take them.
-    bench::QuietPlatform quiet;
-    quiet.dir = dir_;
-    IniFile ini(config_ + "quend.ini");
-    GeneralSettings settings;
-    settings.programDir = dir_;
-    Application app(quiet, ini, settings);
-    CardFile cards(app, dir_);
+    CardFile cards(dir_, dir_);
     cards.BuildIndex(1);
     Require(cards.SaveIndex());
     CalendarFiles calendar(dir_);

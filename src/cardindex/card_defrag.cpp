@@ -35,20 +35,11 @@ std::string BirthdayLine(const CardRecord& card) {
   return line;
 }
 
-bool CardFile::DefragmentDue() const {
-  std::string last = app_.ini().ReadString("Quend", "Kartei-Defrag", "default", 8);
+bool CardDefragmentDue(std::string_view last, std::string_view today) {
   // "default" and anything that is not a date alike: a damaged key must not stop the
   // defragmentation for good.
   if (last == "default" || !IsDateText(last)) return true;
-  return DayDistance(last, TodayText(app_.platform().clock())) < -29;
-}
-
-CardDefragResult CardFile::DefragmentCards() {
-  Platform& p = app_.platform();
-  p.SetCursor(CursorShape::kClock);
-  CardDefragResult result = Defragment();
-  p.SetCursor(CursorShape::kArrow);
-  return result;
+  return DayDistance(last, today) < -29;
 }
 
 CardDefragResult CardFile::Defragment() {
@@ -110,30 +101,9 @@ CardDefragResult CardFile::Defragment() {
   else
     IndexRecords(reinterpret_cast<const uint8_t*>(cards.data()),
                  static_cast<uint32_t>(cards.size() / kCardRecordSize));
-  // A date that cannot be stored makes the pass due again at the next start, which is harmless.
-  (void)app_.ini().WriteString("Quend", "Kartei-Defrag", TodayText(app_.platform().clock()).view());
-  if (result.birthdays.ok()) PostBirthdayRequest();
+  // The calendar is asked to read only a list that is whole.
+  if (result.birthdays.ok()) birthdayListWaiting_ = true;
   return result;
-}
-
-void CardFile::PostBirthdayRequest() {
-  ExchangeRecord& r = app_.exchange();
-  // The record holds one request at a time; one that waits for its book (an address for the
-  // mail log, say) must not be overwritten. The list follows on the first empty record.
-  if (r.addressee != kExchangeNobody) {
-    birthdayRequestWaiting_ = true;
-    return;
-  }
-  birthdayRequestWaiting_ = false;
-  ClearExchange(r);
-  r.addressee = kExchangeCalendar;
-  r.sender = kExchangeCardIndex;
-  r.request = 13;
-}
-
-void CardFile::OfferBirthdayRequest(ExchangeRecord& record) {
-  if (birthdayRequestWaiting_ && record.addressee == kExchangeNobody && &record == &app_.exchange())
-    PostBirthdayRequest();
 }
 
 }  // namespace quend

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "shared/backup.h"
 #include "shared/record_file.h"
 
 namespace quend {
@@ -20,12 +19,12 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-CardFile::CardFile(Application& app, std::string birthdayDir)
-    : app_(app),
-      cardPath_(app.ProgramDir() + "kartei.dat"),
-      indexPath_(app.ProgramDir() + "index.dat"),
+CardFile::CardFile(const std::string& programDir, std::string birthdayDir)
+    : programDir_(programDir),
+      cardPath_(programDir + "kartei.dat"),
+      indexPath_(programDir + "index.dat"),
       birthdayDir_(std::move(birthdayDir)),
-      notes_(app.ProgramDir() + "bemerk.dat") {}
+      notes_(programDir + "bemerk.dat") {}
 
 uint32_t CardFile::CardCount() const {
   uint32_t count = 0;
@@ -33,25 +32,22 @@ uint32_t CardFile::CardCount() const {
   return count;
 }
 
-bool CardFile::OpenCardFile() {
-  Recovery cards =
-      RestoreDataFile(app_, "kartei.dat", "kartei.bak", RecoveryMessages("KARTEI.DAT"));
+CardOpenResult CardFile::OpenCardFile() {
+  CardOpenResult result;
+  result.cards = RecoverDataFile(cardPath_, programDir_ + "kartei.bak");
   // A restored or new file does not fit the saved index.
-  if (cards == Recovery::kRestored || cards == Recovery::kCreated) unlink(indexPath_.c_str());
+  if (result.cards.changed()) unlink(indexPath_.c_str());
   // The notes come back from their copy too; without a copy the file is created by the first
   // note, as ever.
-  if (!FileExists(notes_.path()) && FileExists(app_.ProgramDir() + "bemerk.bak")) {
-    RecoveryTexts texts = RecoveryMessages("BEMERK.DAT");
-    texts.creating.clear();
-    RestoreDataFile(app_, "bemerk.dat", "bemerk.bak", texts);
-  }
+  if (!FileExists(notes_.path()) && FileExists(programDir_ + "bemerk.bak"))
+    result.notes = RecoverDataFile(notes_.path(), programDir_ + "bemerk.bak");
   BuildIndex(0);
   // Until the next orderly end the index lives in memory only: a crash makes the next start
   // rebuild it.
   unlink(indexPath_.c_str());
   notes_.Reset();
   notes_.noteNumber = notes_.shownNoteNumber = 0;
-  return cards != Recovery::kFailed;
+  return result;
 }
 
 void CardFile::CloseCardFile() {

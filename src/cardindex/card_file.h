@@ -1,14 +1,17 @@
 #pragma once
 // The card index's files: kartei.dat with its index in memory, index.dat between an orderly end
 // and the next start, the notes, and the defragmentation with the birthday list. Every
-// operation opens and closes the files it needs.
+// operation opens and closes the files it needs. The store shows nothing, asks nothing and
+// touches neither the settings nor the exchange record: its layer (card_index_layer.h) does.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cardindex/card_index.h"
 #include "cardindex/card_notes.h"
 #include "cardindex/card_record.h"
-#include "shared/application.h"
+#include "shared/data_files.h"
+#include "shared/exchange_record.h"
 #include "shared/file_result.h"
 
 namespace quend {
@@ -33,14 +36,26 @@ struct [[nodiscard]] CardDefragResult {
   bool done() const { return cards.ok(); }
 };
 
+// The start-up recovery of the card file and of the notes; the index is built either way.
+struct CardOpenResult {
+  RecoveryOutcome cards;
+  RecoveryOutcome notes;  // tried only when bemerk.dat is missing and bemerk.bak is there
+  bool ok() const { return cards.done != Recovery::kFailed; }
+};
+
+// Kartei-Defrag as stored ("default" when missing): the defragmentation is due when it is not
+// a date or names a day 30 days or more before today.
+bool CardDefragmentDue(std::string_view lastDefrag, std::string_view today);
+
 // The line of geb.tmp for a card with a birth date: date, blank, "Vorname Name" or the Name.
 std::string BirthdayLine(const CardRecord& card);
 
 class CardFile {
  public:
-  // geb.tmp is written into birthdayDir ("" = the current working directory, which the desk
-  // makes the program directory; the calendar reads it from there).
-  explicit CardFile(Application& app, std::string birthdayDir = "");
+  // programDir ends with its separator. geb.tmp is written into birthdayDir ("" = the current
+  // working directory, which the desk makes the program directory; the calendar reads it from
+  // there).
+  explicit CardFile(const std::string& programDir, std::string birthdayDir = "");
 
   const std::string& CardPath() const { return cardPath_; }
   const std::string& IndexPath() const { return indexPath_; }
@@ -53,9 +68,9 @@ class CardFile {
   // Whole records in kartei.dat; 0 when it cannot be read.
   uint32_t CardCount() const;
 
-  // Start-up: recovery of kartei.dat (and of bemerk.dat) from the copies, and the index. True
+  // Start-up: recovery of kartei.dat (and of bemerk.dat) from the copies, and the index. ok()
   // when kartei.dat is there, so that the defragmentation may run when it is due.
-  bool OpenCardFile();
+  CardOpenResult OpenCardFile();
   // Program end: index.dat written, the index freed.
   void CloseCardFile();
 
@@ -74,16 +89,13 @@ class CardFile {
   CardStatus BlankCard(CardRecord& card, const ExchangeRecord* pending = nullptr);
   CardResult DeleteCard(int position);
 
-  // With the clock cursor. Shows nothing.
-  CardDefragResult DefragmentCards();
-  // The same, leaving the cursor as it is.
+  // Rewrites kartei.dat in index order without the deleted cards, compacts the notes and
+  // writes geb.tmp. Shows nothing; the date stamp and the calendar's request are the caller's.
   CardDefragResult Defragment();
-  // Kartei-Defrag missing, not a date, or 30 days or more ago.
-  bool DefragmentDue() const;
-  // Request 13 waits while the exchange record holds another request; the handler offers
-  // each empty record here.
-  void OfferBirthdayRequest(ExchangeRecord& record);
-  bool BirthdayRequestWaiting() const { return birthdayRequestWaiting_; }
+  // A birthday list that the last defragmentation wrote and the calendar has not been asked
+  // to read yet; the layer hands it on when the exchange record is free.
+  bool BirthdayListWaiting() const { return birthdayListWaiting_; }
+  void BirthdayListHandedOn() { birthdayListWaiting_ = false; }
 
  private:
   bool LoadIndexFile(uint32_t cardCount);
@@ -95,13 +107,11 @@ class CardFile {
   void TakeBack(uint32_t n, const uint8_t* oldRecord, uint32_t count, CardRecord& card,
                 const NoteSave& save);
   void NoteStored(const CardRecord& card);
-  void PostBirthdayRequest();
 
-  Application& app_;
-  std::string cardPath_, indexPath_, birthdayDir_;
+  std::string programDir_, cardPath_, indexPath_, birthdayDir_;
   CardIndex index_;
   CardNotes notes_;
-  bool birthdayRequestWaiting_ = false;
+  bool birthdayListWaiting_ = false;
 };
 
 }  // namespace quend

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "platform/ansi_text.h"
+#include "shared/backup.h"
+#include "shared/date_time.h"
 #include "shared/file_messages.h"
 
 namespace quend {
@@ -12,11 +14,46 @@ namespace {
 constexpr const char* kFullText = "Maximale Anzahl von Einträgen erreicht."_ansi;
 constexpr const char* kFullQuestion = "Nach Defragmentieren der Datei nocheinmal versuchen ?";
 constexpr const char* kFullCaption = "5000 Einträge erreicht"_ansi;
+// The day of the last defragmentation, in [Quend].
+constexpr const char* kDefragKey = "Kartei-Defrag";
 
 }  // namespace
 
+bool OpenCards(Application& app, CardFile& cards) {
+  CardOpenResult r = cards.OpenCardFile();
+  ShowRecovery(app.platform(), r.cards, RecoveryMessages("KARTEI.DAT"));
+  // Without a copy bemerk.dat is created by the first note, without a word.
+  RecoveryTexts notes = RecoveryMessages("BEMERK.DAT");
+  notes.creating.clear();
+  ShowRecovery(app.platform(), r.notes, notes);
+  return r.ok();
+}
+
+bool CardDefragmentationDue(const Application& app) {
+  return CardDefragmentDue(app.ini().ReadString("Quend", kDefragKey, "default", 8),
+                           TodayText(app.platform().clock()).view());
+}
+
 void StartCardFile(Application& app, CardFile& cards) {
-  if (cards.OpenCardFile() && cards.DefragmentDue()) RunCardDefragmentation(app, cards);
+  if (OpenCards(app, cards) && CardDefragmentationDue(app)) RunCardDefragmentation(app, cards);
+}
+
+void OfferBirthdayList(ExchangeRecord& record, CardFile& cards) {
+  // The record holds one request at a time; one that waits for its book (an address for the
+  // mail log, say) must not be overwritten. The list follows on the first empty record.
+  if (!cards.BirthdayListWaiting() || record.addressee != kExchangeNobody) return;
+  ClearExchange(record);
+  PostExchange(record, kExchangeCalendar, kExchangeCardIndex, kRequestBirthdayList);
+  cards.BirthdayListHandedOn();
+}
+
+CardDefragResult DefragmentCards(Application& app, CardFile& cards) {
+  CardDefragResult r = cards.Defragment();
+  if (!r.done()) return r;
+  // A date that cannot be stored only brings the next defragmentation forward.
+  (void)app.ini().WriteString("Quend", kDefragKey, TodayText(app.platform().clock()).view());
+  OfferBirthdayList(app.exchange(), cards);
+  return r;
 }
 
 CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card,
@@ -58,26 +95,29 @@ void ReportCardDefragmentation(Application& app, const CardDefragResult& result)
 }
 
 bool RunCardDefragmentation(Application& app, CardFile& cards) {
-  CardDefragResult r = cards.DefragmentCards();
+  Platform& p = app.platform();
+  p.SetCursor(CursorShape::kClock);
+  CardDefragResult r = DefragmentCards(app, cards);
+  p.SetCursor(CursorShape::kArrow);
   ReportCardDefragmentation(app, r);
   return r.done();
 }
 
 void CardIndexLayer::Start(Application& app) {
   // geb.tmp goes to the working directory, which the desk has made the program directory.
-  cards_ = std::make_unique<CardFile>(app);
+  cards_ = std::make_unique<CardFile>(app.ProgramDir());
   if (holdDueWork_)
-    defragmentationDue_ = cards_->OpenCardFile() && cards_->DefragmentDue();
+    defragmentationDue_ = OpenCards(app, *cards_) && CardDefragmentationDue(app);
   else
     StartCardFile(app, *cards_);
   commands_ = std::make_unique<CardCommands>(app, *cards_);
 }
 
-void CardIndexLayer::RunDueWork(Application&) {
+void CardIndexLayer::RunDueWork(Application& app) {
   if (!defragmentationDue_ || !cards_) return;
   defragmentationDue_ = false;
   // The start's clock cursor stays.
-  heldDefragmentation_ = cards_->Defragment();
+  heldDefragmentation_ = DefragmentCards(app, *cards_);
 }
 
 void CardIndexLayer::ReportDueWork(Application& app) {
@@ -101,12 +141,12 @@ void CardIndexLayer::HandleExchange(ExchangeRecord& record, Application&) {
   if (commands_) commands_->HandleCardRequest(record);
   // The last handler of the chain sees the record emptied by its book: a birthday list that
   // waited for it goes out now.
-  if (cards_) cards_->OfferBirthdayRequest(record);
+  if (cards_) OfferBirthdayList(record, *cards_);
 }
 
 void CardIndexLayer::OfferWaiting(ExchangeRecord& record) {
   if (commands_) commands_->requests().OfferWaiting(record);
-  if (cards_) cards_->OfferBirthdayRequest(record);
+  if (cards_) OfferBirthdayList(record, *cards_);
 }
 
 }  // namespace quend

@@ -7,7 +7,7 @@
 
 #include "cardindex/card_index.h"
 #include "cardindex/card_record.h"
-#include "shared/application.h"
+#include "platform/platform.h"
 #include "shared/file_positions.h"
 #include "shared/file_result.h"
 

@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_layer.h"
 
 #include "platform/ansi_text.h"
+#include "shared/backup.h"
 #include "shared/date_time.h"
 #include "shared/file_messages.h"
 
@@ -32,6 +33,10 @@ std::string GoneText(const std::string& signatur) {
 }
 
 }  // namespace
+
+Recovery OpenLibrary(Application& app) {
+  return RestoreDataFile(app, kLibraryFileName, kLibraryBackupName, RecoveryMessages("\rBIBO.DAT"));
+}
 
 CatalogueLayer::CatalogueLayer() = default;
 CatalogueLayer::~CatalogueLayer() = default;

@@ -9,6 +9,7 @@
 #include "catalogue/library_file.h"
 #include "shared/application.h"
 #include "shared/book_layer.h"
+#include "shared/data_files.h"
 
 namespace quend {
 
@@ -21,6 +22,10 @@ enum LibraryCommandCode : uint16_t {
   kLibraryByTitle = 5704,
   kLibraryPrint = 5705,
 };
+
+// The start-up check: a missing bibo.dat is restored from bibo.bak or created empty, with the
+// book's messages.
+Recovery OpenLibrary(Application& app);
 
 class CatalogueLayer : public BookLayer {
  public:

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "shared/file_messages.h"
-
 namespace quend {
 
 LibraryFile::LibraryFile(const std::string& programDir)
@@ -117,10 +115,6 @@ FileResult LibraryFile::ReadAll(std::vector<BookRecord>& books) {
   for (uint32_t i = 0; i < count; ++i)
     books.push_back(DecodeBook(bytes.data() + size_t{i} * kBookRecordSize));
   return {};
-}
-
-Recovery OpenLibrary(Application& app) {
-  return RestoreDataFile(app, kLibraryFileName, kLibraryBackupName, RecoveryMessages("\rBIBO.DAT"));
 }
 
 }  // namespace quend

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "catalogue/book_record.h"
-#include "shared/application.h"
-#include "shared/backup.h"
 #include "shared/file_result.h"
 #include "shared/record_file.h"
 
@@ -62,9 +60,5 @@ class LibraryFile {
 
   RecordFile file_;
 };
-
-// The start-up check: a missing bibo.dat is restored from bibo.bak or created empty, with the
-// book's messages.
-Recovery OpenLibrary(Application& app);
 
 }  // namespace quend

@@ -5,21 +5,15 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/ansi_text.h"
-#include "shared/backup.h"
 #include "shared/date_time.h"
-#include "shared/file_messages.h"
 #include "shared/record_file.h"
 
 namespace quend {
 
 namespace {
 
-constexpr const char* kIncomingKey = "Postein_File";
-constexpr const char* kOutgoingKey = "Postaus_File";
 constexpr const char* kIncomingPrefix = "poe";
 constexpr const char* kOutgoingPrefix = "poa";
-constexpr size_t kNameLimit = 12;
 constexpr int kFirstYear = 1995;
 constexpr int kLastYear = 2079;
 
@@ -38,31 +32,32 @@ const std::string& MailBooks::Name(uint16_t kind) const {
   return IsOutgoing(kind) ? outgoing_ : incoming_;
 }
 
-std::string MailBooks::ChooseStartName(const char* key, const char* prefix) {
-  const std::string thisYear = prefix + std::to_string(app_.platform().clock().Now().year) + ".dat";
-  std::string name = app_.ini().ReadString("Quend", key, thisYear, kNameLimit);
-  if (!IsMailBookName(name, prefix)) {
-    // The name is joined to the program directory and its book is copied to a backup: only a
-    // mail book's name may stand there. This year's book takes its place in the settings.
-    app_.platform().MessageBox("Der Name des Postbuchs in quend.ini ist ungültig:\r"_ansi +
-                                   std::string(key) + "=" + name + "\rEs wird das Buch " +
-                                   thisYear + " genutzt.",
-                               kErrorCaption, MbIcon::kStop);
-    name = thisYear;
-  }
-  // A missing key is created with this year's book; a key naming another book keeps it from
-  // one year to the next. A key that cannot be written is tried again at the next start.
-  if (name == thisYear) (void)app_.ini().WriteString("Quend", key, name);
-  return name;
+std::string MailBooks::ThisYearsBook(uint16_t kind) const {
+  return (IsOutgoing(kind) ? kOutgoingPrefix : kIncomingPrefix) +
+         std::to_string(clock_.Now().year) + ".dat";
 }
 
-void MailBooks::OpenBooks() {
-  incoming_ = ChooseStartName(kIncomingKey, kIncomingPrefix);
-  outgoing_ = ChooseStartName(kOutgoingKey, kOutgoingPrefix);
-  const std::array<std::pair<const std::string*, const char*>, 2> books = {
-      {{&incoming_, "poste.bak"}, {&outgoing_, "posta.bak"}}};
-  for (const auto& [name, backup] : books)
-    RestoreDataFile(app_, *name, backup, RecoveryMessages(*name));
+MailBookChoice MailBooks::Choose(std::string_view setting, uint16_t kind) const {
+  MailBookChoice choice;
+  choice.setting = setting;
+  const std::string thisYear = ThisYearsBook(kind);
+  // The name is joined to the program directory and its book is copied to a backup: only a
+  // mail book's name may stand there. This year's book takes its place.
+  choice.invalid = !IsMailBookName(setting, IsOutgoing(kind) ? kOutgoingPrefix : kIncomingPrefix);
+  choice.storeKey = choice.invalid || setting == thisYear;
+  return choice;
+}
+
+MailOpenResult MailBooks::OpenBooks(std::string_view incomingSetting,
+                                    std::string_view outgoingSetting) {
+  MailOpenResult result;
+  result.incoming = Choose(incomingSetting, kMailIncoming);
+  result.outgoing = Choose(outgoingSetting, kMailOutgoing);
+  incoming_ = result.incoming.invalid ? ThisYearsBook(kMailIncoming) : result.incoming.setting;
+  outgoing_ = result.outgoing.invalid ? ThisYearsBook(kMailOutgoing) : result.outgoing.setting;
+  result.incomingBook = RecoverDataFile(Path(kMailIncoming), programDir_ + "poste.bak");
+  result.outgoingBook = RecoverDataFile(Path(kMailOutgoing), programDir_ + "posta.bak");
+  return result;
 }
 
 uint32_t MailBooks::Count(uint16_t kind) const {
@@ -98,7 +93,7 @@ MailRecord MailBooks::New(uint16_t kind) const {
   MailRecord mail;
   mail.kind = kind;
   mail.recordNo = static_cast<int32_t>(Count(kind) + 1);
-  mail.eingang = TodayText(app_.platform().clock());
+  mail.eingang = TodayText(clock_);
   return mail;
 }
 
@@ -114,8 +109,8 @@ std::vector<std::string> MailBooks::ListBooks() const {
   std::vector<std::string> years;
   for (int year = kFirstYear; year <= kLastYear; ++year) {
     const std::string y = std::to_string(year);
-    if (FileThere(app_.ProgramDir() + kIncomingPrefix + y + ".dat") ||
-        FileThere(app_.ProgramDir() + kOutgoingPrefix + y + ".dat"))
+    if (FileThere(programDir_ + kIncomingPrefix + y + ".dat") ||
+        FileThere(programDir_ + kOutgoingPrefix + y + ".dat"))
       years.push_back(y);
   }
   return years;
@@ -125,7 +120,7 @@ FileResult MailBooks::SelectBooks(std::string_view year) {
   const std::string in = kIncomingPrefix + std::string(year) + ".dat";
   const std::string out = kOutgoingPrefix + std::string(year) + ".dat";
   if (!IsMailBookName(in, kIncomingPrefix))
-    return FileResult::Failed(FileOp::kCreate, app_.ProgramDir() + in, EINVAL);
+    return FileResult::Failed(FileOp::kCreate, programDir_ + in, EINVAL);
   incoming_ = in;
   outgoing_ = out;
   FileResult first;
@@ -137,16 +132,12 @@ FileResult MailBooks::SelectBooks(std::string_view year) {
   return first;
 }
 
-void MailBooks::UseSettingsBooks() {
+void MailBooks::UseSettingsBooks(std::string_view incomingSetting,
+                                 std::string_view outgoingSetting) {
   // Only a mail book's name: a key changed to anything else while the program runs keeps the
   // book in use.
-  auto fromSettings = [this](std::string& current, const char* key, const char* prefix,
-                             const char* def) {
-    std::string name = app_.ini().ReadString("Quend", key, def, kNameLimit);
-    if (IsMailBookName(name, prefix)) current = name;
-  };
-  fromSettings(incoming_, kIncomingKey, kIncomingPrefix, "poe1995.dat");
-  fromSettings(outgoing_, kOutgoingKey, kOutgoingPrefix, "poa1995.dat");
+  if (IsMailBookName(incomingSetting, kIncomingPrefix)) incoming_ = incomingSetting;
+  if (IsMailBookName(outgoingSetting, kOutgoingPrefix)) outgoing_ = outgoingSetting;
 }
 
 }  // namespace quend

@@ -1,13 +1,16 @@
 #pragma once
 // The two current books of the mail log, incoming and outgoing, and the operations on their
 // letters. The books are never held open: every operation opens its file and closes it again.
+// The store shows nothing and writes no setting: the names come in from the settings keys, and
+// what became of them goes back as a result for the layer to tell and to store (mail_settings.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mail/mail_record.h"
-#include "shared/application.h"
+#include "platform/clock.h"
+#include "shared/data_files.h"
 #include "shared/file_result.h"
 
 namespace quend {
@@ -15,16 +18,36 @@ namespace quend {
 // A search reaches at most this many letters of a book.
 inline constexpr uint32_t kMailSearchLimit = 5000;
 
+// A settings key's book name as the start found it.
+struct MailBookChoice {
+  std::string setting;   // the name the key holds
+  bool invalid = false;  // no mail book's name of its kind: this year's book is used instead
+  // The book in use is this year's: the key is to name it (a missing key, an invalid one). A
+  // key naming another book keeps it from one year to the next.
+  bool storeKey = false;
+};
+
+struct MailOpenResult {
+  MailBookChoice incoming, outgoing;
+  RecoveryOutcome incomingBook, outgoingBook;
+};
+
 class MailBooks {
  public:
-  explicit MailBooks(Application& app) : app_(app) {}
+  // programDir ends with its separator; the clock gives this year's books and the date of a
+  // new letter.
+  MailBooks(std::string programDir, const Clock& clock)
+      : programDir_(std::move(programDir)), clock_(clock) {}
 
-  // Start-up: this year's names (or the books the settings keep), each book restored from its
-  // copy or created empty when it is missing.
-  void OpenBooks();
+  // "poe" or "poa", the current year, ".dat": the default of the settings keys.
+  std::string ThisYearsBook(uint16_t kind) const;
+  // Start-up with the names the settings keys hold (read with ThisYearsBook as the default, at
+  // most 12 characters): these books become current, an invalid name gives this year's book,
+  // and each book is restored from its copy or created empty when it is missing.
+  MailOpenResult OpenBooks(std::string_view incomingSetting, std::string_view outgoingSetting);
   // The current book of a kind (20 or 21), a file name in the program directory.
   const std::string& Name(uint16_t kind) const;
-  std::string Path(uint16_t kind) const { return app_.ProgramDir() + Name(kind); }
+  std::string Path(uint16_t kind) const { return programDir_ + Name(kind); }
 
   // Letters in the current book of the kind; 0 when it cannot be read.
   uint32_t Count(uint16_t kind) const;
@@ -43,13 +66,15 @@ class MailBooks {
   // The books of a year ("1997") become the current ones until the program ends or the books
   // change again; a missing one is created empty. The settings keep their names.
   FileResult SelectBooks(std::string_view year);
-  // The current books as the settings name them.
-  void UseSettingsBooks();
+  // The current books as the settings keys name them (with the literal defaults poe1995.dat and
+  // poa1995.dat); a key that names no mail book keeps the book in use.
+  void UseSettingsBooks(std::string_view incomingSetting, std::string_view outgoingSetting);
 
  private:
-  std::string ChooseStartName(const char* key, const char* prefix);
+  MailBookChoice Choose(std::string_view setting, uint16_t kind) const;
 
-  Application& app_;
+  std::string programDir_;
+  const Clock& clock_;
   std::string incoming_ = "poe1995.dat";
   std::string outgoing_ = "poa1995.dat";
 };

@@ -58,7 +58,8 @@ class MailLog::MailWindow : public Dialog {
   std::function<void()> setup_;
 };
 
-MailLog::MailLog(Application& app) : app_(app), books_(app), fields_(MailFields(&lists_)) {}
+MailLog::MailLog(Application& app)
+    : app_(app), books_(app.ProgramDir(), app.platform().clock()), fields_(MailFields(&lists_)) {}
 
 MailLog::~MailLog() = default;
 
@@ -83,7 +84,7 @@ int16_t MailLog::Command(uint16_t code) {
     case kMailNewIncoming:
     case kMailNewOutgoing: {
       const uint16_t kind = code == kMailNewOutgoing ? kMailOutgoing : kMailIncoming;
-      books_.UseSettingsBooks();
+      UseSettingsBooks(app_.ini(), books_);
       OpenEntry(books_.New(kind));
       break;
     }
@@ -96,7 +97,7 @@ int16_t MailLog::Command(uint16_t code) {
         OpenEntry(first);
       } else {
         // An empty book opens a new entry.
-        books_.UseSettingsBooks();
+        UseSettingsBooks(app_.ini(), books_);
         OpenEntry(books_.New(first.kind));
       }
       break;

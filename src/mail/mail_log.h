@@ -8,6 +8,7 @@
 
 #include "mail/mail_books.h"
 #include "mail/mail_dialogs.h"
+#include "mail/mail_settings.h"
 #include "platform/dialog.h"
 #include "shared/address_block.h"
 #include "shared/application.h"
@@ -39,7 +40,7 @@ class MailLog {
 
   MailBooks& books() { return books_; }
   // Opens the books at program start.
-  void Start() { books_.OpenBooks(); }
+  void Start() { OpenMailBooks(app_, books_); }
   // MailCommand: code 16 answers -1 while a mail dialog stays open, else 0; the others 0.
   int16_t Command(uint16_t code);
   // A record addressed to the mail log: the card index's address goes into an open dialog;

@@ -226,31 +226,43 @@ void TimedBackupStep(Application& app, BackupSchedule& schedule) {
   schedule.questionOpen = false;
 }
 
-Recovery RestoreDataFile(Application& app, const std::string& dataName,
-                         const std::string& backupName, const RecoveryTexts& texts) {
-  Platform& p = app.platform();
-  const std::string dataPath = app.ProgramDir() + dataName;
+RecoveryOutcome RecoverDataFile(const std::string& dataPath, const std::string& backupPath) {
+  RecoveryOutcome out;
   // A data file that is there but cannot be read is never replaced: it may be newer than
   // its copy. The book's own open reports it.
-  if (Exists(dataPath)) return Recovery::kPresent;
+  if (Exists(dataPath)) return out;
 
   std::string bytes;
-  FileResult backup = ReadWholeFile(app.ProgramDir() + backupName, bytes);
-  Recovery done = Recovery::kRestored;
-  if (backup.missing()) {
-    if (!texts.creating.empty()) p.MessageBox(texts.creating, kRecoveryCaption, MbIcon::kStop);
-    bytes.clear();
-    done = Recovery::kCreated;
-  } else {
-    if (!texts.restoring.empty()) p.MessageBox(texts.restoring, kRecoveryCaption, MbIcon::kStop);
-  }
+  FileResult backup = ReadWholeFile(backupPath, bytes);
+  out.copyFound = !backup.missing();
+  out.done = out.copyFound ? Recovery::kRestored : Recovery::kCreated;
+  if (!out.copyFound) bytes.clear();
   // An unreadable copy is left as it is and the data file stays missing, so that the next
   // backup does not replace the copy with an empty file.
-  if ((!backup.ok() && !backup.missing()) || !ReplaceFile(dataPath, bytes).ok()) {
-    if (!texts.failed.empty()) p.MessageBox(texts.failed, kRecoveryCaption, MbIcon::kStop);
-    return Recovery::kFailed;
+  if (!backup.ok() && !backup.missing()) {
+    out.done = Recovery::kFailed;
+    out.file = backup;
+  } else if (FileResult r = ReplaceFile(dataPath, bytes); !r.ok()) {
+    out.done = Recovery::kFailed;
+    out.file = r;
   }
-  return done;
+  return out;
+}
+
+void ShowRecovery(Platform& p, const RecoveryOutcome& outcome, const RecoveryTexts& texts) {
+  if (outcome.done == Recovery::kPresent) return;
+  const std::string& first = outcome.copyFound ? texts.restoring : texts.creating;
+  if (!first.empty()) p.MessageBox(first, kRecoveryCaption, MbIcon::kStop);
+  if (outcome.done == Recovery::kFailed && !texts.failed.empty())
+    p.MessageBox(texts.failed, kRecoveryCaption, MbIcon::kStop);
+}
+
+Recovery RestoreDataFile(Application& app, const std::string& dataName,
+                         const std::string& backupName, const RecoveryTexts& texts) {
+  RecoveryOutcome outcome =
+      RecoverDataFile(app.ProgramDir() + dataName, app.ProgramDir() + backupName);
+  ShowRecovery(app.platform(), outcome, texts);
+  return outcome.done;
 }
 
 }  // namespace quend

@@ -7,6 +7,7 @@
 
 #include "shared/application.h"
 #include "shared/counted_string.h"
+#include "shared/data_files.h"
 #include "shared/file_messages.h"
 #include "shared/file_result.h"
 #include "shared/ini_file.h"
@@ -32,9 +33,6 @@ struct BackupPair {
 // The copied files, in the order they are copied; the two mail books as the settings name them
 // (a name that is not a mail book's is left out).
 std::vector<BackupPair> BackupFileList(const IniFile& ini);
-// A mail book's name: the prefix ("poe" or "poa"), four digits, ".dat". Anything else could
-// reach outside the program directory or take over another book's file.
-bool IsMailBookName(std::string_view name, std::string_view prefix);
 // Every file the program replaces, with its path: the data files and their copies, the index
 // files, the calendar's redo record, the birthday list and quend.ini. Only their temporary files
 // are the program's own.
@@ -65,16 +63,12 @@ void StartBackupSchedule(Application& app, BackupSchedule& schedule);
 // One timer tick's backup step.
 void TimedBackupStep(Application& app, BackupSchedule& schedule);
 
-enum class Recovery {
-  kPresent,   // the data file exists; nothing was done
-  kRestored,  // the data file is a copy of its ".bak" now
-  kCreated,   // neither existed: the data file was created empty
-  kFailed,    // the data file is still missing (the copy stays untouched); reported
-};
-// Run by each book at start-up for each of its data files, with the texts of RecoveryMessages
-// (file_messages.h). After kRestored and kCreated the book's index no longer fits its data file
-// and must be rebuilt.
+// Run by each book's layer at start-up for each of its data files, with the texts of
+// RecoveryMessages (file_messages.h): RecoverDataFile, then ShowRecovery. After kRestored and
+// kCreated the book's index no longer fits its data file and must be rebuilt.
 Recovery RestoreDataFile(Application& app, const std::string& dataName,
                          const std::string& backupName, const RecoveryTexts& texts);
+// The messages of a recovery, in its order: the copy used or a new file, then a failure.
+void ShowRecovery(Platform& platform, const RecoveryOutcome& outcome, const RecoveryTexts& texts);
 
 }  // namespace quend

@@ -64,7 +64,7 @@ class CardDefragTest : public CardFixture {
 
 TEST_F(CardDefragTest, TenCardsThreeDeleted) {
   TenWithThreeDeleted();
-  ASSERT_TRUE(cards_.DefragmentCards().done());
+  ASSERT_TRUE(RunCardDefragmentation(app, cards_));
   const std::vector<std::string> order = {"Adler", "Berg", "Dachs", "Elch", "Gans", "Hase", "Kurz"};
   EXPECT_EQ(FileNames(), order);
   EXPECT_EQ(cards_.EntryCount(), 7);
@@ -90,7 +90,7 @@ TEST_F(CardDefragTest, BirthdayList) {
   StoreCards({MakeCard("Berg", "Anna", "", "24.12.1960"), MakeCard("Fink", "", "", "03.01.61"),
               MakeCard("Ohne"), gone, MakeCard("", "Eva", "Firma", "05.05.55"),
               MakeCard("", "", "Amt", "06.06.66")});
-  ASSERT_TRUE(cards_.DefragmentCards().done());
+  ASSERT_TRUE(RunCardDefragmentation(app, cards_));
   EXPECT_EQ(dir.Read("geb.tmp"),
             "06.06.66 \r\n"  // Amt: no Name
             "24.12.60 Anna Berg\r\n"
@@ -100,7 +100,7 @@ TEST_F(CardDefragTest, BirthdayList) {
 
 TEST_F(CardDefragTest, NothingToDoStillWritesTheList) {
   dir.Write("kartei.dat", "");
-  ASSERT_TRUE(cards_.DefragmentCards().done());
+  ASSERT_TRUE(RunCardDefragmentation(app, cards_));
   EXPECT_EQ(dir.Read("geb.tmp"), "");
   EXPECT_EQ(dir.Read("kartei.dat"), "");
   EXPECT_EQ(app.exchange().request, 13);
@@ -118,7 +118,7 @@ TEST_F(CardDefragTest, DueAfter30Days) {
     if (k.stored) {
       ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", k.stored));
     }
-    EXPECT_EQ(cards_.DefragmentDue(), k.due) << (k.stored ? k.stored : "default");
+    EXPECT_EQ(CardDefragmentationDue(app), k.due) << (k.stored ? k.stored : "default");
   }
 }
 
@@ -141,16 +141,16 @@ TEST_F(CardDefragTest, BusyExchangeRecordMakesTheListWait) {
   r.sender = kExchangeCardIndex;
   r.request = 9;
   r.name = "Berg";
-  ASSERT_TRUE(cards_.DefragmentCards().done());
+  ASSERT_TRUE(RunCardDefragmentation(app, cards_));
   EXPECT_EQ(r.request, 9);  // the address stays for the mail log
-  EXPECT_TRUE(cards_.BirthdayRequestWaiting());
-  cards_.OfferBirthdayRequest(r);
+  EXPECT_TRUE(cards_.BirthdayListWaiting());
+  OfferBirthdayList(r, cards_);
   EXPECT_EQ(r.request, 9);
   ClearExchange(r);  // the mail log took it
-  cards_.OfferBirthdayRequest(r);
+  OfferBirthdayList(r, cards_);
   EXPECT_EQ(r.addressee, kExchangeCalendar);
   EXPECT_EQ(r.request, 13);
-  EXPECT_FALSE(cards_.BirthdayRequestWaiting());
+  EXPECT_FALSE(cards_.BirthdayListWaiting());
 }
 
 TEST_F(CardDefragTest, FailedWriteLeavesEverythingAsItWas) {
@@ -193,7 +193,7 @@ TEST_F(CardDefragTest, NotesAndBirthdayListFailOnTheirOwn) {
   StoreCards({MakeCard("Berg", "", "", "01.02.03"), MakeCard("Adler")});
   std::filesystem::create_directory(dir.File("bemerk.dat"));
   std::filesystem::create_directory(dir.File("geb.tmp"));
-  CardDefragResult r = cards_.DefragmentCards();
+  CardDefragResult r = cards_.Defragment();
   EXPECT_TRUE(r.done());
   EXPECT_EQ(r.notes.file, dir.File("bemerk.dat"));
   EXPECT_EQ(r.birthdays.file, dir.File("geb.tmp"));
@@ -218,7 +218,7 @@ TEST_F(CardDefragTest, CardsWithoutASlotAreKept) {
   gone.inUse = 0;
   v.push_back(gone);
   StoreCards(v);
-  ASSERT_TRUE(cards_.DefragmentCards().done());
+  ASSERT_TRUE(RunCardDefragmentation(app, cards_));
   EXPECT_EQ(cards_.CardCount(), 5001u);
   EXPECT_EQ(FileNames().back(), "Adler");
   EXPECT_EQ(dir.Read("geb.tmp"), "01.01.01 Adler\r\n");

@@ -229,7 +229,7 @@ TEST_F(CardFileTest, StartRestoresFromTheCopy) {
   dir.Write("kartei.bak", CardBytes(TenCards()));
   dir.Write("index.dat", "");  // belongs to the lost file
   ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
-  cards_.OpenCardFile();
+  OpenCards(app, cards_);
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
             "KARTEI.DAT nicht gefunden\rSicherheitskopie wird genutzt.");
@@ -241,7 +241,7 @@ TEST_F(CardFileTest, StartRestoresFromTheCopy) {
 
 TEST_F(CardFileTest, StartWithoutFileOrCopy) {
   ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
-  cards_.OpenCardFile();
+  OpenCards(app, cards_);
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
                                 "KARTEI.DAT und Sicherheitskopie nicht gefunden\rNeue Datei wird "
                                 "erstellt."}));
@@ -253,7 +253,7 @@ TEST_F(CardFileTest, StartRestoresTheNotesFromTheirCopy) {
   ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
   dir.Write("kartei.dat", "");
   dir.Write("bemerk.bak", std::string(kNoteChunkSize, '\x01'));
-  cards_.OpenCardFile();
+  OpenCards(app, cards_);
   EXPECT_EQ(
       MessageTexts(),
       (std::vector<std::string>{"BEMERK.DAT nicht gefunden\rSicherheitskopie wird genutzt."}));
@@ -268,7 +268,7 @@ TEST_F(CardFileTest, ShutdownAndStartKeepTheIndex) {
   EXPECT_EQ(cards_.EntryCount(), 0);
   EXPECT_EQ(dir.Read("index.dat").size(), 10 * kCardIndexEntrySize);
   ASSERT_TRUE(ini.WriteString("Quend", "Kartei-Defrag", "09.05.96"));
-  cards_.OpenCardFile();
+  OpenCards(app, cards_);
   EXPECT_EQ(cards_.index().entries(), entries);
   EXPECT_FALSE(dir.Exists("index.dat"));  // a crash from now on rebuilds it
   EXPECT_TRUE(platform.Messages().empty());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cardindex/card_file.h"
+#include "shared/application.h"
 #include "support/printers.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -70,7 +71,7 @@ class CardFixture : public ::testing::Test {
   IniFile ini{dir.File("quend.ini")};
   GeneralSettings settings = SettingsFor(dir.path());
   Application app{platform, ini, settings};
-  CardFile cards_{app, dir.path()};
+  CardFile cards_{app.ProgramDir(), dir.path()};
 };
 
 }  // namespace quend::test

@@ -28,11 +28,11 @@ struct CardWorld {
   CardWorld() {
     platform.scriptedClock().Set(1996, 5, 10);
     settings.programDir = dir.path();
-    cards = std::make_unique<CardFile>(app, dir.path());
+    cards = std::make_unique<CardFile>(app.ProgramDir(), dir.path());
   }
   // A second start on the same files, as after the program ended or crashed.
   std::unique_ptr<CardFile> Reopen() {
-    auto again = std::make_unique<CardFile>(app, dir.path());
+    auto again = std::make_unique<CardFile>(app.ProgramDir(), dir.path());
     again->OpenCardFile();
     return again;
   }

@@ -108,11 +108,8 @@ TEST_F(MailBooksTest, ListAndSelectTheBooksOfAYear) {
   };
   for (const Case& c : cases) {
     TempDir d;
-    GeneralSettings s;
-    s.programDir = d.path();
-    Application a{platform, ini, s};
     for (const auto& f : c.files) d.Write(f, "");
-    EXPECT_EQ(MailBooks(a).ListBooks(), c.years);
+    EXPECT_EQ(MailBooks(d.path(), platform.clock()).ListBooks(), c.years);
   }
 
   mail.Start();
@@ -121,7 +118,7 @@ TEST_F(MailBooksTest, ListAndSelectTheBooksOfAYear) {
   EXPECT_TRUE(dir.Exists("poa1998.dat"));
   EXPECT_EQ(mail.books().Name(kMailOutgoing), "poa1998.dat");
   EXPECT_EQ(Ini("Postein_File"), "poe1996.dat");
-  mail.books().UseSettingsBooks();
+  UseSettingsBooks(ini, mail.books());
   EXPECT_EQ(mail.books().Name(kMailIncoming), "poe1996.dat");
 }
 

@@ -41,6 +41,12 @@ class MailFixture : public ::testing::Test {
     settings.programDir = dir.path();
   }
 
+  static GeneralSettings SettingsFor(const std::string& programDir) {
+    GeneralSettings s;
+    s.programDir = programDir;
+    return s;
+  }
+
   // Both books of 1996 exist (the incoming one with these letters) and are current.
   void StoreIncoming(const std::vector<MailRecord>& letters) {
     dir.Write("poe1996.dat", MailBytes(letters, kMailIncoming));
@@ -79,7 +85,7 @@ class MailFixture : public ::testing::Test {
   TempDir dir;
   ScriptedPlatform platform{dir.path(), dir.path()};
   IniFile ini{dir.File("quend.ini")};
-  GeneralSettings settings;
+  GeneralSettings settings = SettingsFor(dir.path());
   Application app{platform, ini, settings};
   MailLog mail{app};
 };

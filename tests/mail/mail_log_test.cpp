@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "mail_fixture.h"
 #include "shared/exchange_record.h"
 #include "shared/result_list.h"
@@ -377,8 +379,9 @@ TEST_F(MailSearchTest, ChoosingAYearsBooksLastsUntilTheNextNewEntry) {
 }
 
 TEST_F(MailSearchTest, WithoutAnyBookTheChoiceChangesNothing) {
-  TempDir empty;
-  settings.programDir = empty.path();
+  // The program directory holds no book any more.
+  std::filesystem::remove(dir.File("poe1996.dat"));
+  std::filesystem::remove(dir.File("poa1996.dat"));
   for (int answer : {kIdYes, kIdNo}) {
     platform.ClearMessages();
     platform.Answer(answer);

@@ -70,7 +70,7 @@ class CardWindowQtTest : public ::testing::Test {
 
 TEST_F(CardWindowQtTest, ACardTypedSavedAndShownOnBothPages) {
   dir.Write("kartei.dat", "");
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
   int16_t result = 0;
@@ -151,7 +151,7 @@ class CardKeysTest : public CardWindowQtTest {
     return std::string(r.vorname.view());
   }
 
-  CardFile cards{app, dir.path()};
+  CardFile cards{app.ProgramDir(), dir.path()};
   CardCommands commands{app, cards};
 };
 
@@ -210,7 +210,7 @@ TEST_F(CardWindowQtTest, ARequestIsAnsweredWithTheCardPickedInTheList) {
   EncodeCard(a, raw);
   EncodeCard(b, raw + kCardRecordSize);
   dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
 
@@ -252,7 +252,7 @@ TEST_F(CardWindowQtTest, ADefragmentationFromTheDeskEndsTheRequestsListAndTheReq
   EncodeCard(christ, raw + 2 * kCardRecordSize);
   EncodeCard(dorn, raw + 3 * kCardRecordSize);
   dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
   Dialog desk(TestPlatform(), DeskTemplate(DeskOutfit::kNormal), nullptr,
@@ -324,7 +324,7 @@ TEST_F(CardWindowQtTest, TheSearchFormFindsTheCardTypedAndItsAddressGoesToTheCli
   EncodeCard(a, raw);
   EncodeCard(b, raw + kCardRecordSize);
   dir.Write("kartei.dat", std::string(reinterpret_cast<char*>(raw), sizeof raw));
-  CardFile cards(app, dir.path());
+  CardFile cards(app.ProgramDir(), dir.path());
   cards.BuildIndex(1);
   CardCommands commands(app, cards);
   int16_t result = 0;
