@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cardindex/card_index_layer.h"
+#include "cardindex/card_operations.h"
 #include "platform/ansi_text.h"
 #include "shared/card_overview.h"
 #include "shared/file_messages.h"

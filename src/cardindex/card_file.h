@@ -2,7 +2,8 @@
 // The card index's files: kartei.dat with its index in memory, index.dat between an orderly end
 // and the next start, the notes, and the defragmentation with the birthday list. Every
 // operation opens and closes the files it needs. The store shows nothing, asks nothing and
-// touches neither the settings nor the exchange record: its layer (card_index_layer.h) does.
+// touches neither the settings nor the exchange record: the card operations
+// (card_operations.h) do.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "cardindex/address_text.h"
-#include "cardindex/card_index_layer.h"
+#include "cardindex/card_operations.h"
 #include "cardindex/card_printout.h"
 #include "platform/ansi_text.h"
 #include "shared/file_messages.h"

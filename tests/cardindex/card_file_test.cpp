@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "card_fixture.h"
-#include "cardindex/card_index_layer.h"
+#include "cardindex/card_operations.h"
 #include "platform/ansi_text.h"
 #include "support/file_size_limit.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "card_fixture.h"
-#include "cardindex/card_index_layer.h"
+#include "cardindex/card_operations.h"
 #include "support/file_faults.h"
 
 namespace quend {
