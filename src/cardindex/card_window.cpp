@@ -5,6 +5,7 @@
 
 #include "cardindex/address_text.h"
 #include "cardindex/card_index_layer.h"
+#include "cardindex/card_note_dialog.h"
 #include "cardindex/card_printout.h"
 #include "platform/ansi_text.h"
 #include "shared/file_messages.h"
