@@ -52,7 +52,8 @@ CardStatus CardNotes::ReadNote(uint16_t number) {
   state = NoteState::kLoaded;
   if (number == 0) return CardStatus::kFound;
   size_t chunks = 0;
-  if (!chunks_.GatherText(number, noteText, kNoteTextMax, &chunks).ok()) return CardStatus::kNoEntry;
+  if (!chunks_.GatherText(number, noteText, kNoteTextMax, &chunks).ok())
+    return CardStatus::kNoEntry;
   return chunks == 0 ? CardStatus::kNoEntry : CardStatus::kFound;
 }
 

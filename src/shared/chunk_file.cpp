@@ -157,8 +157,7 @@ FileResult ChunkFile::Gather(uint16_t number, std::vector<ChunkRecord>& chunks, 
   return {};
 }
 
-FileResult ChunkFile::GatherText(uint16_t number, std::string& text, size_t limit,
-                                 size_t* chunks) {
+FileResult ChunkFile::GatherText(uint16_t number, std::string& text, size_t limit, size_t* chunks) {
   text.clear();
   if (chunks) *chunks = 0;
   std::vector<ChunkRecord> found;

@@ -93,8 +93,7 @@ class ChunkFile {
 
   // The chunks of the number (0 has none), in file order, at most maxChunks of them. Fails as
   // the file cannot be read (a missing file: missing()).
-  FileResult Gather(uint16_t number, std::vector<ChunkRecord>& chunks,
-                    size_t maxChunks = SIZE_MAX);
+  FileResult Gather(uint16_t number, std::vector<ChunkRecord>& chunks, size_t maxChunks = SIZE_MAX);
   // The number's chunks joined, cut at limit characters; *chunks (when given) tells how many
   // records the number has.
   FileResult GatherText(uint16_t number, std::string& text, size_t limit = SIZE_MAX,

@@ -127,8 +127,8 @@ TEST_P(ChunkFileTest, CompactionKeepsASetInFileOrder) {
   keep.Add(3);
   keep.Add(1);
   ASSERT_TRUE(file.Compact(keep).ok());
-  EXPECT_EQ(Bytes(), Record(3, "drei", form()) + Record(1, "eins", form()) +
-                         Record(3, "DREI", form()));
+  EXPECT_EQ(Bytes(),
+            Record(3, "drei", form()) + Record(1, "eins", form()) + Record(3, "DREI", form()));
   EXPECT_EQ(TextOf(file, 3), "dreiDREI");
   EXPECT_EQ(TextOf(file, 2), "");
 
@@ -166,8 +166,7 @@ TEST_P(ChunkFileTest, DamagedFile) {
            Record(0xFFFF, "FF", form()),
        0xFFFF, "ffFF"},
       // A record cut short is no record.
-      {"cut short", Record(1, "eins", form()) + Record(1, "zwei", form()).substr(0, 20), 1,
-       "eins"},
+      {"cut short", Record(1, "eins", form()) + Record(1, "zwei", form()).substr(0, 20), 1, "eins"},
       {"only a part of a record", Record(1, "eins", form()).substr(0, 52), 1, ""},
   };
   for (const auto& c : cases) {
@@ -212,8 +211,8 @@ TEST_P(ChunkFileTest, WritesThatFailAtEveryCall) {
   ChunkSet keep;
   keep.Add(1);
   keep.Add(2);
-  const std::string compacted = Record(1, eins.substr(0, 47), form()) +
-                                Record(2, "zwei", form()) + Record(1, eins.substr(47), form());
+  const std::string compacted = Record(1, eins.substr(0, 47), form()) + Record(2, "zwei", form()) +
+                                Record(1, eins.substr(47), form());
   const std::string neu(100, 'n');  // three records
   enum Kind { kAppend, kFree, kCompact };
   const struct {
@@ -224,7 +223,10 @@ TEST_P(ChunkFileTest, WritesThatFailAtEveryCall) {
   } ops[] = {
       {"append", kAppend, [&](ChunkFile& f) { return f.Append(3, neu); },
        [&](ChunkFile& f) { EXPECT_EQ(TextOf(f, 3), neu); }},
-      {"free", kFree, [&](ChunkFile& f) { return f.Free({1, 3}); },
+      {"free", kFree,
+       [&](ChunkFile& f) {
+         return f.Free({1, 3});
+       },
        [&](ChunkFile& f) {
          EXPECT_EQ(TextOf(f, 1), "");
          EXPECT_EQ(TextOf(f, 3), "");
