@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "calendar/calendar_notes.h"
+#include "calendar/calendar_note_dialog.h"
 #include "platform/ansi_text.h"
 
 namespace quend {

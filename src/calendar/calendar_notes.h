@@ -1,7 +1,7 @@
 #pragma once
-// The notes of the appointments in kalbem.dat: a note is the chain of the chunks of every
-// record with its number, in file order. Show and edit, delete, copy, compact, and the choice
-// of a new note number; the dialogs DLG_BEMERKUNG and DLG_BEMERKUNG_ALARM.
+// The notes of the appointments in kalbem.dat, a chunk file with plain texts: load, store,
+// delete, copy, compact, and the choice of a new note number. The note dialogs and the one
+// entry point of the calendar's callers are in calendar_note_dialog.h.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,17 +11,16 @@
 
 #include "calendar/calendar_index.h"
 #include "calendar/calendar_records.h"
-#include "platform/dialog.h"
-#include "platform/platform.h"
-#include "shared/file_positions.h"
+#include "shared/chunk_file.h"
+#include "shared/file_result.h"
 #include "shared/record_file.h"
 
 namespace quend {
 
 // A record of kalbem.dat, 53 bytes; number 0 marks a free record. Not scrambled.
 struct NoteRecord {
-  static constexpr size_t kBytes = 53;
-  static constexpr size_t kChunk = 47;  // characters written per record
+  static constexpr size_t kBytes = ChunkRecord::kBytes;
+  static constexpr size_t kChunk = ChunkRecord::kChars;  // characters written per record
 
   uint16_t number = 0;
   CountedString<50> chunk;
@@ -35,13 +34,11 @@ constexpr size_t kCopyChunks = 25;   // a copy keeps at most this many chunks
 
 using NoteNumbers = std::array<uint16_t, kSlotsPerDay>;
 
-// kalbem.dat. A missing file reads as empty and is created by the first store. Where each
-// note's chunks lie is kept in memory after the first operation and in step with every write,
-// so that an operation reads only the chunks it concerns.
+// kalbem.dat. A missing file reads as empty and is created by the first store.
 class NoteFile {
  public:
-  explicit NoteFile(std::string path) : file_(std::move(path), NoteRecord::kBytes) {}
-  RecordFile& file() { return file_; }
+  explicit NoteFile(std::string path) : chunks_(std::move(path), ChunkText::kPlain) {}
+  RecordFile& file() { return chunks_.file(); }
 
   // The note's text; empty when the file or the note is missing.
   std::string Load(uint16_t number);
@@ -57,18 +54,12 @@ class NoteFile {
   // Failed when the file is missing or could not be written; copied tells how many chunks.
   FileResult Copy(uint16_t from, uint16_t to, size_t* copied = nullptr);
   // Drops the free records (one safe replacement; nothing when there are none).
-  FileResult Compact();
+  FileResult Compact() { return chunks_.Compact(); }
   // Drops every record of the numbers in one replacement (free records stay for Compact).
   FileResult Remove(const std::vector<uint16_t>& numbers);
 
  private:
-  // The records (1-based) with their bytes as read, written back free.
-  FileResult FreeRecords(const std::vector<uint8_t>& bytes, const std::vector<uint32_t>& records);
-  // The bytes of records to append under number, one chunk per record.
-  static std::string Chunks(uint16_t number, const std::vector<NoteRecord>& chunks);
-
-  RecordFile file_;
-  ChunkMap map_;
+  ChunkFile chunks_;
 };
 
 // A number that no appointment uses: the open day's, the caller's eight and every index
@@ -76,28 +67,5 @@ class NoteFile {
 // largest plus one (1 when none is in use); 0 only when every number is taken.
 uint16_t ChooseNoteNumber(const CalendarIndex& index, const DayBuffer* openDay,
                           const NoteNumbers* handedOut = nullptr);
-
-enum NoteCode : int {
-  kNoteEdit = 0,       // show and edit in DLG_BEMERKUNG
-  kNoteDelete = 10,    // delete (the caller clears the number)
-  kNoteCopy = 11,      // copy under a new number
-  kNoteShowOnly = 12,  // show read-only in DLG_BEMERKUNG_ALARM
-};
-
-enum NoteControl : int {
-  kNoteText = 101,
-  kNoteSichern = 116,
-  kNoteAbbruch = 111,
-  kNoteOk = 124,
-};
-
-const DialogTemplate& NoteDialogTemplate();       // DLG_BEMERKUNG
-const DialogTemplate& NoteAlarmDialogTemplate();  // DLG_BEMERKUNG_ALARM
-
-class CalendarFiles;
-// The one entry point of every caller. number may change (see NoteCode); handedOut holds the
-// numbers a caller has handed out but not stored yet (used by the copy).
-void NoteCommand(CalendarFiles& files, Platform& platform, int code, Dialog* owner,
-                 uint16_t& number, const NoteNumbers& handedOut = {});
 
 }  // namespace quend

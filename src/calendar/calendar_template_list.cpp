@@ -2,7 +2,7 @@
 
 #include "calendar/alarm_dialog.h"
 #include "calendar/bubble_help.h"
-#include "calendar/calendar_notes.h"
+#include "calendar/calendar_note_dialog.h"
 #include "calendar/calendar_pages.h"
 #include "calendar/calendar_search.h"
 #include "calendar/calendar_settings.h"

@@ -1,6 +1,6 @@
 #include "calendar/calendar_window.h"
 
-#include "calendar/calendar_notes.h"
+#include "calendar/calendar_note_dialog.h"
 #include "calendar/calendar_paint.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar_note_dialog.h"
 #include "calendar/calendar_pages.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"

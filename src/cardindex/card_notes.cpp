@@ -3,33 +3,20 @@
 #include <algorithm>
 #include <array>
 
-#include "shared/record_file.h"
-#include "shared/text_ops.h"
-
 namespace quend {
 
 namespace {
 
-constexpr int kIdNoteText = 101;
-constexpr int kIdSichern = 116;
-constexpr int kIdNoteOk = 124;           // "&Ok": the note was taken
 constexpr uint32_t kNoNumber = 0x10000;  // above every 16-bit number
 
 }  // namespace
 
 void EncodeChunk(const NoteChunk& chunk, uint8_t* out) {
-  WriteCardU16(out, chunk.number);
-  CountedString<50> text = chunk.text;
-  ScrambleText(text);
-  text.Encode(out + 2);
+  EncodeChunkRecord(chunk, ChunkText::kScrambled, out);
 }
 
 NoteChunk DecodeChunk(const uint8_t* in) {
-  NoteChunk chunk;
-  chunk.number = ReadCardU16(in);
-  chunk.text = CountedString<50>::Decode(in + 2);
-  ScrambleText(chunk.text);
-  return chunk;
+  return DecodeChunkRecord(in, ChunkText::kScrambled);
 }
 
 uint16_t AllocateNoteNumber(const CardIndex& index) {
@@ -64,16 +51,10 @@ CardStatus CardNotes::ReadNote(uint16_t number) {
   noteText.clear();
   state = NoteState::kLoaded;
   if (number == 0) return CardStatus::kFound;
-  RecordFile file(path_, kNoteChunkSize);
-  std::vector<uint32_t> records;
-  std::vector<uint8_t> bytes;
-  if (!GatherChunks(file, map_, {number}, records, bytes).ok()) return CardStatus::kNoEntry;
-  for (size_t k = 0; k < records.size(); ++k) {
-    NoteChunk chunk = DecodeChunk(bytes.data() + k * kNoteChunkSize);
-    size_t room = kNoteTextMax - std::min(kNoteTextMax, noteText.size());
-    noteText.append(chunk.text.view().substr(0, room));
-  }
-  return records.empty() ? CardStatus::kNoEntry : CardStatus::kFound;
+  size_t chunks = 0;
+  if (!chunks_.GatherText(number, noteText, kNoteTextMax, &chunks).ok())
+    return CardStatus::kNoEntry;
+  return chunks == 0 ? CardStatus::kNoEntry : CardStatus::kFound;
 }
 
 FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index, uint16_t stored,
@@ -89,36 +70,9 @@ FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index, uint16
   }
   // Always a number of its own: the old chunks stay live until the card is written.
   const uint16_t fresh = AllocateNoteNumber(index);
-  RecordFile file(path_, kNoteChunkSize);
-  if (!file.Exists())
-    if (FileResult r = file.Create(); !r.ok()) return r;
-  // Chunks left under the number by a crash or a failed save would join the new note.
-  if (FileResult r = FreeNote(fresh); !r.ok()) return r;
   std::string_view text = noteText;
   if (text.size() > kNoteTextMax) text = text.substr(0, kNoteTextMax);
-  std::string chunks;
-  uint8_t raw[kNoteChunkSize];
-  for (size_t at = 0; at < text.size(); at += kNoteChunkChars) {
-    NoteChunk chunk;
-    chunk.number = fresh;
-    chunk.text = text.substr(at, kNoteChunkChars);
-    EncodeChunk(chunk, raw);
-    chunks.append(reinterpret_cast<const char*>(raw), kNoteChunkSize);
-  }
-  // FreeNote left the map in step with the file: it stays so only once the chunks are in.
-  const bool mapped = map_.Valid(path_);
-  map_.Invalidate();
-  uint32_t first = 0;
-  if (FileResult r = file.AppendAll(chunks, &first); !r.ok()) {
-    // Nothing refers to the number yet: what came of the new note is freed again, or freed by
-    // the next save that is given the number.
-    (void)FreeNote(fresh);
-    return r;
-  }
-  if (mapped) {
-    map_.Appended(fresh, first, static_cast<uint32_t>(chunks.size() / kNoteChunkSize));
-    map_.Stamp(path_);
-  }
+  if (FileResult r = chunks_.Append(fresh, text); !r.ok()) return r;
   save.fresh = fresh;
   card.noteNumber = fresh;
   return {};
@@ -131,105 +85,22 @@ FileResult CardNotes::FinishNote(const NoteSave& save) {
 
 void CardNotes::TakeBackNote(CardRecord& card, const NoteSave& save) {
   if (!save.active) return;
-  if (save.fresh != 0) (void)FreeNote(save.fresh);  // as in WriteNote: freed later if not now
+  // A failure leaves the chunks to the next save under the number, which frees them first.
+  if (save.fresh != 0) (void)FreeNote(save.fresh);
   card.noteNumber = save.before;
 }
 
 FileResult CardNotes::FreeNote(uint16_t number) {
-  if (number == 0) return {};
-  RecordFile file(path_, kNoteChunkSize);
-  std::vector<uint32_t> records;
-  std::vector<uint8_t> freed;
-  if (FileResult r = GatherChunks(file, map_, {number}, records, freed); !r.ok())
-    return r.missing() ? FileResult{} : r;
-  if (records.empty()) return {};
-  for (size_t k = 0; k < records.size(); ++k)
-    WriteCardU16(freed.data() + k * kNoteChunkSize, 0);  // the text stays until the compaction
-  map_.Invalidate();
-  if (FileResult r = file.WriteEach(records, freed.data()); !r.ok()) return r;
-  map_.Dropped(number);
-  map_.Stamp(path_);
-  return {};
+  return chunks_.Free(number);
 }
 
 FileResult CardNotes::CompactNotes(const std::vector<bool>* keep) {
-  RecordFile file(path_, kNoteChunkSize);
-  std::vector<uint8_t> bytes;
-  uint32_t count = 0;
-  if (FileResult r = file.ReadAll(bytes, count); !r.ok()) return r.missing() ? FileResult{} : r;
-  std::string kept;
-  kept.reserve(bytes.size());
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint8_t* at = bytes.data() + k * kNoteChunkSize;
-    uint16_t number = ReadCardU16(at);
-    if (number == 0) continue;
-    if (keep && (number >= keep->size() || !(*keep)[number])) continue;
-    kept.append(reinterpret_cast<const char*>(at), kNoteChunkSize);
-  }
-  if (kept.size() == bytes.size()) {
-    map_.Build(path_, bytes.data(), count, kNoteChunkSize);
-    return {};
-  }
-  map_.Invalidate();
-  if (FileResult r = file.ReplaceAll(kept); !r.ok()) return r;
-  map_.Build(path_, reinterpret_cast<const uint8_t*>(kept.data()),
-             static_cast<uint32_t>(kept.size() / kNoteChunkSize), kNoteChunkSize);
-  return {};
-}
-
-namespace {
-
-DialogTemplate MakeNoteDialog() {
-  DialogTemplate t;
-  t.name = "DLG_BEMERKUNG";
-  t.caption = "Quendelhof - Bemerkung";
-  t.width = 220;
-  t.height = 150;
-  ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kIdNoteText, "", 6, 6, 208, 114);
-  text.limit = static_cast<int>(kNoteTextMax);
-  t.controls = {
-      text,
-      MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 50, 128, 52, 15,
-                  kTabStop | kDefaultButton),
-      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 118, 128, 52, 15),
-  };
-  return t;
-}
-
-}  // namespace
-
-const DialogTemplate& CardNoteDialogTemplate() {
-  static const DialogTemplate t = MakeNoteDialog();
-  return t;
-}
-
-int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes) {
-  if (notes.state == NoteState::kUntouched) {
-    if (notes.noteNumber != 0) {
-      // A number without chunks is a broken link: the card loses it when it is saved next.
-      if (notes.ReadNote(notes.noteNumber) == CardStatus::kNoEntry) notes.noteNumber = 0;
-    } else {
-      notes.noteText.clear();
-    }
-  }
-  Dialog dialog(platform, CardNoteDialogTemplate(), parent);
-  TransferValue text;
-  text.text = notes.noteText;
-  dialog.SetTransfer({text});
-  auto take = [&] {
-    TransferBuffer values = dialog.ReadTransfer();
-    notes.noteText = values.empty() ? std::string() : values[0].text;
-    if (notes.noteText.size() > kNoteTextMax) notes.noteText.resize(kNoteTextMax);
-    notes.state = NoteState::kEdited;
-    if (notes.noteNumber == 0) notes.noteNumber = kNoteNumberPending;
-    if (notes.noteText.empty()) notes.noteNumber = 0;
-    dialog.CloseWindow(kIdNoteOk);
-  };
-  dialog.OnCommand(kIdSichern, take);
-  // Ended with the program, the note goes with its card as the card window keeps the card.
-  dialog.OnTermination(take);
-  dialog.OnCommand(kIdAbbruch, [&dialog] { dialog.CloseWindow(kIdAbbruch); });
-  return RunModal(dialog);
+  if (!keep) return chunks_.Compact();
+  ChunkSet kept;
+  const size_t known = std::min<size_t>(keep->size(), kNoNumber);
+  for (size_t n = 1; n < known; ++n)
+    if ((*keep)[n]) kept.Add(static_cast<uint16_t>(n));
+  return chunks_.Compact(kept);
 }
 
 }  // namespace quend

@@ -1,28 +1,26 @@
 #pragma once
-// The notes of the cards in bemerk.dat: chunks of 47 characters under the card's note number,
-// the working note of the shown card, and the note dialog.
+// The notes of the cards in bemerk.dat, a chunk file with scrambled texts, under the card's note
+// number; the working note of the shown card; the choice of a new note number. The note dialog
+// is card_note_dialog.h.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cardindex/card_index.h"
 #include "cardindex/card_record.h"
-#include "platform/platform.h"
-#include "shared/file_positions.h"
+#include "shared/chunk_file.h"
 #include "shared/file_result.h"
 
 namespace quend {
 
-inline constexpr size_t kNoteChunkSize = 53;
-inline constexpr size_t kNoteChunkChars = 47;
+inline constexpr size_t kNoteChunkSize = ChunkRecord::kBytes;
+inline constexpr size_t kNoteChunkChars = ChunkRecord::kChars;
 inline constexpr size_t kNoteTextMax = 1000;
 // Marks a card that has just been given a note and has no number yet; never stored.
 inline constexpr uint16_t kNoteNumberPending = 65000;
 
-struct NoteChunk {
-  uint16_t number = 0;     // 0: free
-  CountedString<50> text;  // plain in memory, scrambled on the disk
-};
+// A record of bemerk.dat: plain in memory, its text scrambled on the disk.
+using NoteChunk = ChunkRecord;
 void EncodeChunk(const NoteChunk& chunk, uint8_t* out);
 NoteChunk DecodeChunk(const uint8_t* in);
 
@@ -40,12 +38,10 @@ struct NoteSave {
 // A number no card in the index uses (deleted cards count as well).
 uint16_t AllocateNoteNumber(const CardIndex& index);
 
-// Where each note's chunks lie in bemerk.dat is kept in memory after the first operation and
-// in step with every write, so that a note is read, stored and freed touching only its chunks.
 class CardNotes {
  public:
-  explicit CardNotes(std::string path) : path_(std::move(path)) {}
-  const std::string& path() const { return path_; }
+  explicit CardNotes(std::string path) : chunks_(std::move(path), ChunkText::kScrambled) {}
+  const std::string& path() const { return chunks_.path(); }
 
   // The working note of the card shown in the card window.
   std::string noteText;
@@ -80,13 +76,7 @@ class CardNotes {
   FileResult CompactNotes(const std::vector<bool>* keep = nullptr);
 
  private:
-  std::string path_;
-  ChunkMap map_;
+  ChunkFile chunks_;
 };
-
-// The note dialog DLG_BEMERKUNG over the card window's page 2. Returns the closing button (124
-// after "Sichern", 111 otherwise); the caller then sets "Markierung" from notes.noteNumber.
-int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes);
-const DialogTemplate& CardNoteDialogTemplate();
 
 }  // namespace quend

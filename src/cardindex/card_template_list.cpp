@@ -1,7 +1,7 @@
 #include "cardindex/card_template_list.h"
 
 #include "cardindex/address_text.h"
-#include "cardindex/card_notes.h"
+#include "cardindex/card_note_dialog.h"
 #include "cardindex/card_pages.h"
 
 namespace quend {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cardindex/address_text.h"
+#include "cardindex/card_note_dialog.h"
 #include "cardindex/card_operations.h"
 #include "cardindex/card_printout.h"
 #include "platform/ansi_text.h"

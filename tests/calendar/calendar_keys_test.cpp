@@ -5,7 +5,7 @@
 #include <string>
 
 #include "calendar/calendar_keys.h"
-#include "calendar/calendar_notes.h"
+#include "calendar/calendar_note_dialog.h"
 #include "window_fixture.h"
 
 namespace quend {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/calendar_notes.h"
+#include "calendar/calendar_note_dialog.h"
 #include "calendar_fixture.h"
 #include "shared/save_file.h"
 #include "support/file_faults.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/calendar_layer.h"
+#include "calendar/calendar_note_dialog.h"
 #include "calendar/calendar_paint.h"
 #include "calendar/calendar_window.h"
 #include "calendar/day_check.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/calendar_layer.h"
+#include "calendar/calendar_note_dialog.h"
 #include "calendar/calendar_window.h"
 #include "calendar_fixture.h"
 #include "shared/application.h"

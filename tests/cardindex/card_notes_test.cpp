@@ -1,4 +1,4 @@
-#include "cardindex/card_notes.h"
+#include "cardindex/card_note_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calendar/calendar_files.h"
-#include "calendar/calendar_notes.h"
+#include "calendar/calendar_note_dialog.h"
 #include "calendar/calendar_pages.h"
 #include "calendar/calendar_window.h"
 #include "cardindex/card_notes.h"
