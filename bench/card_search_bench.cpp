@@ -51,7 +51,6 @@ struct Book {
     }
     ReplaceFile(dir + "kartei.dat", records);
     cards->BuildIndex(1);
-    app->lists().ListOrder = "NO";
   }
   ~Book() { std::filesystem::remove_all(dir); }
 
@@ -66,8 +65,8 @@ void Search(benchmark::State& state, CardSearchKind kind, const CardRecord& crit
   Book book;
   size_t found = 0;
   for (auto _ : state) {
-    CardSearchHits hits(book.app->lists());
-    if (!SearchCards(*book.cards, book.app->lists(), kind, criteria, hits).ok())
+    CardSearchHits hits;
+    if (!SearchCards(*book.cards, kind, criteria, hits).ok())
       state.SkipWithError("kartei.dat not read");
     found = hits.positions.size();
     benchmark::DoNotOptimize(hits.positions.data());
@@ -113,15 +112,13 @@ void Show(benchmark::State& state, bool overview) {
   Book book;
   CardRecord all;
   all.land = "Germany";
-  CardSearchHits hits(book.app->lists());
-  SearchCards(*book.cards, book.app->lists(), CardSearchKind::kSuchen, all, hits);
-  ListState& lists = book.app->lists();
-  lists.ListKind = "Suchen";
+  CardSearchHits hits;
+  (void)SearchCards(*book.cards, CardSearchKind::kSuchen, all, hits);
   for (auto _ : state) {
     std::unique_ptr<SearchResultList> list =
-        overview ? std::make_unique<CardOverview>(*platform, nullptr, hits.lines, lists)
-                 : std::make_unique<SearchResultList>(*platform, ResultListTemplate("Suchen"),
-                                                      nullptr, hits.lines, lists);
+        overview ? std::make_unique<CardOverview>(*platform, nullptr, hits.lines)
+                 : std::make_unique<SearchResultList>(
+                       *platform, ResultListTemplate(ListKind::kSuchen), nullptr, hits.lines);
     if (!list->Create()) {
       state.SkipWithError("no window");
       return;
