@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "platform/ansi_text.h"
 #include "platform/platform.h"
@@ -79,8 +80,8 @@ size_t ResultLines::Insert(std::string_view line) {
 }
 
 void ResultLines::Add(std::string_view line) {
+  // Its number is its place until the lines settle.
   lines_.emplace_back(line.substr(0, line.find('\0')));
-  added_.push_back(static_cast<uint32_t>(lines_.size() - 1));
 }
 
 void ResultLines::Settle() const {
@@ -89,7 +90,16 @@ void ResultLines::Settle() const {
   const LineOrder order = order_;
   const size_t first = settled_;
   settled_ = n;
-  if (order == LineOrder::kInsertion) return;
+  // The numbers of the lines behind the ordered ones are their places.
+  const auto numberTheAdded = [this, first, n] {
+    added_.resize(n);
+    std::iota(added_.begin() + static_cast<std::ptrdiff_t>(first), added_.end(),
+              static_cast<uint32_t>(first));
+  };
+  if (order == LineOrder::kInsertion) {
+    numberTheAdded();
+    return;
+  }
   // Each line goes in front of its equals, so equal lines end in the reverse of the order they
   // came in. With one sort this holds when the lines compare as a total order: an empty line
   // is never after another one under "datum", and lines already in place take the insertion.
@@ -98,6 +108,7 @@ void ResultLines::Settle() const {
     for (const std::string& l : lines_)
       if (l.empty()) sortable = false;
   if (!sortable) {
+    numberTheAdded();
     for (size_t i = first; i < n; ++i) {
       size_t at = PlaceOf(order, lines_, i, lines_[i]);
       std::rotate(lines_.begin() + static_cast<std::ptrdiff_t>(at),
@@ -127,10 +138,8 @@ void ResultLines::Settle() const {
   ordered.reserve(std::max<size_t>(n, 10));
   for (uint32_t i : at) ordered.push_back(std::move(lines_[i]));
   lines_ = std::move(ordered);
-  std::vector<uint32_t> added;
-  added.reserve(std::max<size_t>(n, 10));
-  for (uint32_t i : at) added.push_back(added_[i]);
-  added_ = std::move(added);
+  // Nothing was in place before, so every line's number was its place.
+  added_ = std::move(at);
 }
 
 // ---------------------------------------------------------------------------------------------

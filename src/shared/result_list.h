@@ -34,10 +34,7 @@ std::string_view LineOrderName(LineOrder order);
 // all of them.
 class ResultLines {
  public:
-  explicit ResultLines(LineOrder order) : order_(order) {
-    lines_.reserve(10);
-    added_.reserve(10);
-  }
+  explicit ResultLines(LineOrder order) : order_(order) { lines_.reserve(10); }
 
   LineOrder order() const { return order_; }
   // Stores a copy (up to a NUL, the line's end); returns its place.
@@ -72,7 +69,8 @@ class ResultLines {
   void Settle() const;
 
   LineOrder order_;
-  // lines_[0, settled_) are in order; added_[i] is the number of the addition of lines_[i].
+  // lines_[0, settled_) are in order, and added_[i] is the number of the addition of lines_[i];
+  // the lines behind them are numbered by their places.
   mutable std::vector<std::string> lines_;
   mutable std::vector<uint32_t> added_;
   mutable size_t settled_ = 0;
@@ -85,7 +83,13 @@ class KeyedLines {
  public:
   explicit KeyedLines(LineOrder order) : lines_(order) {}
 
-  void Add(std::string_view line, Key key) {
+  // The key is taken by reference: a small key decoded just before is copied after the line is
+  // stored, not while its bytes are still being written.
+  void Add(std::string_view line, const Key& key) {
+    lines_.Add(line);
+    keys_.push_back(key);
+  }
+  void Add(std::string_view line, Key&& key) {
     lines_.Add(line);
     keys_.push_back(std::move(key));
   }
@@ -108,7 +112,7 @@ std::string_view ListKindName(ListKind kind);
 
 // How a list ended: the id of the button (kResultOk, kResultAbbruch, kResultNeu,
 // kResultDrucken), and on Ok the place of the chosen line in the ResultLines.
-struct ListAnswer {
+struct [[nodiscard]] ListAnswer {
   // 0 when no list was shown and nothing was asked (the calendar's empty list).
   int button = kResultAbbruch;
   int index = -1;

@@ -72,6 +72,28 @@ TEST_F(BookListsTest, TheShelfMarkIsTheTextAfterTheLastColon) {
   EXPECT_EQ(Book().Text(kBookSignatur), "A7");
 }
 
+// The dialog refuses a colon in a shelf mark, but a file written elsewhere may hold one: the
+// chosen line still opens, lends and deletes its own book.
+TEST_F(BookListsTest, AShelfMarkWithAColonFromTheFileIsTakenWhole) {
+  Store({MakeBook("X:1", "Faust", "Goethe", "Berg"), MakeBook("B :2", "Zauberberg", "Mann")});
+  PickLine("DLG_CSEBOXBIBO", 0);
+  Command(kLibraryByTitle);
+  EXPECT_EQ(Book().Text(kBookSignatur), "X:1");
+  Book().Close();
+
+  SearchName("Berg");
+  PickLine("DLG_CSEBOXBIBO2", 0);
+  Command(kLibraryBorrower);
+  EXPECT_EQ(Book().Text(kBookSignatur), "X:1");
+  Book().Close();
+
+  PickLine("DLG_CSEBOXBIBO", 1);
+  platform.Answer(kIdYes);
+  Command(kLibraryDelete);
+  EXPECT_EQ(StoredSignaturen(), Lines{"X:1"});
+  EXPECT_EQ(platform.Messages().size(), 1u) << "the question only";
+}
+
 TEST_F(BookListsTest, AnEmptyCatalogueSaysSo) {
   for (uint16_t code : {kLibraryByAuthor, kLibraryByTitle, kLibraryDelete}) {
     platform.ClearMessages();
