@@ -56,21 +56,18 @@ const std::string& Directory() {
 
 void Search(benchmark::State& state, MatchMode mode, const char* pattern, bool withList) {
   RecordFile days(Directory() + kKalendFile, DayRecord::kBytes);
-  ListState lists;
-  lists.ListOrder = "datum";
-  lists.ListKind = "Kalsuche";
-  Dialog list(*platform, ResultListTemplate("Kalsuche"));
+  Dialog list(*platform, ResultListTemplate(ListKind::kKalsuche));
   if (withList && !list.Create()) {
     state.SkipWithError("no window");
     return;
   }
   size_t hits = 0;
   for (auto _ : state) {
-    ResultLines lines(lists);
-    if (!SearchDays(days, lists, mode, pattern, lines)) state.SkipWithError("kalend.dat");
+    DayHits lines(LineOrder::kDate);
+    if (!SearchDays(days, mode, pattern, lines)) state.SkipWithError("kalend.dat");
     if (withList) {
       list.ListClear(kResultListBox);
-      list.ListFill(kResultListBox, lines.lines());
+      list.ListFill(kResultListBox, lines.lines().lines());
       list.ListSelect(kResultListBox, 0);
       platform->ProcessMessages();
     }

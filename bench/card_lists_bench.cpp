@@ -46,8 +46,8 @@ std::vector<Entry> Entries(bool oneLetter) {
   return entries;
 }
 
-quend::ResultLines Lines(const quend::ListState& lists, const std::vector<Entry>& entries) {
-  quend::ResultLines lines(lists);
+quend::ResultLines Lines(const std::vector<Entry>& entries) {
+  quend::ResultLines lines(quend::LineOrder::kInsertion);
   for (const Entry& e : entries)
     lines.Insert(
         quend::AddressLine(quend::kAddressLinePlain, e.institution1, "", e.name, e.vorname, 0));
@@ -57,12 +57,10 @@ quend::ResultLines Lines(const quend::ListState& lists, const std::vector<Entry>
 // Lines built, the overview opened, its first group laid out and painted, and closed again.
 void Open(benchmark::State& state, bool oneLetter, char letter) {
   const std::vector<Entry> entries = Entries(oneLetter);
-  quend::ListState lists;
-  lists.ListOrder = "NO";
   size_t shown = 0;
   for (auto _ : state) {
-    quend::ResultLines lines = Lines(lists, entries);
-    quend::CardOverview overview(*platform, nullptr, lines, lists);
+    quend::ResultLines lines = Lines(entries);
+    quend::CardOverview overview(*platform, nullptr, lines);
     if (!overview.Create()) {
       state.SkipWithError("no window");
       return;
@@ -92,10 +90,8 @@ BENCHMARK(BM_OverviewAllInOneGroup)->Unit(benchmark::kMillisecond);
 // Switching between two letter groups in an open overview.
 void BM_OverviewSwitchGroups(benchmark::State& state) {
   const std::vector<Entry> entries = Entries(false);
-  quend::ListState lists;
-  lists.ListOrder = "NO";
-  quend::ResultLines lines = Lines(lists, entries);
-  quend::CardOverview overview(*platform, nullptr, lines, lists);
+  quend::ResultLines lines = Lines(entries);
+  quend::CardOverview overview(*platform, nullptr, lines);
   if (!overview.Create()) {
     state.SkipWithError("no window");
     return;

@@ -53,7 +53,6 @@ struct Book {
     }
     Require(ReplaceFile(dir + "kartei.dat", records));
     cards->BuildIndex(1);
-    app->lists().ListOrder = "NO";
   }
   ~Book() { std::filesystem::remove_all(dir); }
 
@@ -68,8 +67,8 @@ void Search(benchmark::State& state, CardSearchKind kind, const CardRecord& crit
   Book book;
   size_t found = 0;
   for (auto _ : state) {
-    CardSearchHits hits(book.app->lists());
-    if (!SearchCards(*book.cards, book.app->lists(), kind, criteria, hits).ok())
+    CardSearchHits hits;
+    if (!SearchCards(*book.cards, kind, criteria, hits).ok())
       state.SkipWithError("kartei.dat not read");
     found = hits.positions.size();
     benchmark::DoNotOptimize(hits.positions.data());
@@ -115,15 +114,13 @@ void Show(benchmark::State& state, bool overview) {
   Book book;
   CardRecord all;
   all.land = "Germany";
-  CardSearchHits hits(book.app->lists());
-  Require(SearchCards(*book.cards, book.app->lists(), CardSearchKind::kSuchen, all, hits));
-  ListState& lists = book.app->lists();
-  lists.ListKind = "Suchen";
+  CardSearchHits hits;
+  Require(SearchCards(*book.cards, CardSearchKind::kSuchen, all, hits));
   for (auto _ : state) {
     std::unique_ptr<SearchResultList> list =
-        overview ? std::make_unique<CardOverview>(*platform, nullptr, hits.lines, lists)
-                 : std::make_unique<SearchResultList>(*platform, ResultListTemplate("Suchen"),
-                                                      nullptr, hits.lines, lists);
+        overview ? std::make_unique<CardOverview>(*platform, nullptr, hits.lines)
+                 : std::make_unique<SearchResultList>(
+                       *platform, ResultListTemplate(ListKind::kSuchen), nullptr, hits.lines);
     if (!list->Create()) {
       state.SkipWithError("no window");
       return;

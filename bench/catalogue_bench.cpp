@@ -82,13 +82,12 @@ Catalogue& TheCatalogue() {
 
 // Shows the lines as the command does, in the plain list or in the overview, and closes again
 // once the window is laid out and painted.
-void Show(Application& app, const ResultLines& lines) {
+void Show(ListKind kind, const ResultLines& lines) {
   std::unique_ptr<SearchResultList> list;
   if (lines.size() <= 10)
-    list = std::make_unique<SearchResultList>(*qt, ResultListTemplate(app.lists().ListKind),
-                                              nullptr, lines, app.lists());
+    list = std::make_unique<SearchResultList>(*qt, ResultListTemplate(kind), nullptr, lines);
   else
-    list = std::make_unique<CardOverview>(*qt, nullptr, lines, app.lists());
+    list = std::make_unique<CardOverview>(*qt, nullptr, lines);
   list->Create();
   qt->ProcessMessages();
   list->Destroy();
@@ -97,19 +96,16 @@ void Show(Application& app, const ResultLines& lines) {
 
 void List(benchmark::State& state, bool borrower, BookOrder order) {
   Catalogue& c = TheCatalogue();
-  Application& app = *c.app;
   size_t shown = 0;
   for (auto _ : state) {
     std::vector<BookRecord> books;
     if (!c.layer.file()->ReadAll(books).ok()) state.SkipWithError("bibo.dat not read");
-    app.lists().ListOrder = "string";
-    app.lists().ListKind = borrower ? "BiboNut" : "Bibo";
-    ResultLines lines(app.lists());
+    BookLines lines(LineOrder::kBytes);
     if (borrower)
       FillBorrowedLines(books, "Berg", lines);
     else
       FillBookLines(books, order, lines);
-    Show(app, lines);
+    Show(borrower ? ListKind::kBiboNut : ListKind::kBibo, lines.lines());
     shown = lines.size();
   }
   state.counters["lines"] = static_cast<double>(shown);

@@ -67,9 +67,7 @@ Book& TheBook() {
 // One search as the mail log runs it, with the hits in the list of DLG_CSEBOX.
 void Search(benchmark::State& state, MailForm pattern, MatchMode mode) {
   Book& book = TheBook();
-  ListState lists;
-  lists.ListOrder = "NO";
-  Dialog list(*qt, ResultListTemplate("Suchen"));
+  Dialog list(*qt, ResultListTemplate(ListKind::kSuchen));
   if (!list.Create()) {
     state.SkipWithError("no window");
     return;
@@ -80,10 +78,10 @@ void Search(benchmark::State& state, MailForm pattern, MatchMode mode) {
     std::vector<uint8_t> stored;
     uint32_t count = 0;
     if (!book.books.ReadStored(kMailIncoming, stored, count).ok()) abort();
-    ResultLines lines(lists);
-    CollectMailHits(lists, mode, pattern, stored, count, lines);
+    MailHits lines(LineOrder::kInsertion);
+    CollectMailHits(mode, pattern, stored, count, lines);
     list.ListClear(kResultListBox);
-    list.ListFill(kResultListBox, lines.lines());
+    list.ListFill(kResultListBox, lines.lines().lines());
     list.ListSelect(kResultListBox, 0);
     qt->ProcessMessages();  // the list is laid out and painted
     hits = lines.size();

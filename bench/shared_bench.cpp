@@ -56,11 +56,9 @@ const std::vector<std::string>& DateLines() {
   return lines;
 }
 
-void Fill(benchmark::State& state, const char* order) {
-  ListState lists;
-  lists.ListOrder = order;
+void Fill(benchmark::State& state, LineOrder order) {
   for (auto _ : state) {
-    ResultLines lines(lists);
+    ResultLines lines(order);
     for (const std::string& l : DateLines()) lines.Add(l);
     benchmark::DoNotOptimize(lines.lines().data());
     benchmark::DoNotOptimize(lines[0].data());
@@ -68,13 +66,13 @@ void Fill(benchmark::State& state, const char* order) {
 }
 
 void BM_ResultLinesDateOrder(benchmark::State& state) {
-  Fill(state, "datum");
+  Fill(state, LineOrder::kDate);
 }
 void BM_ResultLinesStringOrder(benchmark::State& state) {
-  Fill(state, "string");
+  Fill(state, LineOrder::kBytes);
 }
 void BM_ResultLinesInsertionOrder(benchmark::State& state) {
-  Fill(state, "NO");
+  Fill(state, LineOrder::kInsertion);
 }
 BENCHMARK(BM_ResultLinesDateOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultLinesStringOrder)->Unit(benchmark::kMillisecond);
@@ -96,8 +94,6 @@ const std::vector<std::vector<std::string>>& Records() {
 // One search form over every record: each field against its pattern, the record taken when
 // all match (as the card index, mail log and library searches do).
 void Pass(benchmark::State& state, MatchMode mode, std::vector<std::string> patterns) {
-  ListState lists;
-  lists.ListOrder = "NO";
   size_t hits = 0, calls = 0;
   const size_t before = allocations.load();
   for (auto _ : state) {
@@ -105,7 +101,7 @@ void Pass(benchmark::State& state, MatchMode mode, std::vector<std::string> patt
     for (const auto& r : Records()) {
       bool all = true;
       for (size_t f = 0; f < r.size() && all; ++f, ++calls)
-        all = MatchField(lists, mode, patterns[f], r[f]);
+        all = MatchField(EmptyPattern::kMatchesAny, mode, patterns[f], r[f]);
       hits += all;
     }
     benchmark::DoNotOptimize(hits);
@@ -129,11 +125,10 @@ BENCHMARK(BM_MatcherPassAllFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatcherPassSimilar)->Unit(benchmark::kMillisecond);
 
 void BM_MatchFieldOne(benchmark::State& state) {
-  ListState lists;
-  lists.ListOrder = "NO";
   const std::string text = "Besprechung mit der Abteilung";
   for (auto _ : state)
-    benchmark::DoNotOptimize(MatchField(lists, MatchMode::kSuchen, "*arzt*", text));
+    benchmark::DoNotOptimize(
+        MatchField(EmptyPattern::kMatchesAny, MatchMode::kSuchen, "*arzt*", text));
 }
 BENCHMARK(BM_MatchFieldOne);
 

@@ -39,8 +39,7 @@ const DialogTemplate& CalendarSearchTemplate() {
   return t;
 }
 
-bool SearchDays(RecordFile& days, const ListState& lists, MatchMode mode, std::string_view pattern,
-                ResultLines& hits) {
+bool SearchDays(RecordFile& days, MatchMode mode, std::string_view pattern, DayHits& hits) {
   RecordView all;
   if (!days.View(all).ok()) return false;
   for (uint32_t n = 0; n < all.count(); ++n) {
@@ -51,10 +50,11 @@ bool SearchDays(RecordFile& days, const ListState& lists, MatchMode mode, std::s
     for (size_t k = 0; k < kSlotsPerDay; ++k) {
       char text[ShortText::kCapacity];
       if (MatchField(
-              lists, mode, pattern,
+              EmptyPattern::kIsPattern, mode, pattern,
               Appointment::DecodeText(raw + DateText::kBytes + k * Appointment::kBytes, text))) {
         // In file order: the list puts them in date order once, when it is read.
-        hits.Add(DayRecord::DecodeDate(raw).view());
+        const DateText date = DayRecord::DecodeDate(raw);
+        hits.Add(date.view(), date);
         break;
       }
     }
@@ -73,27 +73,27 @@ void RunCalendarSearch(Application& app, CalendarFiles& files, CalendarWindow* w
       dialog.CloseWindow(id);
     });
   dialog.OnCommand(kSearchAbbruch, [&dialog] { dialog.CloseWindow(kSearchAbbruch); });
-  lists.DialogResult = kIdAbbruch;
-  lists.DialogResult = RunModal(dialog);
-  if (lists.DialogResult != kSearchSuchen && lists.DialogResult != kSearchVergleich) return;
-  const MatchMode mode =
-      lists.DialogResult == kSearchVergleich ? MatchMode::kVergleich : MatchMode::kSuchen;
+  const int form = RunModal(dialog);
+  lists.DialogResult = form;
+  if (form != kSearchSuchen && form != kSearchVergleich) return;
+  const MatchMode mode = form == kSearchVergleich ? MatchMode::kVergleich : MatchMode::kSuchen;
 
-  lists.ListOrder = "datum";
   platform.SetCursor(CursorShape::kClock);
-  ResultLines hits(lists);
-  const bool read = SearchDays(files.dayFile(), lists, mode, pattern, hits);
+  DayHits hits(LineOrder::kDate);
+  const bool read = SearchDays(files.dayFile(), mode, pattern, hits);
   platform.SetCursor(CursorShape::kArrow);
+  // The record of the lists keeps "string" once a search has run, as the desk's globals did.
   if (!read) {
     lists.ListOrder = "string";
     return;
   }
-  lists.ListKind = "Kalsuche";
-  ShowResultList(platform, lists, app.MainWindow(), hits);
+  const ListAnswer answer =
+      ShowResultList(platform, ListKind::kKalsuche, app.MainWindow(), hits.lines());
+  NoteList(lists, ListKind::kKalsuche, hits.lines(), answer);
   lists.ListOrder = "string";
-  if (lists.DialogResult != kResultOk || !window) return;
+  if (!answer.ok() || !window) return;
   window->SetOwner(app.MainWindow());
-  window->OpenAtDate(lists.SelectedLine.view().substr(0, 8));
+  window->OpenAtDate(hits.KeyAt(answer.place()).view());
 }
 
 }  // namespace quend

@@ -22,10 +22,13 @@ enum CalendarSearchControl : int {
 
 const DialogTemplate& CalendarSearchTemplate();
 
+// The hits of a search: a line per day, each keyed by its date; made with LineOrder::kDate.
+using DayHits = KeyedLines<DateText>;
+
 // The date of every day of kalend.dat with an appointment text that matches, each day once;
-// free records are left out. Reads the file once; false when it cannot be read.
-bool SearchDays(RecordFile& days, const ListState& lists, MatchMode mode, std::string_view pattern,
-                ResultLines& hits);
+// free records are left out. An empty pattern finds the days with an empty text. Reads the file
+// once; false when it cannot be read.
+bool SearchDays(RecordFile& days, MatchMode mode, std::string_view pattern, DayHits& hits);
 
 // The dialog, the search, the list of hits and the chosen day opened in the window.
 void RunCalendarSearch(Application& app, CalendarFiles& files, CalendarWindow* window);

@@ -85,9 +85,7 @@ void CardCommands::BrowseFirst() {
 }
 
 void CardCommands::ShowAllCards() {
-  ListState& lists = app_.lists();
-  lists.ListOrder = "NO";
-  ResultLines lines(lists);
+  ResultLines lines(LineOrder::kInsertion);
   std::vector<int> positions;
   for (int p = 1; p <= kIndexSlots; ++p) {
     CardRecord entry;
@@ -98,11 +96,11 @@ void CardCommands::ShowAllCards() {
                              entry.vorname, 0));
     positions.push_back(p);
   }
-  const int result = ShowCardList(lines);
+  const ListAnswer result = ShowCardList(lines);
 
   ExchangeRecord& record = app_.exchange();
-  if (result == kResultOk) {
-    const size_t chosen = static_cast<size_t>(lists.SelectedIndex);
+  if (result.ok()) {
+    const size_t chosen = result.place();
     CardRecord card;
     if (chosen < positions.size() &&
         cards_.ReadCard(positions[chosen], card) == CardStatus::kFound) {
@@ -112,7 +110,7 @@ void CardCommands::ShowAllCards() {
         window_.OpenCardWindow(positions[chosen], card);
       return;
     }
-  } else if (result == kResultNeu) {
+  } else if (result.button == kResultNeu) {
     // A pending request stays: "Sichern" of the new card answers it.
     OpenNewCard();
     return;
@@ -120,37 +118,35 @@ void CardCommands::ShowAllCards() {
   if (requests_.Pending()) requests_.DropRequest(record);
 }
 
-int CardCommands::ShowCardList(const ResultLines& lines) {
-  ListState& lists = app_.lists();
-  lists.ListKind = "Suchen";
+ListAnswer CardCommands::ShowCardList(const ResultLines& lines) {
   window_.SetListShown(true);
   Dialog* parent = window_.IsOpen() && window_.ShownPage() >= 0 ? &window_.Page(window_.ShownPage())
                                                                 : app_.MainWindow();
-  const int result = ShowListOrOverview(app_.platform(), lists, parent, lines);
+  const ListAnswer result = ShowListOrOverview(app_.platform(), ListKind::kSuchen, parent, lines);
   window_.SetListShown(false);
+  ListState& lists = app_.lists();
+  NoteList(lists, ListKind::kSuchen, lines, result);
   lists.ListOrder = "";
   return result;
 }
 
 void CardCommands::RunSearch(CardSearchKind kind, const CardRecord& criteria) {
   Platform& platform = app_.platform();
-  ListState& lists = app_.lists();
   CardHits& hitMode = window_.hits();
   hitMode.End();
-  lists.ListOrder = "NO";
-  CardSearchHits hits(lists);
+  CardSearchHits hits;
   platform.SetCursor(CursorShape::kClock);
-  const FileResult read = SearchCards(cards_, lists, kind, criteria, hits);
+  const FileResult read = SearchCards(cards_, kind, criteria, hits);
   platform.SetCursor(CursorShape::kArrow);
   ExchangeRecord& record = app_.exchange();
   if (ShowFileFailure(platform, FileTask::kSearchCards, read)) {
-    lists.ListOrder = "";
+    app_.lists().ListOrder = "";
     if (requests_.Pending()) requests_.DropRequest(record);
     return;
   }
-  const int result = ShowCardList(hits.lines);
-  if (result == kResultOk) {
-    const size_t chosen = static_cast<size_t>(lists.SelectedIndex);
+  const ListAnswer result = ShowCardList(hits.lines);
+  if (result.ok()) {
+    const size_t chosen = result.place();
     CardRecord card;
     if (chosen < hits.positions.size() &&
         cards_.ReadCard(hits.positions[chosen], card) == CardStatus::kFound) {
@@ -159,7 +155,7 @@ void CardCommands::RunSearch(CardSearchKind kind, const CardRecord& criteria) {
       if (window_.OpenCardWindow(hitMode.positions[chosen], card) == 0) return;
       hitMode.End();
     }
-  } else if (result == kResultNeu) {
+  } else if (result.button == kResultNeu) {
     OpenNewCard();
     return;
   }

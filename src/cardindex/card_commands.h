@@ -42,7 +42,7 @@ class CardCommands {
   void RunSearch(CardSearchKind kind, const CardRecord& criteria);
   // The lines of cards in the plain list, or from 16 lines on in the overview; the button that
   // ended it.
-  int ShowCardList(const ResultLines& lines);
+  ListAnswer ShowCardList(const ResultLines& lines);
   void OpenNewCard();
 
   Application& app_;

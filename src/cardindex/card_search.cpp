@@ -14,6 +14,9 @@ namespace quend {
 
 namespace {
 
+// An empty field of the search form asks for nothing.
+constexpr EmptyPattern kEmpty = EmptyPattern::kMatchesAny;
+
 using CardText = std::string_view (*)(const CardRecord&);
 
 // A text field of the card: its criterion, and where the stored card holds it.
@@ -132,35 +135,34 @@ bool IndexPassSuffices(const CardRecord& criteria) {
   return true;
 }
 
-void IndexPass(const CardFile& cards, const ListState& lists, MatchMode mode,
-               const CardRecord& criteria, CardSearchHits& hits) {
+void IndexPass(const CardFile& cards, MatchMode mode, const CardRecord& criteria,
+               CardSearchHits& hits) {
   const CardIndex& index = cards.index();
   for (int p = 1; p <= index.EntryCount(); ++p) {
     const CardIndexEntry& e = *index.Entry(p);
     if (e.inUse == kCardDeleted) continue;
-    if (!MatchField(lists, mode, criteria.name.view(), e.sortName.view()) ||
-        !MatchField(lists, mode, criteria.vorname.view(), e.vorname.view()))
+    if (!MatchField(kEmpty, mode, criteria.name.view(), e.sortName.view()) ||
+        !MatchField(kEmpty, mode, criteria.vorname.view(), e.vorname.view()))
       continue;
     AddHit(hits, p, e.institution1.view(), e.institution2.view(), e.sortName.view(),
            e.vorname.view());
   }
 }
 
-FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
-                    const CardRecord& criteria, CardSearchHits& hits) {
+FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
+                    CardSearchHits& hits) {
   RecordFile file(cards.CardPath(), kCardRecordSize);
   RecordView bytes;
   if (FileResult r = file.View(bytes); !r.ok()) return r;
   const uint32_t count = bytes.count();
-  // An empty criterion that stands for any value needs no test.
-  const bool emptyMatchesAll = MatchField(lists, mode, {}, "?");
+  // An empty criterion stands for any value and needs no test.
   struct Test {
     const PassField* field;
     std::string_view pattern;
   };
   std::vector<Test> tests;
   for (const PassField& f : kCardPassOrder)
-    if (!emptyMatchesAll || !f.text(criteria).empty()) tests.push_back({&f, f.text(criteria)});
+    if (!f.text(criteria).empty()) tests.push_back({&f, f.text(criteria)});
 
   const CardIndex& index = cards.index();
   char buffer[kLongestField];
@@ -172,7 +174,7 @@ FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
     if (raw[kCardInUseOffset] == kCardDeleted) continue;
     bool match = true;
     for (const Test& t : tests)
-      if (!MatchField(lists, mode, t.pattern, StoredText(raw, *t.field, buffer))) {
+      if (!MatchField(kEmpty, mode, t.pattern, StoredText(raw, *t.field, buffer))) {
         match = false;
         break;
       }
@@ -186,14 +188,14 @@ FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
   return {};
 }
 
-FileResult SearchCards(CardFile& cards, const ListState& lists, CardSearchKind kind,
-                       const CardRecord& criteria, CardSearchHits& hits) {
+FileResult SearchCards(CardFile& cards, CardSearchKind kind, const CardRecord& criteria,
+                       CardSearchHits& hits) {
   const MatchMode mode = MatchModeOf(kind);
   if (kind == CardSearchKind::kLibrary || IndexPassSuffices(criteria)) {
-    IndexPass(cards, lists, mode, criteria, hits);
+    IndexPass(cards, mode, criteria, hits);
     return {};
   }
-  return CardPass(cards, lists, mode, criteria, hits);
+  return CardPass(cards, mode, criteria, hits);
 }
 
 }  // namespace quend

@@ -8,7 +8,6 @@
 #include "cardindex/card_record.h"
 #include "shared/exchange_record.h"
 #include "shared/file_result.h"
-#include "shared/list_state.h"
 #include "shared/matcher.h"
 #include "shared/result_list.h"
 
@@ -31,25 +30,26 @@ bool IndexPassSuffices(const CardRecord& criteria);
 // The hits in index order: their positions, and for each its line (AddressLine 17 of
 // Institution 1, Institution 2, Name and Vorname).
 struct CardSearchHits {
-  explicit CardSearchHits(const ListState& lists) : lines(lists) {}
   std::vector<int> positions;
-  ResultLines lines;
+  ResultLines lines{LineOrder::kInsertion};
 };
 
+// In both passes an empty criterion asks for nothing.
+//
 // Name against the entry's sort name (which holds Institution 1 for an institution without a
 // Name once the index has been sorted) and Vorname, over the cards in use.
-void IndexPass(const CardFile& cards, const ListState& lists, MatchMode mode,
-               const CardRecord& criteria, CardSearchHits& hits);
+void IndexPass(const CardFile& cards, MatchMode mode, const CardRecord& criteria,
+               CardSearchHits& hits);
 // Every field of every card in use, in the order Name, Institution 1-3, Vorname, Titel,
 // Amtsbezeichnung, Anrede, Geb., the Haus, Post and Privat addresses, Land, the business
 // telephones, E-Mail, the private telephones and the mobiles; a card's tests stop at its first
 // mismatch. kartei.dat is read once. A position whose record the file does not hold ends the
 // pass, as reading that card would. The failure when the file cannot be read (no hits then).
-FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
-                    const CardRecord& criteria, CardSearchHits& hits);
+FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
+                    CardSearchHits& hits);
 // The pass the search needs: the index pass for the library and for criteria it can answer,
 // the card pass otherwise.
-FileResult SearchCards(CardFile& cards, const ListState& lists, CardSearchKind kind,
-                       const CardRecord& criteria, CardSearchHits& hits);
+FileResult SearchCards(CardFile& cards, CardSearchKind kind, const CardRecord& criteria,
+                       CardSearchHits& hits);
 
 }  // namespace quend

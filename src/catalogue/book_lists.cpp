@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include "shared/card_overview.h"
 #include "platform/ansi_text.h"
+#include "shared/card_overview.h"
 
 namespace quend {
 
@@ -51,47 +52,41 @@ std::string BorrowedLine(const BookRecord& book) {
   return book.signatur.str() + " : " + book.titel.str() + " / " + book.autor.str();
 }
 
-std::string ShelfMarkOfBookLine(std::string_view line) {
-  size_t colon = line.rfind(':');
-  return std::string(colon == std::string_view::npos ? line : line.substr(colon + 1));
-}
-
-std::string ShelfMarkOfBorrowedLine(std::string_view line) {
-  return std::string(line.substr(0, line.find(" :")));
-}
-
 namespace {
 
-// Lines that compare equal by bytes are the same text, so inserting them sorted gives the
+// A line and its book's shelf mark.
+using Found = std::pair<std::string, std::string>;
+
+// Lines that compare equal by bytes are the same text, so adding them sorted gives the
 // collection's own order, each line going to the end instead of shifting those behind it.
-void InsertSorted(std::vector<std::string> found, ResultLines& lines) {
+void AddSorted(std::vector<Found> found, BookLines& lines) {
   std::sort(found.begin(), found.end());
-  for (const std::string& line : found) lines.Add(line);
+  for (Found& f : found) lines.Add(f.first, std::move(f.second));
 }
 
 }  // namespace
 
-void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, ResultLines& lines) {
-  std::vector<std::string> found;
+void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, BookLines& lines) {
+  std::vector<Found> found;
   found.reserve(books.size());
-  for (const BookRecord& b : books) found.push_back(BookListLine(b, order));
-  InsertSorted(std::move(found), lines);
+  for (const BookRecord& b : books) found.emplace_back(BookListLine(b, order), b.signatur.str());
+  AddSorted(std::move(found), lines);
 }
 
 void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
-                       ResultLines& lines) {
-  std::vector<std::string> found;
+                       BookLines& lines) {
+  std::vector<Found> found;
   for (const BookRecord& b : books)
-    if (b.name == name) found.push_back(BorrowedLine(b));
-  InsertSorted(std::move(found), lines);
+    if (b.name == name) found.emplace_back(BorrowedLine(b), b.signatur.str());
+  AddSorted(std::move(found), lines);
 }
 
-int ShowBookLines(Application& app, const ResultLines& lines) {
-  ListState& lists = app.lists();
-  lists.DialogResult = kResultAbbruch;
-  if (lines.size() <= kPlainListLines)
-    return ShowResultList(app.platform(), lists, app.MainWindow(), lines);
-  return ShowCardOverview(app.platform(), lists, app.MainWindow(), lines);
+ListAnswer ShowBookLines(Application& app, ListKind kind, const ResultLines& lines) {
+  const ListAnswer answer = lines.size() <= kPlainListLines
+                                ? ShowResultList(app.platform(), kind, app.MainWindow(), lines)
+                                : ShowCardOverview(app.platform(), app.MainWindow(), lines);
+  NoteList(app.lists(), kind, lines, answer);
+  return answer;
 }
 
 const DialogTemplate& SearchNameTemplate() {

@@ -20,20 +20,20 @@ enum class BookOrder { kByAuthor, kByTitle };
 std::string BookListLine(const BookRecord& book, BookOrder order);
 // "A7 : Faust / Goethe".
 std::string BorrowedLine(const BookRecord& book);
-// The shelf mark of a pick-list line: the text after its last colon.
-std::string ShelfMarkOfBookLine(std::string_view line);
-// The shelf mark of a borrower's line: the text before its first " :".
-std::string ShelfMarkOfBorrowedLine(std::string_view line);
+
+// The lines of a list of books, each keyed by the book's shelf mark; made with
+// LineOrder::kBytes.
+using BookLines = KeyedLines<std::string>;
 
 // The pick list's lines of every book, and the lines of the books lent to the person of that
-// Name (whole field, case-sensitive); the lines go in the order the list state names.
-void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, ResultLines& lines);
+// Name (whole field, case-sensitive).
+void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, BookLines& lines);
 void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
-                       ResultLines& lines);
+                       BookLines& lines);
 
-// Up to 10 lines in the list that lists.ListKind names, more in the overview by letters;
-// an empty collection gives the kind's message. Sets and returns lists.DialogResult.
-int ShowBookLines(Application& app, const ResultLines& lines);
+// Up to 10 lines in the list of that kind, more in the overview by letters; an empty collection
+// gives the kind's message. Notes the list in the application's record.
+ListAnswer ShowBookLines(Application& app, ListKind kind, const ResultLines& lines);
 
 // The search form DLG_SUCHNAME: the searched name, or false for Abbruch.
 bool AskBorrowerName(Application& app, std::string& name);

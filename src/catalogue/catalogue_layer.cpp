@@ -120,21 +120,18 @@ void CatalogueLayer::OpenBook(Application& app, const std::string& signatur) {
 }
 
 void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) {
-  ListState& lists = app.lists();
-  lists.ListOrder = "string";
   std::vector<BookRecord> books;
   if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
-  ResultLines lines(lists);
+  BookLines lines(LineOrder::kBytes);
   FillBookLines(books, order, lines);
-  lists.ListKind = "Bibo";
-  int choice = ShowBookLines(app, lines);
+  const ListAnswer choice = ShowBookLines(app, ListKind::kBibo, lines.lines());
   // Neu asks for a new book whatever the list was for.
-  if (choice == kResultNeu) {
+  if (choice.button == kResultNeu) {
     OpenNewBook();
     return;
   }
-  if (choice != kResultOk) return;
-  const std::string signatur = ShelfMarkOfBookLine(lists.SelectedLine);
+  if (!choice.ok()) return;
+  const std::string signatur = lines.KeyAt(choice.place());
   if (!toDelete) {
     OpenBook(app, signatur);
     return;
@@ -149,20 +146,17 @@ void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) 
 void CatalogueLayer::BooksOfBorrower(Application& app) {
   std::string name;
   if (!AskBorrowerName(app, name)) return;
-  ListState& lists = app.lists();
-  lists.ListOrder = "string";
   std::vector<BookRecord> books;
   if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
-  ResultLines lines(lists);
+  BookLines lines(LineOrder::kBytes);
   FillBorrowedLines(books, name, lines);
-  lists.ListKind = "BiboNut";
-  int choice = ShowBookLines(app, lines);
-  if (choice == kResultOk) {
-    OpenBook(app, ShelfMarkOfBorrowedLine(lists.SelectedLine));
-  } else if (choice == kResultNeu) {
+  const ListAnswer choice = ShowBookLines(app, ListKind::kBiboNut, lines.lines());
+  if (choice.ok()) {
+    OpenBook(app, lines.KeyAt(choice.place()));
+  } else if (choice.button == kResultNeu) {
     OpenNewBook();
-  } else if (choice == kResultDrucken) {
-    PrintLines(app, "Bücherliste"_ansi, BorrowedPrintLines(name, lines));
+  } else if (choice.button == kResultDrucken) {
+    PrintLines(app, "Bücherliste"_ansi, BorrowedPrintLines(name, lines.lines()));
   }
 }
 

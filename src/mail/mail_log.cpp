@@ -1,7 +1,6 @@
 #include "mail/mail_log.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -289,42 +288,42 @@ void MailLog::Search(MatchMode mode) {
   Platform& p = app_.platform();
   ListState& lists = app_.lists();
   p.SetCursor(CursorShape::kClock);
-  lists.ListOrder = "NO";
   std::vector<uint8_t> book;
   uint32_t count = 0;
   (void)books_.ReadStored(searchKind_, book, count);  // a book that cannot be read has no hits
-  ResultLines lines(lists);
-  CollectMailHits(lists, mode, pattern, book, count, lines);
+  MailHits hits(LineOrder::kInsertion);
+  CollectMailHits(mode, pattern, book, count, hits);
   p.SetCursor(CursorShape::kArrow);
 
   listShown_ = true;
-  const int chosen = ShowSearchHits(p, lists, app_.MainWindow(), lines);
+  const ListAnswer chosen = ShowSearchHits(p, app_.MainWindow(), hits.lines());
   listShown_ = false;
-  if (chosen == kResultOk) {
+  NoteList(lists, hits.lines(), chosen);
+  lists.ListOrder = "";  // no search runs any more
+  if (chosen.ok()) {
     MailRecord mail;
     mail.kind = searchKind_;
-    mail.recordNo = std::atoi(std::string(lists.SelectedLine.view().substr(0, 4)).c_str());
+    mail.recordNo = static_cast<int>(hits.KeyAt(chosen.place()));
     if (books_.Read(mail).ok())
       OpenEntry(mail);
     else
       p.Beep();
-  } else if (chosen == kResultNeu) {
+  } else if (chosen.button == kResultNeu) {
     OpenEntry(books_.New(searchKind_));
   }
-  lists.ListOrder = "";
 }
 
 void MailLog::ChooseBooks() {
   ListState& lists = app_.lists();
-  lists.ListKind = "Post";
-  lists.ListOrder = "NO";
-  ResultLines lines(lists);
-  for (const std::string& year : books_.ListBooks()) lines.Add(year);
-  const int chosen = ShowResultList(app_.platform(), lists, app_.MainWindow(), lines);
+  KeyedLines<std::string> years(LineOrder::kInsertion);
+  for (const std::string& year : books_.ListBooks()) years.Add(year, year);
+  const ListAnswer chosen =
+      ShowResultList(app_.platform(), ListKind::kPost, app_.MainWindow(), years.lines());
+  NoteList(lists, ListKind::kPost, years.lines(), chosen);
   lists.ListOrder = "";
-  if (chosen != kResultOk || lines.empty()) return;
+  if (!chosen.ok()) return;
   ShowFileFailure(app_.platform(), FileTask::kCreateMailBook,
-                  books_.SelectBooks(lists.SelectedLine.view().substr(0, 4)));
+                  books_.SelectBooks(years.KeyAt(chosen.place())));
 }
 
 }  // namespace quend

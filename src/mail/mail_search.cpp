@@ -11,9 +11,9 @@ struct Compared {
   MailTextField field;
 };
 
-// The fifteen fields of the search with their patterns. Under the list order "NO" an empty
-// pattern matches any text, so such a field need not be read at all.
-std::vector<Compared> ComparedFields(const ListState& lists, const MailForm& p) {
+// The fifteen fields of the search with their patterns. An empty pattern matches any text, so
+// such a field need not be read at all.
+std::vector<Compared> ComparedFields(const MailForm& p) {
   using namespace mail_layout;
   const Compared all[] = {
       {p.name, kName},
@@ -33,25 +33,24 @@ std::vector<Compared> ComparedFields(const ListState& lists, const MailForm& p) 
       {p.betreff, kBetreff},
   };
   std::vector<Compared> used;
-  const bool emptyMatches = lists.ListOrder == "NO";
   for (const Compared& c : all)
-    if (!c.pattern.empty() || !emptyMatches) used.push_back(c);
+    if (!c.pattern.empty()) used.push_back(c);
   return used;
 }
 
-bool Matches(const ListState& lists, MatchMode mode, const std::vector<Compared>& fields,
-             const uint8_t* record) {
+bool Matches(MatchMode mode, const std::vector<Compared>& fields, const uint8_t* record) {
   char buffer[256];
   for (const Compared& c : fields)
-    if (!MatchField(lists, mode, c.pattern, StoredMailText(record, c.field, buffer))) return false;
+    if (!MatchField(EmptyPattern::kMatchesAny, mode, c.pattern,
+                    StoredMailText(record, c.field, buffer)))
+      return false;
   return true;
 }
 
 }  // namespace
 
-bool StoredMailMatches(const ListState& lists, MatchMode mode, const MailForm& pattern,
-                       const uint8_t* record) {
-  return Matches(lists, mode, ComparedFields(lists, pattern), record);
+bool StoredMailMatches(MatchMode mode, const MailForm& pattern, const uint8_t* record) {
+  return Matches(mode, ComparedFields(pattern), record);
 }
 
 std::string StoredMailHitLine(const uint8_t* record, uint32_t number) {
@@ -62,12 +61,12 @@ std::string StoredMailHitLine(const uint8_t* record, uint32_t number) {
                      StoredMailText(record, kVorname, vorname), static_cast<uint16_t>(number));
 }
 
-void CollectMailHits(const ListState& lists, MatchMode mode, const MailForm& pattern,
-                     const std::vector<uint8_t>& book, uint32_t count, ResultLines& lines) {
-  const std::vector<Compared> fields = ComparedFields(lists, pattern);
+void CollectMailHits(MatchMode mode, const MailForm& pattern, const std::vector<uint8_t>& book,
+                     uint32_t count, MailHits& hits) {
+  const std::vector<Compared> fields = ComparedFields(pattern);
   for (uint32_t n = 1; n <= count && static_cast<size_t>(n) * kMailRecordSize <= book.size(); ++n) {
     const uint8_t* record = book.data() + static_cast<size_t>(n - 1) * kMailRecordSize;
-    if (Matches(lists, mode, fields, record)) lines.Add(StoredMailHitLine(record, n));
+    if (Matches(mode, fields, record)) hits.Add(StoredMailHitLine(record, n), n);
   }
 }
 

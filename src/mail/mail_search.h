@@ -7,20 +7,22 @@
 
 #include "mail/mail_dialogs.h"
 #include "mail/mail_record.h"
-#include "shared/list_state.h"
 #include "shared/matcher.h"
 #include "shared/result_list.h"
 
 namespace quend {
 
+// The hits of a search: a line per letter, in the book's order, each keyed by the letter's
+// record number; made with LineOrder::kInsertion.
+using MailHits = KeyedLines<uint32_t>;
+
 // Whether the stored letter satisfies every one of the fifteen patterns of the form (Anrede,
-// Titel and Amtsbez. take no part).
-bool StoredMailMatches(const ListState& lists, MatchMode mode, const MailForm& pattern,
-                       const uint8_t* record);
+// Titel and Amtsbez. take no part); an empty pattern asks for nothing.
+bool StoredMailMatches(MatchMode mode, const MailForm& pattern, const uint8_t* record);
 // "0012:Müller, Hans [ Stadtwerke ]" for the stored letter with that number.
 std::string StoredMailHitLine(const uint8_t* record, uint32_t number);
-// The lines of every hit among the first count letters of the stored book, in their order.
-void CollectMailHits(const ListState& lists, MatchMode mode, const MailForm& pattern,
-                     const std::vector<uint8_t>& book, uint32_t count, ResultLines& lines);
+// Every hit among the first count letters of the stored book, in their order.
+void CollectMailHits(MatchMode mode, const MailForm& pattern, const std::vector<uint8_t>& book,
+                     uint32_t count, MailHits& hits);
 
 }  // namespace quend

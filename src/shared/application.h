@@ -24,7 +24,7 @@ class Application {
   GeneralSettings& settings() const { return settings_; }
   const std::string& ProgramDir() const { return settings_.programDir; }
   ExchangeRecord& exchange() { return exchange_; }
-  // The list kind and order a search sets up, and the closing button and choice a list leaves.
+  // The record of the last list: its kind and order, the closing button and the choice.
   ListState& lists() { return lists_; }
   // The desk window: the parent of every window a book opens.
   Dialog* MainWindow() const { return mainWindow_; }

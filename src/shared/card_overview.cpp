@@ -65,9 +65,8 @@ OverviewGroup LetterOverviewGroup(const std::vector<std::string>& full, char let
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-CardOverview::CardOverview(Platform& platform, Dialog* parent, const ResultLines& lines,
-                           ListState& lists)
-    : SearchResultList(platform, CardOverviewTemplate(), parent, lines, lists) {
+CardOverview::CardOverview(Platform& platform, Dialog* parent, const ResultLines& lines)
+    : SearchResultList(platform, CardOverviewTemplate(), parent, lines) {
   for (int id = kOverviewLetterA; id <= kOverviewLetterZ; ++id) {
     const char letter = static_cast<char>('A' + (id - kOverviewLetterA));
     OnCommand(id,
@@ -84,12 +83,9 @@ void CardOverview::ShowGroup(OverviewGroup group) {
   ShowLines(group_.lines);
 }
 
-bool CardOverview::StoreChoice(int selection) {
-  if (selection < 0 || static_cast<size_t>(selection) >= group_.places.size()) return false;
-  const size_t place = group_.places[static_cast<size_t>(selection)];
-  lists().SelectedIndex = static_cast<int16_t>(place);
-  lists().SelectedLine = lines()[place];
-  return true;
+int CardOverview::PlaceOfSelection(int selection) const {
+  if (selection < 0 || static_cast<size_t>(selection) >= group_.places.size()) return -1;
+  return static_cast<int>(group_.places[static_cast<size_t>(selection)]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,23 +142,22 @@ const DialogTemplate& CardOverviewTemplate() {
   return t;
 }
 
-int ShowCardOverview(Platform& platform, ListState& lists, Dialog* parent,
-                     const ResultLines& lines) {
+ListAnswer ShowCardOverview(Platform& platform, Dialog* parent, const ResultLines& lines) {
   if (lines.empty()) {
-    int answer = platform.MessageBox(kNothingFoundNew, kQuestionCaption, MbIcon::kQuestion,
-                                     MbButtons::kYesNo);
-    lists.DialogResult = answer == kIdYes ? kResultNeu : kResultAbbruch;
-    return lists.DialogResult;
+    ListAnswer answer;
+    const int reply = platform.MessageBox(kNothingFoundNew, kQuestionCaption, MbIcon::kQuestion,
+                                          MbButtons::kYesNo);
+    answer.button = reply == kIdYes ? kResultNeu : kResultAbbruch;
+    return answer;
   }
-  CardOverview overview(platform, parent, lines, lists);
-  lists.DialogResult = RunModal(overview);
-  return lists.DialogResult;
+  CardOverview overview(platform, parent, lines);
+  return RunList(overview);
 }
 
-int ShowListOrOverview(Platform& platform, ListState& lists, Dialog* parent,
-                       const ResultLines& lines) {
-  if (lines.size() < kOverviewFromLines) return ShowResultList(platform, lists, parent, lines);
-  return ShowCardOverview(platform, lists, parent, lines);
+ListAnswer ShowListOrOverview(Platform& platform, ListKind kind, Dialog* parent,
+                              const ResultLines& lines) {
+  if (lines.size() < kOverviewFromLines) return ShowResultList(platform, kind, parent, lines);
+  return ShowCardOverview(platform, parent, lines);
 }
 
 }  // namespace quend

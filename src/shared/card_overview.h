@@ -1,13 +1,13 @@
 #pragma once
 // The overview of long lists (DLG_KARTEIUEBERSICHT): one initial-letter group of the lines at a
-// time, a row of letter buttons to switch groups. It answers in the same ListState as the plain
-// result list, so that callers treat both alike. It needs nothing of the card index itself.
+// time, a row of letter buttons to switch groups. It answers as the plain result list does, with
+// a place in the whole list, so that callers treat both alike. It needs nothing of the card
+// index itself.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dialog.h"
-#include "shared/list_state.h"
 #include "shared/result_list.h"
 
 namespace quend {
@@ -38,14 +38,14 @@ OverviewGroup LetterOverviewGroup(const std::vector<std::string>& full, char let
 
 class CardOverview : public SearchResultList {
  public:
-  CardOverview(Platform& platform, Dialog* parent, const ResultLines& lines, ListState& lists);
+  CardOverview(Platform& platform, Dialog* parent, const ResultLines& lines);
 
   const OverviewGroup& Group() const { return group_; }
 
  protected:
   void SetupWindow() override;
   // The selection is a place in the shown group; an empty group leaves the dialog open.
-  bool StoreChoice(int selection) override;
+  int PlaceOfSelection(int selection) const override;
 
  private:
   void ShowGroup(OverviewGroup group);
@@ -53,15 +53,14 @@ class CardOverview : public SearchResultList {
   OverviewGroup group_;
 };
 
-// Shows the overview of lines (the caller's, in its order). Sets lists.DialogResult: 124 with
-// SelectedIndex (the 0-based place in lines) and SelectedLine, 111 or 151. An empty list asks
-// whether to make a new entry instead (Yes 151, No 111). Returns DialogResult.
-int ShowCardOverview(Platform& platform, ListState& lists, Dialog* parent,
-                     const ResultLines& lines);
-// The plain result list of lists.ListKind below 16 lines, the overview from 16 lines on; both
+// Shows the overview of lines (the caller's, in its order). Answers 124 with the chosen line's
+// place in lines, 111 or 151. An empty list asks whether to make a new entry instead (Yes 151,
+// No 111).
+ListAnswer ShowCardOverview(Platform& platform, Dialog* parent, const ResultLines& lines);
+// The plain result list of that kind below 16 lines, the overview from 16 lines on; both
 // answer alike.
-int ShowListOrOverview(Platform& platform, ListState& lists, Dialog* parent,
-                       const ResultLines& lines);
+ListAnswer ShowListOrOverview(Platform& platform, ListKind kind, Dialog* parent,
+                              const ResultLines& lines);
 
 const DialogTemplate& CardOverviewTemplate();
 

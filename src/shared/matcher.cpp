@@ -172,9 +172,9 @@ int SimilarityDistance(std::string_view a, std::string_view b) {
   return static_cast<int>(std::min<size_t>(distance, 255));
 }
 
-bool MatchField(const ListState& lists, MatchMode mode, std::string_view pattern,
+bool MatchField(EmptyPattern empty, MatchMode mode, std::string_view pattern,
                 std::string_view text) {
-  if (lists.ListOrder == "NO" && pattern.empty()) return true;
+  if (empty == EmptyPattern::kMatchesAny && pattern.empty()) return true;
   if (mode == MatchMode::kVergleich) {
     if (text.empty()) return false;
     // By the threshold alone a one-character value would never find itself.

@@ -3,15 +3,17 @@
 // "Vergleich".
 #include <string_view>
 
-#include "shared/list_state.h"
-
 namespace quend {
 
 enum class MatchMode { kSuchen, kVergleich };
 
-// Does the record's field text satisfy the form's pattern? Under lists.ListOrder "NO" an empty
-// pattern stands for any value.
-bool MatchField(const ListState& lists, MatchMode mode, std::string_view pattern,
+// What an empty pattern asks for: nothing (an empty field of the card and mail search forms,
+// so any value matches), or an empty text, as any other pattern would (the calendar's one
+// search text).
+enum class EmptyPattern { kMatchesAny, kIsPattern };
+
+// Does the record's field text satisfy the form's pattern?
+bool MatchField(EmptyPattern empty, MatchMode mode, std::string_view pattern,
                 std::string_view text);
 
 // The pattern covers the whole text. "*": any run, the empty one included; "?": one character

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "platform/ansi_text.h"
 #include "platform/platform.h"
@@ -22,14 +23,6 @@ int ByteCompare(std::string_view a, std::string_view b) {
   int c = n ? std::memcmp(a.data(), b.data(), n) : 0;  // memcmp compares unsigned bytes
   if (c != 0) return c;
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
-enum class LineOrder { kInsertion, kBytes, kDate };
-
-LineOrder OrderOf(const CountedString<8>& listOrder) {
-  if (listOrder == "string") return LineOrder::kBytes;
-  if (listOrder == "datum") return LineOrder::kDate;
-  return LineOrder::kInsertion;
 }
 
 // An existing line against the new one; negative puts the new line after it. A line without a
@@ -63,28 +56,50 @@ size_t PlaceOf(LineOrder order, const std::vector<std::string>& lines, size_t n,
 
 }  // namespace
 
+std::string_view LineOrderName(LineOrder order) {
+  switch (order) {
+    case LineOrder::kBytes:
+      return "string";
+    case LineOrder::kDate:
+      return "datum";
+    case LineOrder::kInsertion:
+      break;
+  }
+  return "NO";
+}
+
 size_t ResultLines::Insert(std::string_view line) {
   Settle();
   line = line.substr(0, line.find('\0'));
-  size_t at = PlaceOf(OrderOf(lists_->ListOrder), lines_, lines_.size(), line);
+  size_t at = PlaceOf(order_, lines_, lines_.size(), line);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::string(line));
+  added_.insert(added_.begin() + static_cast<std::ptrdiff_t>(at),
+                static_cast<uint32_t>(lines_.size() - 1));
   settled_ = lines_.size();
   return at;
 }
 
 void ResultLines::Add(std::string_view line) {
-  if (settled_ < lines_.size() && pendingOrder_ != lists_->ListOrder) Settle();
-  pendingOrder_ = lists_->ListOrder;
+  // Its number is its place until the lines settle.
   lines_.emplace_back(line.substr(0, line.find('\0')));
 }
 
 void ResultLines::Settle() const {
   const size_t n = lines_.size();
   if (settled_ == n) return;
-  const LineOrder order = OrderOf(pendingOrder_);
+  const LineOrder order = order_;
   const size_t first = settled_;
   settled_ = n;
-  if (order == LineOrder::kInsertion) return;
+  // The numbers of the lines behind the ordered ones are their places.
+  const auto numberTheAdded = [this, first, n] {
+    added_.resize(n);
+    std::iota(added_.begin() + static_cast<std::ptrdiff_t>(first), added_.end(),
+              static_cast<uint32_t>(first));
+  };
+  if (order == LineOrder::kInsertion) {
+    numberTheAdded();
+    return;
+  }
   // Each line goes in front of its equals, so equal lines end in the reverse of the order they
   // came in. With one sort this holds when the lines compare as a total order: an empty line
   // is never after another one under "datum", and lines already in place take the insertion.
@@ -93,11 +108,15 @@ void ResultLines::Settle() const {
     for (const std::string& l : lines_)
       if (l.empty()) sortable = false;
   if (!sortable) {
+    numberTheAdded();
     for (size_t i = first; i < n; ++i) {
       size_t at = PlaceOf(order, lines_, i, lines_[i]);
       std::rotate(lines_.begin() + static_cast<std::ptrdiff_t>(at),
                   lines_.begin() + static_cast<std::ptrdiff_t>(i),
                   lines_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      std::rotate(added_.begin() + static_cast<std::ptrdiff_t>(at),
+                  added_.begin() + static_cast<std::ptrdiff_t>(i),
+                  added_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
     return;
   }
@@ -119,14 +138,16 @@ void ResultLines::Settle() const {
   ordered.reserve(std::max<size_t>(n, 10));
   for (uint32_t i : at) ordered.push_back(std::move(lines_[i]));
   lines_ = std::move(ordered);
+  // Nothing was in place before, so every line's number was its place.
+  added_ = std::move(at);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The list dialog
 
 SearchResultList::SearchResultList(Platform& platform, DialogTemplate tmpl, Dialog* parent,
-                                   const ResultLines& lines, ListState& lists)
-    : Dialog(platform, std::move(tmpl), parent), lines_(lines), lists_(lists) {
+                                   const ResultLines& lines)
+    : Dialog(platform, std::move(tmpl), parent), lines_(lines) {
   OnCommand(kResultOk, [this] { Choose(); });
   OnNotify(kResultListBox, Notify::kDoubleClicked, [this] { Choose(); });
   OnCommand(kResultAbbruch, [this] { EndWith(kResultAbbruch); });
@@ -145,21 +166,41 @@ void SearchResultList::ShowLines(const std::vector<std::string>& shown) {
   Focus(kResultListBox);
 }
 
-bool SearchResultList::StoreChoice(int selection) {
-  if (selection < 0 || static_cast<size_t>(selection) >= lines_.size()) return false;
-  lists_.SelectedIndex = static_cast<int16_t>(selection);
-  lists_.SelectedLine = lines_[static_cast<size_t>(selection)];
-  return true;
+int SearchResultList::PlaceOfSelection(int selection) const {
+  if (selection < 0 || static_cast<size_t>(selection) >= lines_.size()) return -1;
+  return selection;
 }
 
 void SearchResultList::Choose() {
-  if (!StoreChoice(ListSelection(kResultListBox))) return;
+  const int place = PlaceOfSelection(ListSelection(kResultListBox));
+  if (place < 0) return;
+  chosen_ = place;
   EndWith(kResultOk);
 }
 
 void SearchResultList::EndWith(int id) {
-  lists_.DialogResult = id;
   Destroy(id);
+}
+
+ListAnswer RunList(SearchResultList& list) {
+  ListAnswer answer;
+  answer.button = RunModal(list);
+  if (answer.button == kResultOk) answer.index = list.Chosen();
+  return answer;
+}
+
+void NoteList(ListState& record, const ResultLines& lines, const ListAnswer& answer) {
+  record.ListOrder = LineOrderName(lines.order());
+  if (answer.button != 0) record.DialogResult = answer.button;
+  if (!answer.ok() || answer.place() >= lines.size()) return;
+  record.SelectedIndex = static_cast<int16_t>(answer.index);
+  record.SelectedLine = lines[answer.place()];
+}
+
+void NoteList(ListState& record, ListKind kind, const ResultLines& lines,
+              const ListAnswer& answer) {
+  record.ListKind = ListKindName(kind);
+  NoteList(record, lines, answer);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -168,6 +209,7 @@ void SearchResultList::EndWith(int id) {
 namespace {
 
 struct KindInfo {
+  ListKind id;
   const char* kind;
   const char* resource;
   const char* heading;  // nullptr: none
@@ -177,18 +219,26 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[] = {
-    {"Suchen", "DLG_CSEBOX", nullptr, kResultNeu, "&Neu", false},
-    {"Kalsuche", "DLG_CSEBOXKAL", "Das Suchwort wurde in folgenden Daten gefunden:", 0, nullptr,
-     true},
-    {"Bibo", "DLG_CSEBOXBIBO", "Folgende Literatur steht zur Auswahl:", 0, nullptr, false},
-    {"BiboNut", "DLG_CSEBOXBIBO2",
+    {ListKind::kSuchen, "Suchen", "DLG_CSEBOX", nullptr, kResultNeu, "&Neu", false},
+    {ListKind::kKalsuche, "Kalsuche", "DLG_CSEBOXKAL",
+     "Das Suchwort wurde in folgenden Daten gefunden:", 0, nullptr, true},
+    {ListKind::kBibo, "Bibo", "DLG_CSEBOXBIBO", "Folgende Literatur steht zur Auswahl:", 0, nullptr,
+     false},
+    {ListKind::kBiboNut, "BiboNut", "DLG_CSEBOXBIBO2",
      "Folgende Literatur wurde zur gesuchten Person gefunden:", kResultDrucken, "&Drucken", false},
-    {"Post", "DLG_CSEBOXPOST", "Folgende Postbücher sind verfügbar:"_ansi, 0, nullptr, true},
+    {ListKind::kPost, "Post", "DLG_CSEBOXPOST", "Folgende Postbücher sind verfügbar:"_ansi, 0,
+     nullptr, true},
 };
 
 const KindInfo& KindOf(std::string_view kind) {
   for (const auto& k : kKinds)
     if (kind == k.kind) return k;
+  return kKinds[0];
+}
+
+const KindInfo& KindOf(ListKind kind) {
+  for (const auto& k : kKinds)
+    if (kind == k.id) return k;
   return kKinds[0];
 }
 
@@ -245,51 +295,57 @@ const std::vector<DialogTemplate>& Templates() {
   return all;
 }
 
-// The list's absence: a message, and what it leaves in DialogResult.
-void EmptyList(Platform& platform, ListState& lists, const KindInfo& k,
-               const char* questionCaption) {
-  std::string_view kind = k.kind;
-  if (kind == "Bibo" || kind == "BiboNut") {
-    platform.MessageBox(kind == "Bibo" ? kNothingFound : "Der Name wurde nicht gefunden.",
+// The list's absence: a message, and the button it counts as.
+ListAnswer EmptyList(Platform& platform, const KindInfo& k, const char* questionCaption) {
+  ListAnswer answer;
+  if (k.id == ListKind::kBibo || k.id == ListKind::kBiboNut) {
+    platform.MessageBox(k.id == ListKind::kBibo ? kNothingFound : "Der Name wurde nicht gefunden.",
                         "Bibliothek", MbIcon::kInformation, MbButtons::kOk);
-    lists.DialogResult = kResultAbbruch;
-  } else if (kind == "Kalsuche") {
+  } else if (k.id == ListKind::kKalsuche) {
+    // Nothing is asked: the search form's button stays the last one pressed.
     platform.MessageBox(kNothingFound, "Kalender", MbIcon::kInformation, MbButtons::kOk);
+    answer.button = 0;
   } else {
-    int answer = platform.MessageBox(kNothingFoundNew, questionCaption, MbIcon::kQuestion,
-                                     MbButtons::kYesNo);
-    lists.DialogResult = answer == kIdYes ? kResultNeu : kResultAbbruch;
+    int reply = platform.MessageBox(kNothingFoundNew, questionCaption, MbIcon::kQuestion,
+                                    MbButtons::kYesNo);
+    answer.button = reply == kIdYes ? kResultNeu : kResultAbbruch;
   }
+  return answer;
 }
 
-int RunList(Platform& platform, ListState& lists, Dialog* parent, const KindInfo& k,
-            const ResultLines& lines, const char* questionCaption) {
-  if (lines.empty()) {
-    EmptyList(platform, lists, k, questionCaption);
-    return lists.DialogResult;
-  }
-  SearchResultList list(platform, ResultListTemplate(k.kind), parent, lines, lists);
-  lists.DialogResult = RunModal(list);
-  return lists.DialogResult;
+ListAnswer ShowList(Platform& platform, Dialog* parent, const KindInfo& k, const ResultLines& lines,
+                    const char* questionCaption) {
+  if (lines.empty()) return EmptyList(platform, k, questionCaption);
+  SearchResultList list(platform, ResultListTemplate(k.id), parent, lines);
+  return RunList(list);
 }
 
 }  // namespace
 
-const DialogTemplate& ResultListTemplate(std::string_view kind) {
+const DialogTemplate& ResultListTemplate(ListKind kind) {
   const KindInfo& k = KindOf(kind);
   return Templates()[static_cast<size_t>(&k - kKinds)];
+}
+
+const DialogTemplate& ResultListTemplate(std::string_view kind) {
+  return ResultListTemplate(KindOf(kind).id);
+}
+
+std::string_view ListKindName(ListKind kind) {
+  return KindOf(kind).kind;
 }
 
 std::vector<DialogTemplate> AllResultListTemplates() {
   return Templates();
 }
 
-int ShowResultList(Platform& platform, ListState& lists, Dialog* parent, const ResultLines& lines) {
-  return RunList(platform, lists, parent, KindOf(lists.ListKind), lines, "Quendelhof");
+ListAnswer ShowResultList(Platform& platform, ListKind kind, Dialog* parent,
+                          const ResultLines& lines) {
+  return ShowList(platform, parent, KindOf(kind), lines, "Quendelhof");
 }
 
-int ShowSearchHits(Platform& platform, ListState& lists, Dialog* parent, const ResultLines& lines) {
-  return RunList(platform, lists, parent, KindOf("Suchen"), lines, "Quendelhof - Kartei");
+ListAnswer ShowSearchHits(Platform& platform, Dialog* parent, const ResultLines& lines) {
+  return ShowList(platform, parent, KindOf(ListKind::kSuchen), lines, "Quendelhof - Kartei");
 }
 
 }  // namespace quend

@@ -29,9 +29,8 @@ class CardSearchTest : public CardWindowFixture {
  protected:
   // The NameList (or the sort names) of the hits, in hit order.
   NameList Search(CardSearchKind kind, const CardRecord& criteria) {
-    app.lists().ListOrder = "NO";
-    CardSearchHits hits(app.lists());
-    EXPECT_TRUE(SearchCards(cards_, app.lists(), kind, criteria, hits).ok());
+    CardSearchHits hits;
+    EXPECT_TRUE(SearchCards(cards_, kind, criteria, hits).ok());
     EXPECT_EQ(hits.positions.size(), hits.lines.size());
     NameList names;
     for (int p : hits.positions) {
@@ -230,9 +229,8 @@ TEST_F(CardSearchTest, TheCardPassTestsEveryFieldAndPassesDeletedCards) {
 
   // A card file that cannot be read is a failure, not an empty result.
   std::filesystem::remove(dir.File("kartei.dat"));
-  app.lists().ListOrder = "NO";
-  CardSearchHits hits(app.lists());
-  EXPECT_FALSE(SearchCards(cards_, app.lists(), CardSearchKind::kSuchen, mail, hits).ok());
+  CardSearchHits hits;
+  EXPECT_FALSE(SearchCards(cards_, CardSearchKind::kSuchen, mail, hits).ok());
   EXPECT_TRUE(hits.positions.empty());
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shared/card_overview.h"
 #include "catalogue_fixture.h"
 #include "platform/ansi_text.h"
+#include "shared/card_overview.h"
 
 namespace quend {
 namespace {
@@ -61,7 +61,37 @@ TEST_F(BookListsTest, TheShelfMarkIsTheTextAfterTheLastColon) {
   EXPECT_EQ(app.lists().SelectedLine, "Goethe / Faust: Teil 1 :A7");
   EXPECT_EQ(Book().Text(kBookSignatur), "A7");
   EXPECT_EQ(Book().Text(kBookTitel), "Faust: Teil 1");
-  EXPECT_EQ(ShelfMarkOfBorrowedLine("A7 : Faust: Teil 1 / Goethe"), "A7");
+  Book().Close();
+
+  // The borrower's list too opens the book whose line was chosen, colon in the title or not.
+  Store({MakeBook("A7", "Faust: Teil 1", "Goethe", "Berg")});
+  SearchName("Berg");
+  PickLine("DLG_CSEBOXBIBO2", 0);
+  Command(kLibraryBorrower);
+  EXPECT_EQ(app.lists().SelectedLine, "A7 : Faust: Teil 1 / Goethe");
+  EXPECT_EQ(Book().Text(kBookSignatur), "A7");
+}
+
+// The dialog refuses a colon in a shelf mark, but a file written elsewhere may hold one: the
+// chosen line still opens, lends and deletes its own book.
+TEST_F(BookListsTest, AShelfMarkWithAColonFromTheFileIsTakenWhole) {
+  Store({MakeBook("X:1", "Faust", "Goethe", "Berg"), MakeBook("B :2", "Zauberberg", "Mann")});
+  PickLine("DLG_CSEBOXBIBO", 0);
+  Command(kLibraryByTitle);
+  EXPECT_EQ(Book().Text(kBookSignatur), "X:1");
+  Book().Close();
+
+  SearchName("Berg");
+  PickLine("DLG_CSEBOXBIBO2", 0);
+  Command(kLibraryBorrower);
+  EXPECT_EQ(Book().Text(kBookSignatur), "X:1");
+  Book().Close();
+
+  PickLine("DLG_CSEBOXBIBO", 1);
+  platform.Answer(kIdYes);
+  Command(kLibraryDelete);
+  EXPECT_EQ(StoredSignaturen(), Lines{"X:1"});
+  EXPECT_EQ(platform.Messages().size(), 1u) << "the question only";
 }
 
 TEST_F(BookListsTest, AnEmptyCatalogueSaysSo) {

@@ -21,14 +21,21 @@ constexpr int kLetterZ = kOverviewLetterA + 25;
 
 class CardOverviewTest : public ::testing::Test {
  protected:
-  CardOverviewTest() { lists.ListOrder = "string"; }
   ResultLines Fill(const Lines& in) {
-    ResultLines r(lists);
+    ResultLines r(LineOrder::kBytes);
     for (const auto& l : in) r.Insert(l);
     return r;
   }
 
+  // Shows the overview and notes it in the record, as the books do; the record's DialogResult.
+  int Overview(const ResultLines& lines) {
+    answer = ShowCardOverview(platform, nullptr, lines);
+    NoteList(lists, lines, answer);
+    return lists.DialogResult;
+  }
+
   ListState lists;
+  ListAnswer answer;
   ScriptedPlatform platform{"", ""};
 };
 
@@ -46,11 +53,12 @@ TEST_F(CardOverviewTest, OpensOnTheFirstGroupAndSwitchesByLetter) {
     m = d.dialog().ListItems(kResultListBox);
     d.DoubleClick(kResultListBox, 1);
   });
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultOk);
+  EXPECT_EQ(Overview(lines), kResultOk);
   EXPECT_EQ(first, (Lines{"Bach", "Berg"}));
   EXPECT_TRUE(empty.empty());
   EXPECT_EQ(z, (Lines{"Zorn", "adam", "ärger"_ansi}));
   EXPECT_EQ(m, (Lines{"Mann", "Meier"}));
+  EXPECT_EQ(answer.index, 3);
   EXPECT_EQ(lists.SelectedIndex, 3);
   EXPECT_EQ(lists.SelectedLine, "Meier");
 }
@@ -58,12 +66,12 @@ TEST_F(CardOverviewTest, OpensOnTheFirstGroupAndSwitchesByLetter) {
 TEST_F(CardOverviewTest, AbbruchNeuAndTheEmptyList) {
   ResultLines lines = Fill({"Berg"});
   platform.OnModal("DLG_KARTEIUEBERSICHT", [](ScriptedDialog& d) { d.Press(kResultNeu); });
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultNeu);
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultAbbruch);  // close box
+  EXPECT_EQ(Overview(lines), kResultNeu);
+  EXPECT_EQ(Overview(lines), kResultAbbruch);  // close box
 
   ResultLines none = Fill({});
   platform.Answer(kIdYes);
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, none), kResultNeu);
+  EXPECT_EQ(Overview(none), kResultNeu);
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Kartei");
 }

@@ -26,18 +26,25 @@ int Letter(char c) {
 class CardOverviewTest : public ::testing::Test {
  protected:
   CardOverviewTest() {
-    lists.ListOrder = "NO";
     lists.SelectedLine = "vorher";
     lists.SelectedIndex = -7;
   }
   ResultLines Fill(const Lines& lines) {
-    ResultLines r(lists);
+    ResultLines r(LineOrder::kInsertion);
     for (const auto& l : lines) r.Insert(l);
     return r;
   }
   Lines Shown(ScriptedDialog& d) { return d.dialog().ListItems(kResultListBox); }
 
+  // Shows the overview and notes it in the record, as the books do; the record's DialogResult.
+  int Overview(const ResultLines& lines) {
+    answer = ShowCardOverview(platform, nullptr, lines);
+    NoteList(lists, lines, answer);
+    return lists.DialogResult;
+  }
+
   ListState lists;
+  ListAnswer answer;
   ScriptedPlatform platform{"", ""};
 };
 
@@ -98,8 +105,9 @@ TEST_F(CardOverviewTest, OpensOnTheFirstGroupAndOkReturnsTheFullListIndex) {
     d.Select(kResultListBox, 1);
     d.Press(kResultOk);
   });
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultOk);
+  EXPECT_EQ(Overview(lines), kResultOk);
   EXPECT_EQ(lists.DialogResult, kResultOk);
+  EXPECT_EQ(answer.index, 4);
   EXPECT_EQ(lists.SelectedIndex, 4);
   EXPECT_EQ(lists.SelectedLine, "Meier, Hans");
 }
@@ -110,7 +118,7 @@ TEST_F(CardOverviewTest, DoubleClickChoosesLikeOk) {
     d.Press(Letter('Z'));
     d.DoubleClick(kResultListBox, 3);
   });
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultOk);
+  EXPECT_EQ(Overview(lines), kResultOk);
   EXPECT_EQ(lists.SelectedIndex, 11);
   EXPECT_EQ(lists.SelectedLine, "Ärger"_ansi);
 }
@@ -127,7 +135,7 @@ TEST_F(CardOverviewTest, OkOnAnEmptyGroupKeepsTheDialogOpen) {
     d.Press(Letter('C'));
     d.Press(kResultOk);
   });
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultOk);
+  EXPECT_EQ(Overview(lines), kResultOk);
   EXPECT_EQ(lists.SelectedIndex, 4);
   EXPECT_EQ(lists.SelectedLine, "Cramer");
 }
@@ -144,7 +152,8 @@ TEST_F(CardOverviewTest, AbbruchNeuAndTheCloseBoxLeaveTheChoiceAlone) {
         d.Close();
       }
     });
-    EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), button ? button : kResultAbbruch);
+    EXPECT_EQ(Overview(lines), button ? button : kResultAbbruch);
+    EXPECT_EQ(answer.index, -1);
     EXPECT_EQ(lists.SelectedLine, "vorher");
     EXPECT_EQ(lists.SelectedIndex, -7);
   }
@@ -153,9 +162,9 @@ TEST_F(CardOverviewTest, AbbruchNeuAndTheCloseBoxLeaveTheChoiceAlone) {
 TEST_F(CardOverviewTest, AnEmptyListAsksForANewEntry) {
   ResultLines lines = Fill({});
   platform.Answer(kIdYes);
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultNeu);
+  EXPECT_EQ(Overview(lines), kResultNeu);
   platform.Answer(kIdNo);
-  EXPECT_EQ(ShowCardOverview(platform, lists, nullptr, lines), kResultAbbruch);
+  EXPECT_EQ(Overview(lines), kResultAbbruch);
   ASSERT_EQ(platform.Messages().size(), 2u);
   EXPECT_EQ(platform.Messages()[0].text,
             "Es wurden keine Einträge gefunden.\rNeuen Eintrag anlegen ?"_ansi);
@@ -165,14 +174,13 @@ TEST_F(CardOverviewTest, AnEmptyListAsksForANewEntry) {
 }
 
 TEST_F(CardOverviewTest, SixteenLinesAndMoreGoToTheOverview) {
-  lists.ListKind = "Suchen";
   Lines full;
   for (int i = 0; i < 16; ++i) full.push_back("Name " + std::to_string(i));
   ResultLines sixteen = Fill(full);
   full.pop_back();
   ResultLines fifteen = Fill(full);
-  ShowListOrOverview(platform, lists, nullptr, fifteen);
-  ShowListOrOverview(platform, lists, nullptr, sixteen);
+  (void)ShowListOrOverview(platform, ListKind::kSuchen, nullptr, fifteen);
+  (void)ShowListOrOverview(platform, ListKind::kSuchen, nullptr, sixteen);
   EXPECT_EQ(platform.ModalsRun(), (Lines{"DLG_CSEBOX", kOverview}));
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/ansi_text.h"
-#include "shared/list_state.h"
 
 namespace quend {
 namespace {
@@ -106,7 +105,7 @@ TEST(SimilarityDistanceTest, Table) {
 }
 
 struct FieldCase {
-  const char* order;
+  EmptyPattern empty;
   MatchMode mode;
   const char* pattern;
   const char* text;
@@ -116,59 +115,56 @@ struct FieldCase {
 TEST(MatchFieldTest, Table) {
   constexpr MatchMode S = MatchMode::kSuchen;
   constexpr MatchMode V = MatchMode::kVergleich;
+  constexpr EmptyPattern kAny = EmptyPattern::kMatchesAny;
+  constexpr EmptyPattern kPat = EmptyPattern::kIsPattern;
   const FieldCase cases[] = {
-      // An empty form field under "NO" stands for any value, in both modes.
-      {"NO", S, "", "Meier", true},
-      {"NO", S, "", "", true},
-      {"NO", V, "", "Meier", true},
-      {"NO", V, "", "", true},
-      // Elsewhere it is an ordinary pattern: Suchen finds only empty texts, Vergleich nothing.
-      {"string", S, "", "", true},
-      {"string", S, "", "Meier", false},
-      {"string", V, "", "", false},
-      {"string", V, "", "Meier", false},
-      {"datum", S, "", "", true},
-      {"datum", S, "", "01.01.96", false},
-      {"datum", V, "", "x", false},
-      {"", S, "", "Meier", false},
-      {"", V, "", "", false},
+      // An empty form field of the card and mail searches stands for any value, in both modes.
+      {kAny, S, "", "Meier", true},
+      {kAny, S, "", "", true},
+      {kAny, V, "", "Meier", true},
+      {kAny, V, "", "", true},
+      // As a pattern (the calendar's): Suchen finds only empty texts, Vergleich nothing.
+      {kPat, S, "", "", true},
+      {kPat, S, "", "Meier", false},
+      {kPat, V, "", "", false},
+      {kPat, V, "", "Meier", false},
+      {kPat, S, "", "01.01.96", false},
+      {kPat, V, "", "x", false},
       // Suchen: a-z are upcased on both sides, nothing else.
-      {"NO", S, "M?ller", "Müller"_ansi, true},
-      {"NO", S, "M?ller", "MULLER", true},
-      {"NO", S, "M?ller", "M ller", false},
-      {"NO", S, "*burg", "Hamburg", true},
-      {"NO", S, "*burg", "hamburg", true},
-      {"NO", S, "*burg", "Hamburger", false},
-      {"NO", S, "Ham*", "Hamburg", true},
-      {"NO", S, "Hamburg", "Hamburger", false},
-      {"NO", S, "A*B*C", "aXbYc", true},
-      {"NO", S, "Ä*"_ansi, "äpfel"_ansi, false},  // Ä* does not find äpfel
-      {"NO", S, "ä*"_ansi, "äpfel"_ansi, true},
-      {"NO", S, "müller"_ansi, "MüLLER"_ansi, true},
-      {"NO", S, "müller"_ansi, "MÜLLER"_ansi, false},
-      {"string", S, "*arzt*", "Zahnarzt Dr. Weber", true},
+      {kAny, S, "M?ller", "Müller"_ansi, true},
+      {kAny, S, "M?ller", "MULLER", true},
+      {kAny, S, "M?ller", "M ller", false},
+      {kAny, S, "*burg", "Hamburg", true},
+      {kAny, S, "*burg", "hamburg", true},
+      {kAny, S, "*burg", "Hamburger", false},
+      {kAny, S, "Ham*", "Hamburg", true},
+      {kAny, S, "Hamburg", "Hamburger", false},
+      {kAny, S, "A*B*C", "aXbYc", true},
+      {kAny, S, "Ä*"_ansi, "äpfel"_ansi, false},  // Ä* does not find äpfel
+      {kAny, S, "ä*"_ansi, "äpfel"_ansi, true},
+      {kAny, S, "müller"_ansi, "MüLLER"_ansi, true},
+      {kAny, S, "müller"_ansi, "MÜLLER"_ansi, false},
+      {kPat, S, "*arzt*", "Zahnarzt Dr. Weber", true},
       // Vergleich: distance below half the record's length, case counts.
-      {"NO", V, "Maier", "Meier", true},
-      {"NO", V, "Mueller", "Meuller", true},
-      {"NO", V, "Schmidt", "Meier", false},
-      {"NO", V, "Meier", "", false},
-      {"string", V, "Meier", "", false},
-      {"NO", V, "Maie", "Meie", true},  // 1 < 4 div 2
-      {"NO", V, "Mai", "Mei", false},   // 1 is not below 3 div 2
-      {"NO", V, "Meier", "Meierh", true},
-      {"NO", V, "M*", "Meier", false},  // no wildcards in Vergleich
+      {kAny, V, "Maier", "Meier", true},
+      {kAny, V, "Mueller", "Meuller", true},
+      {kAny, V, "Schmidt", "Meier", false},
+      {kAny, V, "Meier", "", false},
+      {kPat, V, "Meier", "", false},
+      {kAny, V, "Maie", "Meie", true},  // 1 < 4 div 2
+      {kAny, V, "Mai", "Mei", false},   // 1 is not below 3 div 2
+      {kAny, V, "Meier", "Meierh", true},
+      {kAny, V, "M*", "Meier", false},  // no wildcards in Vergleich
       // An identical text always matches, however short.
-      {"NO", V, "A", "A", true},
-      {"string", V, "X", "X", true},
-      {"NO", V, "a", "A", false},
-      {"NO", V, "A", "B", false},
+      {kAny, V, "A", "A", true},
+      {kPat, V, "X", "X", true},
+      {kAny, V, "a", "A", false},
+      {kAny, V, "A", "B", false},
   };
   for (const auto& c : cases) {
-    ListState lists;
-    lists.ListOrder = c.order;
-    EXPECT_EQ(MatchField(lists, c.mode, c.pattern, c.text), c.match)
-        << "order '" << c.order << "' " << (c.mode == S ? "Suchen" : "Vergleich") << " '"
-        << c.pattern << "' against '" << c.text << "'";
+    EXPECT_EQ(MatchField(c.empty, c.mode, c.pattern, c.text), c.match)
+        << (c.empty == kAny ? "empty matches any " : "") << (c.mode == S ? "Suchen" : "Vergleich")
+        << " '" << c.pattern << "' against '" << c.text << "'";
   }
 }
 
