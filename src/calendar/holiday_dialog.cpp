@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/ansi_text.h"
@@ -82,10 +83,15 @@ DialogTemplate MakeHolidayDialog() {
   t.controls.push_back(f.Control(kHolidayFirstBox + 15, kBoxLabels[15], 138, RowY(0), 90, 10));
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
     t.controls.push_back(f.Control(kHolidayFirstBox + 16 + n, "", 138, RowY(n + 1), 10, 10));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 80, 180,
+  // The state below the left column, apart from the library's buffer; the buttons make room.
+  t.controls.push_back(MakeControl(ControlKind::kStatic, kHolidayStateLabel, "&Bundesland:", 6,
+                                   182, 48, 10, kNoTransfer));
+  t.controls.push_back(MakeControl(ControlKind::kComboBox, kHolidayState, "", 56, 180, 98, 90,
+                                   kTabStop | kReadOnly | kNoTransfer));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 160, 180,
                                    50, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      MakeControl(ControlKind::kPushButton, kHolidayAbbruch, "&Abbruch", 146, 180, 50, 16));
+      MakeControl(ControlKind::kPushButton, kHolidayAbbruch, "&Abbruch", 218, 180, 50, 16));
   // Tab goes down the left column, then along the rows of the right one: check box, name, date.
   for (int i = 0; i < 15; ++i) {
     t.tabOrder.push_back(kHolidayFirstBox + i);
@@ -98,6 +104,7 @@ DialogTemplate MakeHolidayDialog() {
     t.tabOrder.push_back(kHolidayFirstName + n);
     t.tabOrder.push_back(kHolidayFirstUserDate + n);
   }
+  t.tabOrder.push_back(kHolidayState);
   return t;
 }
 
@@ -137,6 +144,21 @@ const FieldBindings<HolidayBuffer>& HolidayDialogFields() {
   return f;
 }
 
+const std::vector<std::string>& StateItems() {
+  static const std::vector<std::string> items = [] {
+    std::vector<std::string> v{"keines"};
+    for (const GermanState& s : kGermanStates) v.push_back(s.name);
+    return v;
+  }();
+  return items;
+}
+
+std::string StateCodeOf(std::string_view item) {
+  for (const GermanState& s : kGermanStates)
+    if (item == s.name) return s.code;
+  return {};
+}
+
 std::string PadDayMonth(std::string_view typed) {
   size_t p1 = typed.find('.');
   if (p1 == std::string_view::npos) return std::string(typed);
@@ -160,8 +182,23 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
   std::vector<uint8_t> bytes(HolidayBuffer::kBytes, 0);
   initBuffer(bytes.data());
 
+  auto initLand = reinterpret_cast<InitLandFn>(library.Lookup("Init_Land"));
+  auto getLand = reinterpret_cast<GetLandFn>(library.Lookup("Get_Land"));
+  auto storedState = [&] {
+    uint8_t choice[StateChoice::kBytes] = {};
+    if (initLand) initLand(choice);
+    return StateChoice::Decode(choice).code.str();
+  };
+
   Dialog dialog(platform, HolidayDialogTemplate());
   HolidayDialogFields().Put(dialog, HolidayBuffer::Decode(bytes.data()));
+  dialog.ListFill(kHolidayState, StateItems());
+  const std::string state = storedState();
+  dialog.SetText(kHolidayState, StateItems()[0]);
+  for (const GermanState& s : kGermanStates)
+    if (state == s.code) dialog.SetText(kHolidayState, s.name);
+  // A library that knows no states offers none.
+  if (!initLand || !getLand) dialog.Enable(kHolidayState, false);
   dialog.OnCommand(kHolidaySichern, [&] {
     HolidayBuffer b;
     HolidayDialogFields().Take(dialog, b);
@@ -177,7 +214,15 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
       // they are not, the input stays on the screen.
       std::vector<uint8_t> back(HolidayBuffer::kBytes, 0);
       initBuffer(back.data());
-      if (!StoredAlike(HolidayBuffer::Decode(bytes.data()), HolidayBuffer::Decode(back.data()))) {
+      StateChoice choice;
+      choice.code = StateCodeOf(dialog.Text(kHolidayState));
+      if (getLand) {
+        uint8_t chosen[StateChoice::kBytes];
+        choice.Encode(chosen);
+        getLand(chosen);
+      }
+      if (!StoredAlike(HolidayBuffer::Decode(bytes.data()), HolidayBuffer::Decode(back.data())) ||
+          (getLand && storedState() != choice.code.view())) {
         ShowFileFailure(
             platform, FileTask::kSaveSettings,
             FileResult::Failed(FileOp::kReplace, platform.SettingsDir() + "quend.ini", EIO));

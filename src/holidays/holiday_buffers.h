@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ansi_text.h"
 #include "shared/counted_string.h"
 
 namespace quend {
@@ -158,9 +159,34 @@ using ReadLandFeiertageFn = void (*)(const uint8_t* dateText, uint8_t* list);
 using InitLandFn = void (*)(uint8_t* choice);
 using GetLandFn = void (*)(const uint8_t* choice);
 
+// The sixteen states: the two-letter code of [Feiertage] Bundesland and the name the holiday
+// dialog lists (Windows-1252), in the order of the list.
+struct GermanState {
+  const char* code;
+  const char* name;
+};
+inline constexpr GermanState kGermanStates[16] = {
+    {"BW", "Baden-Württemberg"_ansi},
+    {"BY", "Bayern"},
+    {"BE", "Berlin"},
+    {"BB", "Brandenburg"},
+    {"HB", "Bremen"},
+    {"HH", "Hamburg"},
+    {"HE", "Hessen"},
+    {"MV", "Mecklenburg-Vorpommern"},
+    {"NI", "Niedersachsen"},
+    {"NW", "Nordrhein-Westfalen"},
+    {"RP", "Rheinland-Pfalz"},
+    {"SL", "Saarland"},
+    {"SN", "Sachsen"},
+    {"ST", "Sachsen-Anhalt"},
+    {"SH", "Schleswig-Holstein"},
+    {"TH", "Thüringen"_ansi},
+};
+
 // The state chosen in [Feiertage] Bundesland (two letters, empty for none) and the Bavarian
-// switch for Mariä Himmelfahrt, a holiday only in the mainly Catholic communities: a counted
-// code, then a 16-bit little-endian state, 1 on.
+// switch for Mariä Himmelfahrt, a holiday only in the mainly Catholic communities (the
+// Mariä Himmelfahrt box of the dialog): a counted code, then a 16-bit little-endian state, 1 on.
 struct StateChoice {
   static constexpr size_t kBytes = 5;
   CountedString<2> code;

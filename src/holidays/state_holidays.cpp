@@ -9,30 +9,12 @@
 
 namespace quend {
 
-const GermanState kGermanStates[16] = {
-    {"BW", "Baden-Württemberg"_ansi},
-    {"BY", "Bayern"},
-    {"BE", "Berlin"},
-    {"BB", "Brandenburg"},
-    {"HB", "Bremen"},
-    {"HH", "Hamburg"},
-    {"HE", "Hessen"},
-    {"MV", "Mecklenburg-Vorpommern"},
-    {"NI", "Niedersachsen"},
-    {"NW", "Nordrhein-Westfalen"},
-    {"RP", "Rheinland-Pfalz"},
-    {"SL", "Saarland"},
-    {"SN", "Sachsen"},
-    {"ST", "Sachsen-Anhalt"},
-    {"SH", "Schleswig-Holstein"},
-    {"TH", "Thüringen"_ansi},
-};
-
 namespace {
 
 constexpr std::string_view kSection = "Feiertage";
 constexpr const char* kStateKey = "Bundesland";
-constexpr const char* kBavarianKey = "Mariae_Himmelfahrt_Bayern";
+// In Bavaria the dialog's own Mariä Himmelfahrt box is the switch for the communities.
+constexpr const char* kBavarianKey = "Mariae_Himmelfahrt_Status";
 
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 2079;
@@ -125,13 +107,9 @@ StateChoice ReadStateChoice(const IniFile& ini) {
 
 FileResult StoreStateChoice(IniFile& ini, const StateChoice& choice) {
   const GermanState* s = FindGermanState(choice.code.view());
-  IniFile::Batch batch(ini);
-  FileResult refused = ini.WriteString(kSection, kStateKey, s ? s->code : "");
-  const uint16_t bavarian = choice.bavarianAssumption == 0 ? 0 : 1;
-  if (refused.ok() && bavarian != ReadStateChoice(ini).bavarianAssumption)
-    refused = ini.WriteString(kSection, kBavarianKey, std::to_string(bavarian));
-  FileResult stored = batch.End();
-  return refused.ok() ? stored : refused;
+  // No choice where none was made keeps a file without the key as it was.
+  if (ReadStateChoice(ini).code == std::string_view(s ? s->code : "")) return {};
+  return ini.WriteString(kSection, kStateKey, s ? s->code : "");
 }
 
 StateHolidayList ReadStateHolidays(const IniFile& ini, std::string_view date) {

@@ -10,12 +10,6 @@
 
 namespace quend {
 
-struct GermanState {
-  const char* code;  // "BW" .. "TH"
-  const char* name;  // Windows-1252
-};
-// In the order of the dialog's list.
-extern const GermanState kGermanStates[16];
 // The state of a two-letter code in any case; nullptr for anything else.
 const GermanState* FindGermanState(std::string_view code);
 
@@ -24,10 +18,11 @@ const GermanState* FindGermanState(std::string_view code);
 std::vector<StateHolidayList::Day> StateHolidays(std::string_view code, int year,
                                                  bool bavarianAssumption);
 
-// [Feiertage] Bundesland and Mariae_Himmelfahrt_Bayern. An unknown code counts as none.
+// [Feiertage] Bundesland, and as the Bavarian switch Mariae_Himmelfahrt_Status (default 1).
+// An unknown code counts as none.
 StateChoice ReadStateChoice(const IniFile& ini);
-// Stores the choice with one replacement of the file; an unknown code is stored as none. The
-// Bavarian switch is written only when it changes, so that choosing no state adds one key.
+// Stores the state; an unknown code is stored as none. The switch is the dialog's box 409 and
+// is stored with the others by GET_BUFFER. A choice that is already stored writes nothing.
 FileResult StoreStateChoice(IniFile& ini, const StateChoice& choice);
 // The list READ_LAND_FEIERTAGE fills: the state's days of the date's year, or no state.
 StateHolidayList ReadStateHolidays(const IniFile& ini, std::string_view date);
