@@ -152,7 +152,7 @@ struct HolidayBuffer {
 };
 // Beyond the four exports above, for the holidays of a Bundesland. A library without them
 // (or a settings file without a chosen state) leaves the four exports to decide alone.
-//   void READ_LAND_FEIERTAGE(const uint8_t* dateText /* 9 bytes */, uint8_t* list /* 988 */)
+//   void READ_LAND_FEIERTAGE(const uint8_t* dateText /* 9 bytes */, uint8_t* list /* 1372 */)
 //   void INIT_LAND(uint8_t* choice /* 5 */)
 //   void GET_LAND(const uint8_t* choice /* 5 */)
 using ReadLandFeiertageFn = void (*)(const uint8_t* dateText, uint8_t* list);
@@ -210,7 +210,7 @@ struct StateChoice {
 // date text and a counted name.
 struct StateHolidayList {
   static constexpr int kMaxDays = 24;
-  static constexpr size_t kNameCapacity = 31;
+  static constexpr size_t kNameCapacity = 47;  // two names on one day
   static constexpr size_t kDayBytes = DateText::kBytes + kNameCapacity + 1;
   static constexpr size_t kDaysOffset = 4;
   static constexpr size_t kBytes = kDaysOffset + kMaxDays * kDayBytes;
@@ -244,8 +244,8 @@ struct StateHolidayList {
     return l;
   }
 };
-static_assert(StateHolidayList::kDayBytes == 41);
-static_assert(StateHolidayList::kBytes == 988);
+static_assert(StateHolidayList::kDayBytes == 57);
+static_assert(StateHolidayList::kBytes == 1372);
 
 static_assert(HolidayBuffer::kUserOffset == 144);
 static_assert(HolidayBuffer::kBoxOffset == 634);

@@ -56,7 +56,15 @@ std::vector<StateHolidayList::Day> StateHolidays(std::string_view code, int year
   const std::string_view s = state->code;
   const bool east = In(s, {"BB", "MV", "SN", "ST", "TH"});
   const bool ownDays = !east || year >= kEasternStatesFrom;
-  auto add = [&](const DateText& date, std::string_view name) { days.push_back({date, name}); };
+  // Two holidays on one day (Christi Himmelfahrt on 1 May in 2008) are one day with both names.
+  auto add = [&](const DateText& date, std::string_view name) {
+    for (auto& d : days)
+      if (d.date == date) {
+        d.name = d.name.str() + ", " + std::string(name);
+        return;
+      }
+    days.push_back({date, name});
+  };
   auto fixed = [&](int day, int month, std::string_view name) {
     add(MakeDateText(day, month, year), name);
   };
