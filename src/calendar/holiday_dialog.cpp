@@ -132,6 +132,37 @@ bool StoredAlike(const HolidayBuffer& given, const HolidayBuffer& read) {
   return true;
 }
 
+// With a state chosen its law decides the standard holidays: their boxes rest, but for
+// Heiligabend, which no law names, and in Bavaria Mariä Himmelfahrt, the communities' switch.
+void ShowStateInBoxes(Dialog& dialog, std::string_view code) {
+  for (int box = kHolidayFirstBox; box < kHolidayFirstBox + HolidayBuffer::kStandardDates; ++box) {
+    const bool own = box == kHolidayFirstBox + 12 || (box == kHolidayFirstBox + 9 && code == "BY");
+    dialog.Enable(box, code.empty() || own);
+  }
+}
+
+// The state list lives outside the library's buffer: it is filled once the controls exist.
+class HolidaySettingsDialog : public Dialog {
+ public:
+  HolidaySettingsDialog(Platform& platform, std::string state, bool offered)
+      : Dialog(platform, HolidayDialogTemplate()), state_(std::move(state)), offered_(offered) {}
+
+ protected:
+  void SetupWindow() override {
+    ListFill(kHolidayState, StateItems());
+    SetText(kHolidayState, StateItems()[0]);
+    for (const GermanState& s : kGermanStates)
+      if (state_ == s.code) SetText(kHolidayState, s.name);
+    // A library that knows no states offers none.
+    if (!offered_) Enable(kHolidayState, false);
+    ShowStateInBoxes(*this, state_);
+  }
+
+ private:
+  std::string state_;
+  bool offered_;
+};
+
 }  // namespace
 
 const DialogTemplate& HolidayDialogTemplate() {
@@ -190,15 +221,8 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
     return StateChoice::Decode(choice).code.str();
   };
 
-  Dialog dialog(platform, HolidayDialogTemplate());
+  HolidaySettingsDialog dialog(platform, storedState(), initLand && getLand);
   HolidayDialogFields().Put(dialog, HolidayBuffer::Decode(bytes.data()));
-  dialog.ListFill(kHolidayState, StateItems());
-  const std::string state = storedState();
-  dialog.SetText(kHolidayState, StateItems()[0]);
-  for (const GermanState& s : kGermanStates)
-    if (state == s.code) dialog.SetText(kHolidayState, s.name);
-  // A library that knows no states offers none.
-  if (!initLand || !getLand) dialog.Enable(kHolidayState, false);
   dialog.OnCommand(kHolidaySichern, [&] {
     HolidayBuffer b;
     HolidayDialogFields().Take(dialog, b);
@@ -232,6 +256,8 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
     dialog.CloseWindow(kHolidaySichern);
   });
   dialog.OnCommand(kHolidayAbbruch, [&] { dialog.CloseWindow(kHolidayAbbruch); });
+  dialog.OnNotify(kHolidayState, Notify::kSelectionChanged,
+                  [&] { ShowStateInBoxes(dialog, StateCodeOf(dialog.Text(kHolidayState))); });
   RunModal(dialog);
   return true;
 }
