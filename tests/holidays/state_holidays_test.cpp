@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "calendar/holiday_binding.h"
+#include "calendar/calendar_paint.h"
+#include "calendar/window_fixture.h"
 #include "holidays/holiday_fixture.h"
 #include "platform/ansi_text.h"
 #include "platform/system_services.h"
 #include "shared/date_time.h"
 #include "shared/ini_file.h"
 #include "support/temp_dir.h"
+#include <unistd.h>
 
 namespace quend {
 namespace {
@@ -296,6 +299,61 @@ TEST_F(StateHolidayTest, WithAStateTheLawDecidesAndTheUsersOwnDatesStay) {
   EXPECT_FALSE(y.count("2026-11-22"));  // nor the stored date of 1995's Buß- und Bettag
   EXPECT_EQ(binding.HolidayName("31.10.26"), "Reformationstag");
   EXPECT_EQ(binding.HolidayName("30.10.26"), "");
+}
+
+class HolidayNamesTest : public test::WindowTest {
+ protected:
+  HolidayNamesTest() {
+    EXPECT_EQ(symlink(QUEND_FEIER_LIBRARY, dir.File("libfeier.so").c_str()), 0);
+  }
+  // The texts painted on a page.
+  std::vector<test::CanvasOp> Texts(int page) {
+    std::vector<test::CanvasOp> texts;
+    for (const auto& op : Page(page).Paint())
+      if (op.kind == test::CanvasOp::Kind::kText) texts.push_back(op);
+    return texts;
+  }
+  bool Painted(int page, const std::string& text) {
+    for (const auto& op : Texts(page))
+      if (op.text == text) return true;
+    return false;
+  }
+  test::SettingsHome home{settingsDir.path()};
+};
+
+TEST_F(HolidayNamesTest, AChosenStateNamesTheDayAndTheNeighbours) {
+  ASSERT_TRUE(ini.WriteString("Feiertage", "Bundesland", "BY"));
+  Start("06.01.96");
+  const std::string name = "Heilige Drei Könige"_ansi;
+  bool named = false;
+  Color colour;
+  for (const auto& op : Page(kPageTermine).Paint()) {
+    if (op.kind == test::CanvasOp::Kind::kTextColors) colour = op.color;
+    if (op.kind != test::CanvasOp::Kind::kText || op.text != name) continue;
+    named = true;
+    EXPECT_EQ(op.y, 40);
+    EXPECT_EQ(op.font, kSmallFont);
+    EXPECT_EQ(colour, kRed);
+  }
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(Painted(kPageUebersicht, name));
+  EXPECT_FALSE(Painted(kPageMehr, name));  // its heading has that place
+  window().OpenAtDate("04.01.96");
+  EXPECT_FALSE(Painted(kPageTermine, name));
+  EXPECT_TRUE(Painted(kPageUebersicht, "Sonnabend, 06.Januar 1996 - " + name));
+}
+
+TEST_F(HolidayNamesTest, WithoutAStateThePagesNameNothing) {
+  layer.Start(app);  // writes the holiday defaults
+  platform.ClearMessages();
+  window().OpenAtDate("02.01.96");
+  ASSERT_TRUE(window().IsOpen());
+  for (const auto& op : Texts(kPageUebersicht))
+    EXPECT_EQ(op.text.find(" - "), std::string::npos) << op.text;
+  EXPECT_TRUE(Painted(kPageUebersicht, "Montag, 01.Januar 1996"));
+  window().OpenAtDate("01.01.96");
+  EXPECT_FALSE(Painted(kPageTermine, "Neujahr"));
+  EXPECT_TRUE(layer.IsHoliday("01.01.96"));
 }
 
 }  // namespace
