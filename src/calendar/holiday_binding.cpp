@@ -24,11 +24,21 @@ bool Matches(std::string_view entry, std::string_view date) {
 
 // The names of the cache's standard entries 1..16, as the holiday dialog labels them.
 constexpr const char* kEntryNames[kEntryFirstUserDate - 1] = {
-    "Deutsche Einheit",  "Christi Himmelfahrt", "Pfingstsonntag",
-    "Pfingstmontag",     "Fronleichnam",        "Allerheiligen",
-    "Buß- und Bettag"_ansi, "1. Weihnachtstag", "2. Weihnachtstag",
-    "Heiligabend",       "Neujahr",             "Maifeiertag",
-    "Ostersonntag",      "Ostermontag",         "Karfreitag",
+    "Deutsche Einheit",
+    "Christi Himmelfahrt",
+    "Pfingstsonntag",
+    "Pfingstmontag",
+    "Fronleichnam",
+    "Allerheiligen",
+    "Buß- und Bettag"_ansi,
+    "1. Weihnachtstag",
+    "2. Weihnachtstag",
+    "Heiligabend",
+    "Neujahr",
+    "Maifeiertag",
+    "Ostersonntag",
+    "Ostermontag",
+    "Karfreitag",
     "Mariä Himmelfahrt"_ansi,
 };
 

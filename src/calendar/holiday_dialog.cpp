@@ -84,8 +84,8 @@ DialogTemplate MakeHolidayDialog() {
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
     t.controls.push_back(f.Control(kHolidayFirstBox + 16 + n, "", 138, RowY(n + 1), 10, 10));
   // The state below the left column, apart from the library's buffer; the buttons make room.
-  t.controls.push_back(MakeControl(ControlKind::kStatic, kHolidayStateLabel, "&Bundesland:", 6,
-                                   182, 48, 10, kNoTransfer));
+  t.controls.push_back(MakeControl(ControlKind::kStatic, kHolidayStateLabel, "&Bundesland:", 6, 182,
+                                   48, 10, kNoTransfer));
   t.controls.push_back(MakeControl(ControlKind::kComboBox, kHolidayState, "", 56, 180, 98, 90,
                                    kTabStop | kReadOnly | kNoTransfer));
   t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 160, 180,

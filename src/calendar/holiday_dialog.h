@@ -18,7 +18,7 @@ enum HolidayControl : int {
   kHolidayFirstName = 300,      // 300..313 names of the user dates
   kHolidayFirstUserDate = 350,  // 350..363 their dates
   kHolidayFirstBox = 400,       // 400..429 the check boxes
-  kHolidayStateLabel = 430,  // "Bundesland:" and its drop-down list 431, outside the buffer
+  kHolidayStateLabel = 430,     // "Bundesland:" and its drop-down list 431, outside the buffer
   kHolidayState = 431,
   kHolidaySichern = 116,
   kHolidayAbbruch = 111,
@@ -40,8 +40,9 @@ std::string StateCodeOf(std::string_view item);
 std::string PadDayMonth(std::string_view typed);
 
 // Fills the dialog through the library's Init_Buffer and shows it modally; "&Sichern" hands the
-// values to Get_Buffer and the state to Get_Land, and a store that quend.ini does not show afterwards is told and keeps
-// the dialog open with the input. False when Init_Buffer is missing and the dialog was not shown.
+// values to Get_Buffer and the state to Get_Land, and a store that quend.ini does not show
+// afterwards is told and keeps the dialog open with the input. False when Init_Buffer is missing
+// and the dialog was not shown.
 bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library);
 
 }  // namespace quend

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <string>
 
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_records.h"

@@ -68,8 +68,7 @@ int ListHolidays(std::string_view yearText, std::ostream& out, std::ostream& err
     // Without the library the calendar knows no holiday; a script is told so.
     DynamicLibrary lib;
     if (!lib.Load(holidays.Library())) {
-      err << "quend: Die Feiertagsbibliothek " << holidays.Library()
-          << " wurde nicht gefunden.\n";
+      err << "quend: Die Feiertagsbibliothek " << holidays.Library() << " wurde nicht gefunden.\n";
       return 1;
     }
   }

@@ -239,7 +239,8 @@ struct StateHolidayList {
     const size_t n = std::min<size_t>(in[3], kMaxDays);
     for (size_t i = 0; i < n; ++i) {
       const uint8_t* d = in + kDaysOffset + i * kDayBytes;
-      l.days.push_back({DateText::Decode(d), CountedString<kNameCapacity>::Decode(d + DateText::kBytes)});
+      l.days.push_back(
+          {DateText::Decode(d), CountedString<kNameCapacity>::Decode(d + DateText::kBytes)});
     }
     return l;
   }

@@ -90,8 +90,7 @@ std::vector<StateHolidayList::Day> StateHolidays(std::string_view code, int year
   if (s == "TH" && year >= 2019) fixed(20, 9, "Weltkindertag");
   if (year >= 1990) fixed(3, 10, "Deutsche Einheit");
   // The 500th year of the Reformation was a holiday everywhere.
-  if (year == 2017 || (ownDays && east) ||
-      (In(s, {"HB", "HH", "NI", "SH"}) && year >= 2018))
+  if (year == 2017 || (ownDays && east) || (In(s, {"HB", "HH", "NI", "SH"}) && year >= 2018))
     fixed(31, 10, "Reformationstag");
   if (In(s, {"BW", "BY", "NW", "RP", "SL"})) fixed(1, 11, "Allerheiligen");
   // Given up everywhere but in Saxony from 1995 to pay for the care insurance.
@@ -125,8 +124,8 @@ StateHolidayList ReadStateHolidays(const IniFile& ini, std::string_view date) {
   const StateChoice choice = ReadStateChoice(ini);
   if (choice.code.empty()) return list;
   list.state = choice.code;
-  list.days = StateHolidays(choice.code.view(), SplitDateText(date).year,
-                            choice.bavarianAssumption != 0);
+  list.days =
+      StateHolidays(choice.code.view(), SplitDateText(date).year, choice.bavarianAssumption != 0);
   return list;
 }
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar/holiday_binding.h"
+#include <unistd.h>
 #include "calendar/calendar_paint.h"
+#include "calendar/holiday_binding.h"
 #include "calendar/window_fixture.h"
 #include "holidays/holiday_fixture.h"
 #include "platform/ansi_text.h"
@@ -19,7 +20,6 @@
 #include "shared/date_time.h"
 #include "shared/ini_file.h"
 #include "support/temp_dir.h"
-#include <unistd.h>
 
 namespace quend {
 namespace {
@@ -235,7 +235,7 @@ TEST_F(StateHolidayTest, DebiansPythonHolidaysAgreeWhereTheyKnowTheLaw) {
   EXPECT_EQ(lacking.size(), 2079u - 2023u + 1u + 1u);
 }
 
-TEST_F(StateHolidayTest, WithoutAStateTheSpecifiedHolidaysStay) {
+TEST_F(StateHolidayTest, WithoutAStateTheHolidaysStayAsTheyWere) {
   // A settings file as the program's start leaves it, with two statuses changed by the user.
   WriteDefaults();
   Store("Fronleichnam_Status", "0");
@@ -244,14 +244,22 @@ TEST_F(StateHolidayTest, WithoutAStateTheSpecifiedHolidaysStay) {
   Store("Datum_Name_2", "Friedensfest");
   binding.MarkStale();
   const std::map<std::string, std::string> y1995 = {
-      {"1995-01-01", "Neujahr"},           {"1995-04-14", "Karfreitag"},
-      {"1995-04-16", "Ostersonntag"},      {"1995-04-17", "Ostermontag"},
-      {"1995-05-01", "Maifeiertag"},       {"1995-05-25", "Christi Himmelfahrt"},
-      {"1995-06-04", "Pfingstsonntag"},    {"1995-06-05", "Pfingstmontag"},
-      {"1995-08-08", "Friedensfest"},      {"1995-08-15", "Mariä Himmelfahrt"_ansi},
-      {"1995-10-03", "Deutsche Einheit"},  {"1995-11-01", "Allerheiligen"},
-      {"1995-11-22", "Buß- und Bettag"_ansi}, {"1995-12-24", "Heiligabend"},
-      {"1995-12-25", "1. Weihnachtstag"},  {"1995-12-26", "2. Weihnachtstag"},
+      {"1995-01-01", "Neujahr"},
+      {"1995-04-14", "Karfreitag"},
+      {"1995-04-16", "Ostersonntag"},
+      {"1995-04-17", "Ostermontag"},
+      {"1995-05-01", "Maifeiertag"},
+      {"1995-05-25", "Christi Himmelfahrt"},
+      {"1995-06-04", "Pfingstsonntag"},
+      {"1995-06-05", "Pfingstmontag"},
+      {"1995-08-08", "Friedensfest"},
+      {"1995-08-15", "Mariä Himmelfahrt"_ansi},
+      {"1995-10-03", "Deutsche Einheit"},
+      {"1995-11-01", "Allerheiligen"},
+      {"1995-11-22", "Buß- und Bettag"_ansi},
+      {"1995-12-24", "Heiligabend"},
+      {"1995-12-25", "1. Weihnachtstag"},
+      {"1995-12-26", "2. Weihnachtstag"},
   };
   EXPECT_EQ(Year(1995), y1995);
   std::map<int, std::map<std::string, std::string>> before;
@@ -270,7 +278,7 @@ TEST_F(StateHolidayTest, WithoutAStateTheSpecifiedHolidaysStay) {
     Choose(none);
     for (int year = 1980; year <= 2079; ++year) ASSERT_EQ(Year(year), before[year]) << none;
   }
-  // A chosen state leaves the specified cache as it was.
+  // A chosen state leaves the 330-byte cache as it was.
   Choose("NW");
   std::vector<uint8_t> cacheWith(HolidayCache::kBytes);
   binding.IsHoliday("01.01.96");
