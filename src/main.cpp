@@ -1,7 +1,11 @@
+#include <iostream>
+
 #include "desk/desk_main.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
+  // The script commands need no window system.
+  if (auto code = quend::RunCommandLine(argc, argv, std::cout, std::cerr)) return *code;
   quend::QtPlatform platform(argc, argv);
   return quend::RunDesk(platform);
 }

@@ -11,6 +11,7 @@ QUEND_PACKAGES=(
   fonts-dejavu-core xdg-utils poppler-utils
   libmspack-dev mscompress
   desktop-file-utils libglib2.0-bin
+  python3-holidays
 )
 
 quend_install_missing() {

@@ -94,7 +94,8 @@ void PaintNavigation(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid
   }
 }
 
-void PaintCalendarPage(Canvas& canvas, int page, const DayBuffer& day, const MonthGrid& grid) {
+void PaintCalendarPage(Canvas& canvas, int page, const DayBuffer& day, const MonthGrid& grid,
+                       std::string_view holidayName) {
   canvas.Picture(0, 0, PageBackground(page));
 
   std::string month;
@@ -103,6 +104,11 @@ void PaintCalendarPage(Canvas& canvas, int page, const DayBuffer& day, const Mon
   canvas.SetFont(kCaptionFont);
   canvas.SetTextColors(kBlack);
   canvas.Text(Centred(250, caption), 8, caption);
+  if (!holidayName.empty() && page != kPageMehr) {
+    canvas.SetFont(kSmallFont);
+    canvas.SetTextColors(kRed);
+    canvas.Text(250 - canvas.TextWidth(holidayName) / 2, 40, holidayName);
+  }
 
   PaintNavigation(canvas, day, grid);
   if (page == kPageTermine) {

@@ -26,7 +26,10 @@ Color MarkerColor(uint16_t level);
 void GridColors(int code, Color& text, Color& background);
 
 // The whole page: background, caption, navigation panel and the page's own parts.
-void PaintCalendarPage(Canvas& canvas, int page, const DayBuffer& day, const MonthGrid& grid);
+// A holiday's name, when given, stands in red under the caption of the pages "Termine" and
+// "Übersicht" (the heading of "mehr Termine" takes that place).
+void PaintCalendarPage(Canvas& canvas, int page, const DayBuffer& day, const MonthGrid& grid,
+                       std::string_view holidayName = {});
 void PaintMarkers(Canvas& canvas, const DayBuffer& day);
 void PaintNoteIcons(Canvas& canvas, const DayBuffer& day);
 void PaintNavigation(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid);

@@ -24,6 +24,9 @@ CalendarWindow::CalendarWindow(Platform& platform, CalendarFiles& files, Holiday
       holidays_(holidays),
       pages_(platform, kCalendarPages),
       bubble_(platform) {
+  overview_.SetHolidayNames([this](std::string_view date) {
+    return holidays_.StateChosen(date) ? holidays_.HolidayName(date) : std::string();
+  });
   pages_.OnSetUp([this](int page, Dialog& d) {
     // Centred on the screen, all three pages at the same place.
     Size screen = platform_.ScreenSize();
@@ -321,7 +324,10 @@ void CalendarWindow::Redraw() {
 }
 
 void CalendarWindow::Paint(int page, Canvas& canvas) {
-  PaintCalendarPage(canvas, page, day_, Grid());
+  // The holidays are named once a state is chosen; without one the pages are as they were.
+  const std::string date = day_.date().str();
+  PaintCalendarPage(canvas, page, day_, Grid(),
+                    holidays_.StateChosen(date) ? holidays_.HolidayName(date) : std::string());
   if (page == kPageUebersicht)
     overview_.Paint(canvas, day_, files_, standardDuration_ ? standardDuration_() : 30);
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/ansi_text.h"
@@ -82,10 +83,15 @@ DialogTemplate MakeHolidayDialog() {
   t.controls.push_back(f.Control(kHolidayFirstBox + 15, kBoxLabels[15], 138, RowY(0), 90, 10));
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
     t.controls.push_back(f.Control(kHolidayFirstBox + 16 + n, "", 138, RowY(n + 1), 10, 10));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 80, 180,
+  // The state below the left column, apart from the library's buffer; the buttons make room.
+  t.controls.push_back(MakeControl(ControlKind::kStatic, kHolidayStateLabel, "&Bundesland:", 6, 182,
+                                   48, 10, kNoTransfer));
+  t.controls.push_back(MakeControl(ControlKind::kComboBox, kHolidayState, "", 56, 180, 98, 90,
+                                   kTabStop | kReadOnly | kNoTransfer));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kHolidaySichern, "&Sichern", 160, 180,
                                    50, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      MakeControl(ControlKind::kPushButton, kHolidayAbbruch, "&Abbruch", 146, 180, 50, 16));
+      MakeControl(ControlKind::kPushButton, kHolidayAbbruch, "&Abbruch", 218, 180, 50, 16));
   // Tab goes down the left column, then along the rows of the right one: check box, name, date.
   for (int i = 0; i < 15; ++i) {
     t.tabOrder.push_back(kHolidayFirstBox + i);
@@ -98,6 +104,7 @@ DialogTemplate MakeHolidayDialog() {
     t.tabOrder.push_back(kHolidayFirstName + n);
     t.tabOrder.push_back(kHolidayFirstUserDate + n);
   }
+  t.tabOrder.push_back(kHolidayState);
   return t;
 }
 
@@ -125,6 +132,37 @@ bool StoredAlike(const HolidayBuffer& given, const HolidayBuffer& read) {
   return true;
 }
 
+// With a state chosen its law decides the standard holidays: their boxes rest, but for
+// Heiligabend, which no law names, and in Bavaria Mariä Himmelfahrt, the communities' switch.
+void ShowStateInBoxes(Dialog& dialog, std::string_view code) {
+  for (int box = kHolidayFirstBox; box < kHolidayFirstBox + HolidayBuffer::kStandardDates; ++box) {
+    const bool own = box == kHolidayFirstBox + 12 || (box == kHolidayFirstBox + 9 && code == "BY");
+    dialog.Enable(box, code.empty() || own);
+  }
+}
+
+// The state list lives outside the library's buffer: it is filled once the controls exist.
+class HolidaySettingsDialog : public Dialog {
+ public:
+  HolidaySettingsDialog(Platform& platform, std::string state, bool offered)
+      : Dialog(platform, HolidayDialogTemplate()), state_(std::move(state)), offered_(offered) {}
+
+ protected:
+  void SetupWindow() override {
+    ListFill(kHolidayState, StateItems());
+    SetText(kHolidayState, StateItems()[0]);
+    for (const GermanState& s : kGermanStates)
+      if (state_ == s.code) SetText(kHolidayState, s.name);
+    // A library that knows no states offers none.
+    if (!offered_) Enable(kHolidayState, false);
+    ShowStateInBoxes(*this, state_);
+  }
+
+ private:
+  std::string state_;
+  bool offered_;
+};
+
 }  // namespace
 
 const DialogTemplate& HolidayDialogTemplate() {
@@ -135,6 +173,21 @@ const DialogTemplate& HolidayDialogTemplate() {
 const FieldBindings<HolidayBuffer>& HolidayDialogFields() {
   static const FieldBindings<HolidayBuffer> f = MakeFields();
   return f;
+}
+
+const std::vector<std::string>& StateItems() {
+  static const std::vector<std::string> items = [] {
+    std::vector<std::string> v{"keines"};
+    for (const GermanState& s : kGermanStates) v.push_back(s.name);
+    return v;
+  }();
+  return items;
+}
+
+std::string StateCodeOf(std::string_view item) {
+  for (const GermanState& s : kGermanStates)
+    if (item == s.name) return s.code;
+  return {};
 }
 
 std::string PadDayMonth(std::string_view typed) {
@@ -160,7 +213,15 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
   std::vector<uint8_t> bytes(HolidayBuffer::kBytes, 0);
   initBuffer(bytes.data());
 
-  Dialog dialog(platform, HolidayDialogTemplate());
+  auto initLand = reinterpret_cast<InitLandFn>(library.Lookup("Init_Land"));
+  auto getLand = reinterpret_cast<GetLandFn>(library.Lookup("Get_Land"));
+  auto storedState = [&] {
+    uint8_t choice[StateChoice::kBytes] = {};
+    if (initLand) initLand(choice);
+    return StateChoice::Decode(choice).code.str();
+  };
+
+  HolidaySettingsDialog dialog(platform, storedState(), initLand && getLand);
   HolidayDialogFields().Put(dialog, HolidayBuffer::Decode(bytes.data()));
   dialog.OnCommand(kHolidaySichern, [&] {
     HolidayBuffer b;
@@ -177,7 +238,15 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
       // they are not, the input stays on the screen.
       std::vector<uint8_t> back(HolidayBuffer::kBytes, 0);
       initBuffer(back.data());
-      if (!StoredAlike(HolidayBuffer::Decode(bytes.data()), HolidayBuffer::Decode(back.data()))) {
+      StateChoice choice;
+      choice.code = StateCodeOf(dialog.Text(kHolidayState));
+      if (getLand) {
+        uint8_t chosen[StateChoice::kBytes];
+        choice.Encode(chosen);
+        getLand(chosen);
+      }
+      if (!StoredAlike(HolidayBuffer::Decode(bytes.data()), HolidayBuffer::Decode(back.data())) ||
+          (getLand && storedState() != choice.code.view())) {
         ShowFileFailure(
             platform, FileTask::kSaveSettings,
             FileResult::Failed(FileOp::kReplace, platform.SettingsDir() + "quend.ini", EIO));
@@ -187,6 +256,8 @@ bool RunHolidaySettings(Platform& platform, const DynamicLibrary& library) {
     dialog.CloseWindow(kHolidaySichern);
   });
   dialog.OnCommand(kHolidayAbbruch, [&] { dialog.CloseWindow(kHolidayAbbruch); });
+  dialog.OnNotify(kHolidayState, Notify::kSelectionChanged,
+                  [&] { ShowStateInBoxes(dialog, StateCodeOf(dialog.Text(kHolidayState))); });
   RunModal(dialog);
   return true;
 }

@@ -114,7 +114,10 @@ void OverviewPage::Paint(Canvas& canvas, const DayBuffer& openDay, CalendarFiles
     DateText date = openDay.date();
     AddDays(date, n.offset);
     canvas.SetTextColors(kBlack, kLightGrey);
-    canvas.Text(21, n.labelY, LongDateText(date.view()));
+    std::string label = LongDateText(date.view());
+    if (const std::string name = holidayNames_ ? holidayNames_(date.view()) : ""; !name.empty())
+      label += " - " + name;
+    canvas.Text(21, n.labelY, label);
 
     // A day without entries, or one that cannot be read, is an empty row.
     DayBuffer day;

@@ -3,7 +3,9 @@
 // below) and the two days before and after it on one 24-hour scale each. The bar table keeps
 // where each bar was drawn and its text, for the bubble help.
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_records.h"
@@ -35,6 +37,10 @@ class OverviewPage {
   // Paints the bars over the page's frame; reads the four neighbour days from the files.
   // standardDuration: the minutes of an appointment without end time.
   void Paint(Canvas& canvas, const DayBuffer& openDay, CalendarFiles& files, int standardDuration);
+  // The name a neighbour's label adds to its date (empty: none), when the holidays are named.
+  void SetHolidayNames(std::function<std::string(std::string_view)> names) {
+    holidayNames_ = std::move(names);
+  }
   // The bar under a point, row 1 to 5 in order; nullptr when none.
   const OverviewBar* BarAt(int x, int y) const;
   // row 1-5, bar 1-8
@@ -47,6 +53,7 @@ class OverviewPage {
   void PaintNeighbour(Canvas& canvas, int row, const DayBuffer* day, int top, int standardDuration);
 
   std::array<std::array<OverviewBar, kSlotsPerDay>, kOverviewRows> bars_{};
+  std::function<std::string(std::string_view)> holidayNames_;
 };
 
 }  // namespace quend

@@ -2,7 +2,15 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "calendar/holiday_binding.h"
 #include "desk/desk_application.h"
+#include "platform/codepage.h"
+#include "platform/system_services.h"
 #include "shared/ini_file.h"
 #include "shared/save_file.h"
 #include "shared/settings.h"
@@ -33,7 +41,68 @@ void SplashWait(Platform& platform, int begun) {
   }
 }
 
+constexpr const char* kUsage =
+    "Aufruf: quend [Befehl]\n"
+    "Ohne Befehl startet Quendelhof mit dem Schreibtisch.\n"
+    "\n"
+    "Befehle:\n"
+    "  --feiertage JAHR  gibt die Feiertage des Jahres (1980 bis 2079) aus, wie der Kalender\n"
+    "                    sie mit den Einstellungen in quend.ini zählt: je Feiertag eine Zeile\n"
+    "                    „TT.MM.JJJJ Name“, nach dem Datum geordnet\n"
+    "  --help            zeigt diese Übersicht\n"
+    "\n"
+    "Rückgabewerte: 0 erledigt, 1 die Feiertagsbibliothek fehlt, 2 falscher Aufruf.\n";
+
+int ListHolidays(std::string_view yearText, std::ostream& out, std::ostream& err) {
+  int year = 0;
+  const char* end = yearText.data() + yearText.size();
+  auto [p, ec] = std::from_chars(yearText.data(), end, year);
+  if (ec != std::errc() || p != end || year < 1980 || year > 2079) {
+    err << "quend: Das Jahr „" << Cp1252ToUtf8(yearText)
+        << "“ ist ungültig. Erlaubt sind die Jahre 1980 bis 2079.\n";
+    return 2;
+  }
+  HolidayBinding holidays;
+  holidays.SetLibrary(RunningProgramDir() + kFeierLibrary);
+  {
+    // Without the library the calendar knows no holiday; a script is told so.
+    DynamicLibrary lib;
+    if (!lib.Load(holidays.Library())) {
+      err << "quend: Die Feiertagsbibliothek " << holidays.Library() << " wurde nicht gefunden.\n";
+      return 1;
+    }
+  }
+  for (const auto& h : holidays.HolidaysOfYear(year)) {
+    const DateParts d = SplitDateText(h.date.view());
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", d.day, d.month, d.year);
+    out << date << ' ' << Cp1252ToUtf8(h.name) << '\n';
+  }
+  out.flush();
+  return out ? 0 : 1;
+}
+
 }  // namespace
+
+std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                  std::ostream& err) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view command = argv[1];
+  if (command == "--help" || command == "-h") {
+    out << kUsage;
+    out.flush();
+    return out ? 0 : 1;
+  }
+  if (command == "--feiertage") {
+    if (argc != 3) {
+      err << "quend: --feiertage erwartet ein Jahr, zum Beispiel: quend --feiertage 2026\n";
+      return 2;
+    }
+    return ListHolidays(argv[2], out, err);
+  }
+  // Anything else is the window system's (-platform, -display …): the usual start.
+  return std::nullopt;
+}
 
 int RunDesk(Platform& platform, const DeskOptions& options) {
   platform.SetCursor(CursorShape::kClock);

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 
 #include "platform/platform.h"
 
@@ -17,6 +19,13 @@ struct DeskOptions {
   std::function<std::unique_ptr<DeskApplication>(Platform&, IniFile&, GeneralSettings&)>
       makeApplication;
 };
+
+// The commands of the command line for scripts (quend --help lists them), run before and
+// without the window system. Nothing when the arguments name none of them: the program starts
+// as usual. Otherwise the command's exit code; its output goes to out, its complaints to err,
+// in UTF-8.
+std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                  std::ostream& err);
 
 // The program: start-up, message loop, shut-down. Returns the exit code.
 int RunDesk(Platform& platform, const DeskOptions& options = {});

@@ -6,6 +6,7 @@
 
 #include "holidays/holiday_buffers.h"
 #include "holidays/holiday_settings.h"
+#include "holidays/state_holidays.h"
 #include "platform/clock.h"
 #include "platform/system_services.h"
 #include "shared/date_time.h"
@@ -47,8 +48,30 @@ FEIER_EXPORT void GET_BUFFER(const uint8_t* buffer) {
   (void)quend::StoreHolidayBuffer(ini, quend::HolidayBuffer::Decode(buffer));
 }
 
+FEIER_EXPORT void READ_LAND_FEIERTAGE(const uint8_t* dateText, uint8_t* list) {
+  if (!dateText || !list) return;
+  const quend::IniFile ini = SettingsFile();
+  quend::ReadStateHolidays(ini, quend::DateText::Decode(dateText)).Encode(list);
+}
+
+FEIER_EXPORT void INIT_LAND(uint8_t* choice) {
+  if (!choice) return;
+  const quend::IniFile ini = SettingsFile();
+  quend::ReadStateChoice(ini).Encode(choice);
+}
+
+FEIER_EXPORT void GET_LAND(const uint8_t* choice) {
+  if (!choice) return;
+  quend::IniFile ini = SettingsFile();
+  // As GET_BUFFER: the desk reads the choice back through INIT_LAND.
+  (void)quend::StoreStateChoice(ini, quend::StateChoice::Decode(choice));
+}
+
 // The exports keep the signatures the desk program calls them with.
 static_assert(std::is_same_v<decltype(&INIT_FEIERTAG), quend::InitFeiertagFn>);
 static_assert(std::is_same_v<decltype(&READ_FEIERTAG_CACHE), quend::ReadFeiertagCacheFn>);
 static_assert(std::is_same_v<decltype(&INIT_BUFFER), quend::InitBufferFn>);
 static_assert(std::is_same_v<decltype(&GET_BUFFER), quend::GetBufferFn>);
+static_assert(std::is_same_v<decltype(&READ_LAND_FEIERTAGE), quend::ReadLandFeiertageFn>);
+static_assert(std::is_same_v<decltype(&INIT_LAND), quend::InitLandFn>);
+static_assert(std::is_same_v<decltype(&GET_LAND), quend::GetLandFn>);

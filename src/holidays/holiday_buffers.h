@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/ansi_text.h"
 #include "shared/counted_string.h"
 
 namespace quend {
@@ -148,6 +150,104 @@ struct HolidayBuffer {
     return std::string(p, strnlen(p, size - 1));
   }
 };
+// Beyond the four exports above, for the holidays of a Bundesland. A library without them
+// (or a settings file without a chosen state) leaves the four exports to decide alone.
+//   void READ_LAND_FEIERTAGE(const uint8_t* dateText /* 9 bytes */, uint8_t* list /* 1372 */)
+//   void INIT_LAND(uint8_t* choice /* 5 */)
+//   void GET_LAND(const uint8_t* choice /* 5 */)
+using ReadLandFeiertageFn = void (*)(const uint8_t* dateText, uint8_t* list);
+using InitLandFn = void (*)(uint8_t* choice);
+using GetLandFn = void (*)(const uint8_t* choice);
+
+// The sixteen states: the two-letter code of [Feiertage] Bundesland and the name the holiday
+// dialog lists (Windows-1252), in the order of the list.
+struct GermanState {
+  const char* code;
+  const char* name;
+};
+inline constexpr GermanState kGermanStates[16] = {
+    {"BW", "Baden-Württemberg"_ansi},
+    {"BY", "Bayern"},
+    {"BE", "Berlin"},
+    {"BB", "Brandenburg"},
+    {"HB", "Bremen"},
+    {"HH", "Hamburg"},
+    {"HE", "Hessen"},
+    {"MV", "Mecklenburg-Vorpommern"},
+    {"NI", "Niedersachsen"},
+    {"NW", "Nordrhein-Westfalen"},
+    {"RP", "Rheinland-Pfalz"},
+    {"SL", "Saarland"},
+    {"SN", "Sachsen"},
+    {"ST", "Sachsen-Anhalt"},
+    {"SH", "Schleswig-Holstein"},
+    {"TH", "Thüringen"_ansi},
+};
+
+// The state chosen in [Feiertage] Bundesland (two letters, empty for none) and the Bavarian
+// switch for Mariä Himmelfahrt, a holiday only in the mainly Catholic communities (the
+// Mariä Himmelfahrt box of the dialog): a counted code, then a 16-bit little-endian state, 1 on.
+struct StateChoice {
+  static constexpr size_t kBytes = 5;
+  CountedString<2> code;
+  uint16_t bavarianAssumption = 1;
+
+  void Encode(uint8_t* out) const {
+    code.Encode(out);
+    out[3] = static_cast<uint8_t>(bavarianAssumption & 0xFF);
+    out[4] = static_cast<uint8_t>(bavarianAssumption >> 8);
+  }
+  static StateChoice Decode(const uint8_t* in) {
+    StateChoice c;
+    c.code = CountedString<2>::Decode(in);
+    c.bavarianAssumption = static_cast<uint16_t>(in[3] | (in[4] << 8));
+    return c;
+  }
+};
+
+// The statutory holidays of the chosen state in one year, in date order: the counted state
+// code (empty: no state chosen, and no days), a count byte, then the days, each a counted
+// date text and a counted name.
+struct StateHolidayList {
+  static constexpr int kMaxDays = 24;
+  static constexpr size_t kNameCapacity = 47;  // two names on one day
+  static constexpr size_t kDayBytes = DateText::kBytes + kNameCapacity + 1;
+  static constexpr size_t kDaysOffset = 4;
+  static constexpr size_t kBytes = kDaysOffset + kMaxDays * kDayBytes;
+  struct Day {
+    DateText date;
+    CountedString<kNameCapacity> name;
+  };
+  CountedString<2> state;
+  std::vector<Day> days;  // at most kMaxDays
+
+  void Encode(uint8_t* out) const {
+    std::memset(out, 0, kBytes);
+    state.Encode(out);
+    const size_t n = std::min<size_t>(days.size(), kMaxDays);
+    out[3] = static_cast<uint8_t>(n);
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t* d = out + kDaysOffset + i * kDayBytes;
+      days[i].date.Encode(d);
+      days[i].name.Encode(d + DateText::kBytes);
+    }
+  }
+  // A count beyond the list's room is cut to it.
+  static StateHolidayList Decode(const uint8_t* in) {
+    StateHolidayList l;
+    l.state = CountedString<2>::Decode(in);
+    const size_t n = std::min<size_t>(in[3], kMaxDays);
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* d = in + kDaysOffset + i * kDayBytes;
+      l.days.push_back(
+          {DateText::Decode(d), CountedString<kNameCapacity>::Decode(d + DateText::kBytes)});
+    }
+    return l;
+  }
+};
+static_assert(StateHolidayList::kDayBytes == 57);
+static_assert(StateHolidayList::kBytes == 1372);
+
 static_assert(HolidayBuffer::kUserOffset == 144);
 static_assert(HolidayBuffer::kBoxOffset == 634);
 static_assert(HolidayBuffer::kBytes == 694);

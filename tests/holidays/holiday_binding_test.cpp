@@ -182,6 +182,52 @@ TEST_F(HolidayBindingTest, AbbruchStoresNothing) {
   EXPECT_FALSE(calendar.IsHoliday("06.12.96"));
 }
 
+TEST_F(HolidayBindingTest, ChosenStateCountsAtOnceAndNoneLeavesNoKey) {
+  InstallLibrary();
+  calendar.Start(app);
+  // Saving with "keines" on a file that never had a state adds no key.
+  platform.OnModal("DLG_FEIERTAGE", [](ScriptedDialog& d) {
+    EXPECT_EQ(d.Text(kHolidayState), "keines");
+    EXPECT_EQ(d.dialog().ListItems(kHolidayState).size(), 17u);
+    d.Press(kHolidaySichern);
+  });
+  calendar.HolidayDialog(app);
+  EXPECT_EQ(Read("Bundesland"), "<fehlt>");
+  EXPECT_TRUE(calendar.IsHoliday("01.11.26"));   // Allerheiligen, as stored
+  EXPECT_FALSE(calendar.IsHoliday("18.11.26"));  // the stored Buß- und Bettag is 1995's
+
+  platform.OnModal("DLG_FEIERTAGE", [](ScriptedDialog& d) {
+    EXPECT_TRUE(d.dialog().Enabled(411));
+    d.Select(kHolidayState, 13);  // after "keines" and the twelve before it
+    EXPECT_EQ(d.Text(kHolidayState), "Sachsen");
+    // The law decides: the standard boxes rest, but for Heiligabend's.
+    EXPECT_FALSE(d.dialog().Enabled(411));
+    EXPECT_FALSE(d.dialog().Enabled(409));
+    EXPECT_TRUE(d.dialog().Enabled(412));
+    d.Select(kHolidayState, 2);  // Bayern: Mariä Himmelfahrt is the communities' switch
+    EXPECT_TRUE(d.dialog().Enabled(409));
+    d.Select(kHolidayState, 13);
+    d.Press(kHolidaySichern);
+  });
+  calendar.HolidayDialog(app);
+  EXPECT_EQ(Read("Bundesland"), "SN");
+  EXPECT_FALSE(calendar.IsHoliday("01.11.26"));
+  EXPECT_TRUE(calendar.IsHoliday("18.11.26"));
+  EXPECT_EQ(calendar.holidays().HolidayName("18.11.26"), "Buß- und Bettag"_ansi);
+
+  platform.OnModal("DLG_FEIERTAGE", [](ScriptedDialog& d) {
+    EXPECT_EQ(d.Text(kHolidayState), "Sachsen");
+    EXPECT_FALSE(d.dialog().Enabled(400));
+    d.Select(kHolidayState, 0);
+    EXPECT_TRUE(d.dialog().Enabled(400));
+    d.Press(kHolidaySichern);
+  });
+  calendar.HolidayDialog(app);
+  EXPECT_EQ(Read("Bundesland"), "");
+  EXPECT_TRUE(calendar.IsHoliday("01.11.26"));
+  EXPECT_TRUE(platform.Messages().empty());
+}
+
 TEST(HolidayDialogTest, ControlsAreCreatedInTheOrderOfTheBuffer) {
   const DialogTemplate& t = HolidayDialogTemplate();
   EXPECT_EQ(t.name, "DLG_FEIERTAGE");
