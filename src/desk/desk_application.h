@@ -15,6 +15,7 @@
 
 namespace quend {
 
+// Its window reaches it only through DeskActions.
 class DeskApplication : public Application, private DeskActions {
  public:
   DeskApplication(Platform& platform, IniFile& ini, GeneralSettings& settings);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ansi_text.h"
+#include "shared/backup.h"
 #include "shared/file_messages.h"
 #include "shared/settings.h"
 

@@ -4,10 +4,11 @@
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "shared/application.h"
-#include "shared/backup.h"
 #include "shared/field_binding.h"
 
 namespace quend {
+
+struct BackupSchedule;
 
 enum GeneralSettingsControl : int {
   kIdSicherheitskopien = 125,
