@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "desk/desk_window.h"
+#include "desk/general_settings.h"
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
@@ -38,14 +38,20 @@ constexpr ButtonActions kButtonActions[] = {
     {kBtnSystem, 1, {{StartAction::kNotes}, {StartAction::kStartButtons}, {StartAction::kClose}}},
     {kBtnKartei,
      3,
-     {Cmd(Book::kCardIndex, 4900), Cmd(Book::kCardIndex, 5100), Cmd(Book::kCardIndex, 4902)}},
+     {Cmd(Book::kCardIndex, kCardNew), Cmd(Book::kCardIndex, kCardSearch),
+      Cmd(Book::kCardIndex, kCardOverview)}},
     {kBtnKalender,
      4,
-     {Cmd(Book::kCalendar, 5400), Cmd(Book::kCalendar, 5402), Cmd(Book::kCalendar, 5401)}},
-    {kBtnPost, 5, {Cmd(Book::kMail, 5650), Cmd(Book::kMail, 5640), Cmd(Book::kMail, 5652)}},
+     {Cmd(Book::kCalendar, kCalendarShow), Cmd(Book::kCalendar, kCalendarSettings),
+      Cmd(Book::kCalendar, kCalendarSearch)}},
+    {kBtnPost,
+     5,
+     {Cmd(Book::kMail, kMailNewIncoming), Cmd(Book::kMail, kMailNewOutgoing),
+      Cmd(Book::kMail, kMailSearchIncoming)}},
     {kBtnBibliothek,
      6,
-     {Cmd(Book::kCatalogue, 5704), Cmd(Book::kCatalogue, 5701), Cmd(Book::kCatalogue, 5703)}},
+     {Cmd(Book::kCatalogue, kLibraryByTitle), Cmd(Book::kCatalogue, kLibraryNewBook),
+      Cmd(Book::kCatalogue, kLibraryBorrower)}},
 };
 
 }  // namespace
@@ -93,7 +99,8 @@ bool DeskApplication::Construct() {
   }
   SetFirstInstance(true);
   DeskOutfit outfit = OutfitFromText(ini().ReadString("Quend-Position", "Outfit", "Normal", 6));
-  window_ = std::make_unique<DeskWindow>(*this, outfit);
+  DeskActions& actions = *this;
+  window_ = std::make_unique<DeskWindow>(*this, actions, outfit);
   SetMainWindow(window_.get());
   window_->Create();
   CreatePrinter();
@@ -169,7 +176,7 @@ void DeskApplication::RunButton(int buttonId) {
         OpenNotes();
         break;
       case StartAction::kStartButtons:
-        RunStartButtonsDialog(*this);
+        OpenStartButtons();
         break;
       case StartAction::kClose:
         if (window_) window_->CloseWindow();
@@ -180,6 +187,14 @@ void DeskApplication::RunButton(int buttonId) {
     }
     return;
   }
+}
+
+void DeskApplication::OpenGeneralSettings() {
+  RunGeneralSettingsDialog(*this, backup_);
+}
+
+void DeskApplication::OpenStartButtons() {
+  RunStartButtonsDialog(*this);
 }
 
 bool DeskApplication::BooksMayClose() {

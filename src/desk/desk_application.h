@@ -7,6 +7,7 @@
 #include "cardindex/card_index_layer.h"
 #include "catalogue/catalogue_layer.h"
 #include "desk/book_chain.h"
+#include "desk/desk_window.h"
 #include "desk/notes_file.h"
 #include "mail/mail_layer.h"
 #include "shared/application.h"
@@ -14,9 +15,8 @@
 
 namespace quend {
 
-class DeskWindow;
-
-class DeskApplication : public Application {
+// Its window reaches it only through DeskActions.
+class DeskApplication : public Application, private DeskActions {
  public:
   DeskApplication(Platform& platform, IniFile& ini, GeneralSettings& settings);
   ~DeskApplication() override;
@@ -34,27 +34,31 @@ class DeskApplication : public Application {
   void Destruct();
 
   // One tick of timer 1 (every 500 ms).
-  void Tick();
+  void Tick() override;
   // A book's command entry; the result of every code but the close request is ignored.
-  virtual int16_t BookCommand(Book book, uint16_t code);
+  int16_t BookCommand(Book book, uint16_t code) override;
   // Runs the start action chosen for a desk button (200, 202, 203, 204, 205).
-  void RunButton(int buttonId);
+  void RunButton(int buttonId) override;
   // The close request to every book that answers it, in the chain's order; true when all closed.
   // While the program is being ended every book is asked, also after one that stays open.
-  bool BooksMayClose();
+  bool BooksMayClose() override;
   void DeliverExchange();
   // The notes command of the menu and of the System button.
-  void OpenNotes() { notes_.Open(*this); }
+  void OpenNotes() override { notes_.Open(*this); }
+  void OpenGeneralSettings() override;
+  void OpenStartButtons() override;
+  // The calendar marks its holiday cache stale after the dialog.
+  void OpenHolidays() override { calendar.HolidayDialog(*this); }
 
   DeskWindow* window() const { return window_.get(); }
   bool TimerToggle() const { return timerToggle_; }
   // While the chain is built or torn down, and while the splash picture is up: the timer's
   // ticks do nothing, and a close request waits for the first tick after.
-  bool Busy() const { return busy_ || ticksHeld_; }
+  bool Busy() const override { return busy_ || ticksHeld_; }
   void HoldTicks(bool held) { ticksHeld_ = held; }
   // A close request that came while the program was starting or a modal dialog was open: it is
   // carried out by the next timer tick that finds neither. A termination is carried out so too.
-  void CloseLater() { closePending_ = true; }
+  void CloseLater() override { closePending_ = true; }
   bool ClosePending() const { return closePending_; }
   BackupSchedule& backupSchedule() { return backup_; }
 

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "desk/desk_application.h"
-#include "desk/general_settings.h"
-#include "desk/start_buttons.h"
+#include "calendar/calendar_layer.h"
+#include "cardindex/card_commands.h"
+#include "catalogue/catalogue_layer.h"
+#include "mail/mail_log.h"
 #include "platform/ansi_text.h"
 #include "platform/platform.h"
 
@@ -21,27 +22,27 @@ struct MenuBookCommand {
 };
 
 constexpr MenuBookCommand kMenuCommands[] = {
-    {kCmKarteiNeu, Book::kCardIndex, 4900},
-    {kCmKarteiBlaettern, Book::kCardIndex, 4901},
-    {kCmKarteiUebersicht, Book::kCardIndex, 4902},
-    {kCmKarteiSuchen, Book::kCardIndex, 5100},
-    {kCmKarteiDefrag, Book::kCardIndex, 5017},
-    {kCmKalenderAnzeigen, Book::kCalendar, 5400},
-    {kCmKalenderSuchen, Book::kCalendar, 5401},
-    {kCmKalenderEinstellungen, Book::kCalendar, 5402},
-    {kCmPostEinNeu, Book::kMail, 5650},
-    {kCmPostEinBlaettern, Book::kMail, 5601},
-    {kCmPostEinSuchen, Book::kMail, 5652},
-    {kCmPostAusNeu, Book::kMail, 5640},
-    {kCmPostAusBlaettern, Book::kMail, 5604},
-    {kCmPostAusSuchen, Book::kMail, 5653},
-    {kCmPostWechseln, Book::kMail, 5602},
-    {kCmBiboAutor, Book::kCatalogue, 5700},
-    {kCmBiboTitel, Book::kCatalogue, 5704},
-    {kCmBiboNeu, Book::kCatalogue, 5701},
-    {kCmBiboLoeschen, Book::kCatalogue, 5702},
-    {kCmBiboNutzer, Book::kCatalogue, 5703},
-    {kCmBiboDrucken, Book::kCatalogue, 5705},
+    {kCmKarteiNeu, Book::kCardIndex, kCardNew},
+    {kCmKarteiBlaettern, Book::kCardIndex, kCardBrowse},
+    {kCmKarteiUebersicht, Book::kCardIndex, kCardOverview},
+    {kCmKarteiSuchen, Book::kCardIndex, kCardSearch},
+    {kCmKarteiDefrag, Book::kCardIndex, kCardDefragment},
+    {kCmKalenderAnzeigen, Book::kCalendar, kCalendarShow},
+    {kCmKalenderSuchen, Book::kCalendar, kCalendarSearch},
+    {kCmKalenderEinstellungen, Book::kCalendar, kCalendarSettings},
+    {kCmPostEinNeu, Book::kMail, kMailNewIncoming},
+    {kCmPostEinBlaettern, Book::kMail, kMailBrowseIncoming},
+    {kCmPostEinSuchen, Book::kMail, kMailSearchIncoming},
+    {kCmPostAusNeu, Book::kMail, kMailNewOutgoing},
+    {kCmPostAusBlaettern, Book::kMail, kMailBrowseOutgoing},
+    {kCmPostAusSuchen, Book::kMail, kMailSearchOutgoing},
+    {kCmPostWechseln, Book::kMail, kMailChooseBooks},
+    {kCmBiboAutor, Book::kCatalogue, kLibraryByAuthor},
+    {kCmBiboTitel, Book::kCatalogue, kLibraryByTitle},
+    {kCmBiboNeu, Book::kCatalogue, kLibraryNewBook},
+    {kCmBiboLoeschen, Book::kCatalogue, kLibraryDelete},
+    {kCmBiboNutzer, Book::kCatalogue, kLibraryBorrower},
+    {kCmBiboDrucken, Book::kCatalogue, kLibraryPrint},
 };
 
 constexpr int kDeskButtons[] = {kBtnSystem, kBtnKartei, kBtnKalender, kBtnPost, kBtnBibliothek};
@@ -57,31 +58,31 @@ DeskPosition CorrectDeskPosition(uint16_t left, uint16_t top, Size screen) {
   return {x, y};
 }
 
-DeskWindow::DeskWindow(DeskApplication& app, DeskOutfit outfit)
+DeskWindow::DeskWindow(Application& app, DeskActions& actions, DeskOutfit outfit)
     : Dialog(app.platform(), DeskTemplate(outfit), nullptr, &DeskMenu(outfit)),
       app_(app),
+      actions_(actions),
       outfit_(outfit) {
   for (const auto& m : kMenuCommands) {
     Book book = m.book;
     uint16_t code = m.code;
-    OnCommand(m.menuId, [this, book, code] { app_.BookCommand(book, code); });
+    OnCommand(m.menuId, [this, book, code] { actions_.BookCommand(book, code); });
   }
   for (int id : kDeskButtons) {
-    OnCommand(id, [this, id] { app_.RunButton(id); });
-    OnCommand(id + kSmallBtnOffset, [this, id] { app_.RunButton(id); });
-    if (id != kBtnBibliothek) OnSysCommand(id, [this, id] { app_.RunButton(id); });
+    OnCommand(id, [this, id] { actions_.RunButton(id); });
+    OnCommand(id + kSmallBtnOffset, [this, id] { actions_.RunButton(id); });
+    if (id != kBtnBibliothek) OnSysCommand(id, [this, id] { actions_.RunButton(id); });
   }
   OnSysCommand(kSysImVordergrund, [this] { ToggleInFront(); });
-  OnCommand(kCmNotizblock, [this] { app_.OpenNotes(); });
-  OnCommand(kCmAllgemein, [this] { RunGeneralSettingsDialog(app_); });
-  OnCommand(kCmStartbuttons, [this] { RunStartButtonsDialog(app_); });
+  OnCommand(kCmNotizblock, [this] { actions_.OpenNotes(); });
+  OnCommand(kCmAllgemein, [this] { actions_.OpenGeneralSettings(); });
+  OnCommand(kCmStartbuttons, [this] { actions_.OpenStartButtons(); });
   OnCommand(kCmBeenden, [this] { CloseWindow(); });
-  // The calendar marks its holiday cache stale after the dialog.
-  OnCommand(kCmFeiertage, [this] { app_.calendar.HolidayDialog(app_); });
+  OnCommand(kCmFeiertage, [this] { actions_.OpenHolidays(); });
   OnCommand(kCmHilfeIndex,
             [this] { app_.platform().Help(app_.ProgramDir() + kHelpFile, HelpCommand::kIndex); });
   OnCommand(kCmInfo, [this] { ShowAbout(); });
-  OnTimer(kDeskTimer, [this] { app_.Tick(); });
+  OnTimer(kDeskTimer, [this] { actions_.Tick(); });
 }
 
 void DeskWindow::SetupWindow() {
@@ -116,8 +117,8 @@ bool DeskWindow::CanClose() {
   // A close request from outside (a SIGTERM, the end of the session) can arrive while the
   // books are still opening their files or while a modal dialog or message box is open: closing
   // then would pull the windows away under it. It waits for the next quiet timer tick.
-  if (app_.Busy() || platform().InModalLoop()) {
-    app_.CloseLater();
+  if (actions_.Busy() || platform().InModalLoop()) {
+    actions_.CloseLater();
     return false;
   }
   // Every book window runs its own close test first (its save question); this round does not
@@ -125,7 +126,7 @@ bool DeskWindow::CanClose() {
   // books store what they can without asking, and none keeps it running.
   std::vector<Dialog*> children = Children();
   for (Dialog* child : children) child->CanClose();
-  const bool mayClose = app_.BooksMayClose();
+  const bool mayClose = actions_.BooksMayClose();
   return mayClose || platform().TerminationRequested();
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "desk/desk_application.h"
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/file_messages.h"
@@ -124,14 +123,14 @@ bool StoreSettings(Application& app, const GeneralSettings& settings) {
                           SaveSettings(app.ini(), settings));
 }
 
-void RunGeneralSettingsDialog(DeskApplication& app) {
+void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule) {
   GeneralSettings& settings = app.settings();
   // The dialog always starts from the file.
   LoadSettings(app.ini(), settings);
   Dialog dialog(app.platform(), GeneralSettingsTemplate(), app.MainWindow());
   GeneralSettingsFields().Put(dialog, settings);
   // The copies are made in every mode; they count for the timed copies' failure reports too.
-  dialog.OnCommand(kIdSicherheitskopien, [&app] { ManualBackup(app, &app.backupSchedule()); });
+  dialog.OnCommand(kIdSicherheitskopien, [&app, &schedule] { ManualBackup(app, &schedule); });
   dialog.OnCommand(kIdSichern, [&] {
     GeneralSettings saved = settings;
     GeneralSettingsFields().Take(dialog, saved);

@@ -8,7 +8,7 @@
 
 namespace quend {
 
-class DeskApplication;
+struct BackupSchedule;
 
 enum GeneralSettingsControl : int {
   kIdSicherheitskopien = 125,
@@ -25,8 +25,8 @@ enum GeneralSettingsControl : int {
 const DialogTemplate& GeneralSettingsTemplate();
 
 // Reads the settings file afresh (which makes its backup mode the active one), runs the dialog
-// and stores what was saved.
-void RunGeneralSettingsDialog(DeskApplication& app);
+// and stores what was saved. The manual copies count for the schedule's failure reports.
+void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule);
 
 // The dialog's fields: the backup choice flags (the active mode stays until the settings are
 // read again), the outfit, the check box and the interval, which becomes 30 when it is no

@@ -9,7 +9,7 @@
 #include "calendar/calendar_pages.h"
 #include "calendar/day_check.h"
 #include "calendar/reminder_list.h"
-#include "calendar_layer_fixture.h"
+#include "calendar_fixture.h"
 #include "support/file_faults.h"
 
 namespace quend {
@@ -19,8 +19,9 @@ using test::Day;
 using test::ScriptedDialog;
 using test::Slot;
 
-class AlarmTest : public test::CalendarLayerTest {
+class AlarmTest : public test::CalendarTest {
  protected:
+  AlarmTest() : CalendarTest(test::kMorningClock) {}
   // Answers the next alarm dialog: "&Nochmal" with the minutes typed, or "&ok".
   void AnswerNochmal(const std::string& minutes) {
     platform.OnModal("DLG_TERMINALARM", [minutes](ScriptedDialog& d) {

@@ -6,7 +6,7 @@
 
 #include "calendar/calendar_keys.h"
 #include "calendar/calendar_note_dialog.h"
-#include "window_fixture.h"
+#include "calendar_fixture.h"
 
 namespace quend {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using test::Day;
 using test::ScriptedDialog;
 
-class CalendarKeysTest : public test::WindowTest {
+class CalendarKeysTest : public test::CalendarTest {
  protected:
   std::string Open() { return std::string(window().Day().date().view()); }
   bool Key(int key, uint32_t mods = 0) { return Page(window().ShownPage()).Key(key, mods); }

@@ -7,7 +7,7 @@
 
 #include "calendar/calendar_pages.h"
 #include "calendar/calendar_requests.h"
-#include "calendar_layer_fixture.h"
+#include "calendar_fixture.h"
 #include "platform/ansi_text.h"
 
 namespace quend {
@@ -107,8 +107,9 @@ TEST(RequestLinesTest, BirthdayListLineByLine) {
   EXPECT_EQ(lines[2].line, "Geb.: Ohne Zeilenende");
 }
 
-class RequestTest : public test::CalendarLayerTest {
+class RequestTest : public test::CalendarTest {
  protected:
+  RequestTest() : CalendarTest(test::kMorningClock) {}
   void Deliver(ExchangeRecord r) {
     layer.HandleExchange(r, app);
     EXPECT_EQ(r.addressee, kExchangeNobody);

@@ -8,7 +8,7 @@
 #include "calendar/calendar_pages.h"
 #include "calendar/calendar_search.h"
 #include "calendar/calendar_settings.h"
-#include "calendar_layer_fixture.h"
+#include "calendar_fixture.h"
 #include "platform/ansi_text.h"
 #include "shared/result_list.h"
 
@@ -18,7 +18,10 @@ namespace {
 using test::Day;
 using test::ScriptedDialog;
 
-class SettingsTest : public test::CalendarLayerTest {};
+class SettingsTest : public test::CalendarTest {
+ protected:
+  SettingsTest() : CalendarTest(test::kMorningClock) {}
+};
 
 TEST_F(SettingsTest, SavingTheDefaultsWritesThemWithLowerCaseColours) {
   Start();
@@ -85,9 +88,9 @@ TEST_F(SettingsTest, AbbruchLeavesQuendIniAlone) {
   EXPECT_EQ(settingsDir.Read("quend.ini"), before);
 }
 
-class SearchTest : public test::CalendarLayerTest {
+class SearchTest : public test::CalendarTest {
  protected:
-  SearchTest() {
+  SearchTest() : CalendarTest(test::kMorningClock) {
     // In file order: a later year first, a day freed, two matches on one day.
     Prepare(Day("02.01.96", {{"09:00", "Arzt", ""}}));
     Prepare(Day("31.12.95", {{"09:00", "Zahnarzt", ""}, {"10:00", "Arzttermin", ""}}));

@@ -18,7 +18,6 @@
 #include "shared/application.h"
 #include "support/file_faults.h"
 #include "support/scripted_platform.h"
-#include "window_fixture.h"
 
 namespace quend {
 namespace {
@@ -35,40 +34,8 @@ int RowY(int k) {
   return 61 + 27 * (k - 1) + 6;
 }
 
-class CalendarWindowTest : public ::testing::Test {
+class CalendarWindowTest : public test::CalendarTest {
  protected:
-  CalendarWindowTest() {
-    dir.Write(kKalendFile, "");
-    settings.programDir = dir.path();
-    platform.scriptedClock().Set(1996, 1, 15);
-  }
-  // A day in the files before the calendar starts.
-  void Prepare(const DayBuffer& day) {
-    CalendarFiles files(dir.path());
-    ASSERT_EQ(files.WriteDay(day).code(), kDayDone);
-    ASSERT_TRUE(files.SaveIndex());
-  }
-  void Start() {
-    layer.Start(app);
-    platform.ClearMessages();
-  }
-  void Open(const std::string& date) {
-    layer.window()->OpenAtDate(date);
-    ASSERT_TRUE(layer.window()->IsOpen());
-  }
-  CalendarWindow& window() { return *layer.window(); }
-  ScriptedDialog Page(int p) { return ScriptedDialog(window().Page(p)); }
-  DayBuffer OnDisk(const std::string& date) {
-    DayBuffer b;
-    b.SetDate(date);
-    EXPECT_TRUE(layer.files().ReadDay(b).ok());
-    return b;
-  }
-  int16_t Command(uint16_t code) {
-    int16_t result = 0;
-    layer.Command(code, result, app);
-    return result;
-  }
   const CanvasOp* FillAt(const std::vector<CanvasOp>& ops, const Rect& r) {
     for (const auto& op : ops)
       if (op.kind == CanvasOp::Kind::kFill && op.rect == r) return &op;
@@ -76,13 +43,6 @@ class CalendarWindowTest : public ::testing::Test {
   }
   // The fill behind grid cell (column, row).
   static Rect CellRect(int c, int r) { return {45 * c - 41, 17 * r + 307, 45 * c, 17 * r + 322}; }
-
-  test::TempDir dir, settingsDir;
-  ScriptedPlatform platform{dir.path(), settingsDir.path()};
-  IniFile ini{settingsDir.File("quend.ini")};
-  GeneralSettings settings;
-  Application app{platform, ini, settings};
-  CalendarLayer layer;
 };
 
 TEST(MonthGridTest, CellsOfAMonthStartingOnMondayAndOfOneStartingOnSunday) {

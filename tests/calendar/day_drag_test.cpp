@@ -8,7 +8,7 @@
 #include "calendar/day_check.h"
 #include "calendar/day_drag.h"
 #include "platform/ansi_text.h"
-#include "window_fixture.h"
+#include "calendar_fixture.h"
 
 namespace quend {
 namespace {
@@ -41,7 +41,7 @@ std::string DayQuestion(const char* mode) {
          " werden ?\r\rTermine im Zieldatum werden überschreiben."_ansi;
 }
 
-class DayDragTest : public test::WindowTest {
+class DayDragTest : public test::CalendarTest {
  protected:
   // Drags appointment row k of the open day onto day d of the shown month.
   void DragAppointment(int k, int d, uint32_t mods = 0) {

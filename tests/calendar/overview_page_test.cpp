@@ -9,7 +9,7 @@
 #include "calendar/calendar_paint.h"
 #include "calendar/overview_page.h"
 #include "platform/ansi_text.h"
-#include "window_fixture.h"
+#include "calendar_fixture.h"
 
 namespace quend {
 namespace {
@@ -25,7 +25,7 @@ std::vector<CanvasOp> Patterns(const std::vector<CanvasOp>& ops) {
   return out;
 }
 
-class OverviewTest : public test::WindowTest {
+class OverviewTest : public test::CalendarTest {
  protected:
   ScriptedDialog Overview() { return Page(kPageUebersicht); }
   void ShowOverview() { Page(window().ShownPage()).MouseDown(480, 250); }

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include "calendar/calendar_paint.h"
 #include "calendar/holiday_binding.h"
-#include "calendar/window_fixture.h"
+#include "calendar/calendar_fixture.h"
 #include "holidays/holiday_fixture.h"
 #include "platform/ansi_text.h"
 #include "platform/system_services.h"
@@ -309,7 +309,7 @@ TEST_F(StateHolidayTest, WithAStateTheLawDecidesAndTheUsersOwnDatesStay) {
   EXPECT_EQ(binding.HolidayName("30.10.26"), "");
 }
 
-class HolidayNamesTest : public test::WindowTest {
+class HolidayNamesTest : public test::CalendarTest {
  protected:
   HolidayNamesTest() {
     EXPECT_EQ(symlink(QUEND_FEIER_LIBRARY, dir.File("libfeier.so").c_str()), 0);
