@@ -282,8 +282,9 @@ TEST_F(CardWindowTest, ANoteOnlyChangeAsksTheSaveQuestion) {
   CardRecord adam;
   cards_.ReadCard(1, adam);
   ASSERT_NE(adam.noteNumber, 0);
-  cards_.notes().ReadNote(adam.noteNumber);
-  EXPECT_EQ(cards_.notes().noteText, "kennt Berg");
+  std::string note;
+  cards_.notes().ReadNote(adam.noteNumber, note);
+  EXPECT_EQ(note, "kennt Berg");
   EXPECT_EQ(Page1().Text(kIdName), "Berg");
 }
 
