@@ -288,6 +288,32 @@ TEST_F(CardWindowTest, ANoteOnlyChangeAsksTheSaveQuestion) {
   EXPECT_EQ(Page1().Text(kIdName), "Berg");
 }
 
+// The desk asks the window and then the card index when it ends: the second question finds the
+// card and its note stored and writes nothing more.
+TEST_F(CardWindowTest, ANoteStoredWithItsCardIsNotStoredAgainWhenAskedOnceMore) {
+  StoreCards({MakeCard("Adam")});
+  Browse();
+  Page1().Press(kIdCardSeite2);
+  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
+    d.Fill(101, "kennt Berg");
+    d.Press(116);
+  });
+  Page2().Press(kIdCardBemerkung);
+  platform.Answer(kIdYes);
+  ASSERT_EQ(window().ConfirmChanges(), ConfirmResult::kSaved);
+  const std::string notes = dir.Read("bemerk.dat");
+  EXPECT_EQ(notes.size(), kNoteChunkSize);
+  platform.ClearMessages();
+  EXPECT_EQ(window().ConfirmChanges(), ConfirmResult::kNotSaved);
+  EXPECT_TRUE(platform.Messages().empty());
+  EXPECT_EQ(dir.Read("bemerk.dat"), notes);
+  CardRecord adam;
+  ASSERT_EQ(cards_.ReadCard(1, adam), CardStatus::kFound);
+  std::string note;
+  EXPECT_EQ(cards_.notes().ReadNote(adam.noteNumber, note), CardStatus::kFound);
+  EXPECT_EQ(note, "kennt Berg");
+}
+
 TEST_F(CardWindowTest, NewPickValuesReachQuendIniSortedAndOnce) {
   ASSERT_TRUE(ini.WriteString("Titel", "Ti1", "Prof."));
   StoreCards({MakeCard("Adam"), MakeCard("Berg")});
