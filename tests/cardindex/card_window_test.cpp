@@ -314,6 +314,33 @@ TEST_F(CardWindowTest, ANoteStoredWithItsCardIsNotStoredAgainWhenAskedOnceMore) 
   EXPECT_EQ(note, "kennt Berg");
 }
 
+// The window's note belongs to the card it shows: a blank card after a note left unsaved starts
+// without one.
+TEST_F(CardWindowTest, ABlankCardStartsWithoutTheNoteOfTheCardBefore) {
+  StoreCards({MakeCard("Adam")});
+  Browse();
+  Page1().Press(kIdCardSeite2);
+  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
+    d.Fill(101, "kennt Berg");
+    d.Press(116);
+  });
+  Page2().Press(kIdCardBemerkung);
+  Page2().Press(kIdCardSeite1);
+  platform.Answer(kIdNo);
+  Page1().Press(kIdCardNeu);
+  ASSERT_EQ(window().ShownPosition(), 0);
+  Page1().Press(kIdCardSeite2);
+  EXPECT_FALSE(Page2().Checked(kIdCardMarkierung));
+  std::string shown = "?";
+  platform.OnModal("DLG_BEMERKUNG", [&](ScriptedDialog& d) {
+    shown = d.Text(101);
+    d.Press(111);
+  });
+  Page2().Press(kIdCardBemerkung);
+  EXPECT_EQ(shown, "");
+  EXPECT_FALSE(dir.Exists("bemerk.dat"));
+}
+
 TEST_F(CardWindowTest, NewPickValuesReachQuendIniSortedAndOnce) {
   ASSERT_TRUE(ini.WriteString("Titel", "Ti1", "Prof."));
   StoreCards({MakeCard("Adam"), MakeCard("Berg")});
