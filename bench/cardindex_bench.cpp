@@ -118,18 +118,18 @@ void BM_WriteCardWithNote(benchmark::State& state) {
   std::uniform_int_distribution<int> position(1, kIndexSlots);
   const size_t length = static_cast<size_t>(state.range(0));
   CardRecord c;
+  NoteEdit note;
   SyncCounter counter;
   size_t saves = 0;
   for (auto _ : state) {
     state.PauseTiming();
     int p = position(rng);
     book.cards->ReadCard(p, c);
-    CardNotes& n = book.cards->notes();
-    n.noteText = Word(rng, length, length);
-    n.state = NoteState::kEdited;
+    note.text = Word(rng, length, length);
+    note.state = NoteState::kEdited;
     if (c.noteNumber == 0) c.noteNumber = kNoteNumberPending;
     state.ResumeTiming();
-    if (book.cards->WriteCard(p, c).status != CardStatus::kFound)
+    if (book.cards->WriteCard(p, c, &note).status != CardStatus::kFound)
       state.SkipWithError("write failed");
     ++saves;
   }
@@ -143,8 +143,9 @@ void BM_OpenNote(benchmark::State& state) {
   Book book;
   book.Fill();
   const uint16_t number = static_cast<uint16_t>(kIndexSlots);
-  for (auto _ : state) benchmark::DoNotOptimize(book.cards->notes().ReadNote(number));
-  if (book.cards->notes().noteText.size() != (4 + (kIndexSlots - 1) % 9) * kNoteChunkChars)
+  std::string text;
+  for (auto _ : state) benchmark::DoNotOptimize(book.cards->notes().ReadNote(number, text));
+  if (text.size() != (4 + (kIndexSlots - 1) % 9) * kNoteChunkChars)
     state.SkipWithError("wrong note");
 }
 BENCHMARK(BM_OpenNote)->Unit(benchmark::kMillisecond);

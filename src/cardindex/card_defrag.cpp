@@ -94,7 +94,6 @@ CardDefragResult CardFile::Defragment() {
   keepNotes[0] = false;
   result.notes = notes_.CompactNotes(&keepNotes);
   result.birthdays = ReplaceFile(BirthdayPath(), births);
-  notes_.Reset();
   // The index of the new file, from the records in hand: the file holds just these.
   if (unchanged)
     IndexRecords(bytes.data(), count);

@@ -45,8 +45,6 @@ CardOpenResult CardFile::OpenCardFile() {
   // Until the next orderly end the index lives in memory only: a crash makes the next start
   // rebuild it.
   unlink(indexPath_.c_str());
-  notes_.Reset();
-  notes_.noteNumber = notes_.shownNoteNumber = 0;
   return result;
 }
 
@@ -155,20 +153,14 @@ void CardFile::TakeBack(uint32_t n, const uint8_t* oldRecord, uint32_t count, Ca
   }
 }
 
-void CardFile::NoteStored(const CardRecord& card) {
-  // The stored note is the working note now: a second save must not store it again.
-  if (notes_.state == NoteState::kEdited) notes_.state = NoteState::kLoaded;
-  notes_.noteNumber = notes_.shownNoteNumber = card.noteNumber;
-}
-
-CardResult CardFile::WriteCard(int position, CardRecord& card) {
+CardResult CardFile::WriteCard(int position, CardRecord& card, const NoteEdit* note) {
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
   if (FileResult r = file.Count(count); !r.ok()) return {CardStatus::kWriteError, r, {}};
   if (position < 0 || static_cast<uint32_t>(position) > count)
     return {CardStatus::kNoEntry, {}, {}};
   NormaliseBirthDate(card);
-  if (position == 0) return AppendCard(card);
+  if (position == 0) return AppendCard(card, note);
 
   uint16_t n = 0;
   if (index_.LookupPosition(position, n) != CardStatus::kFound || n < 1 || n > count)
@@ -177,7 +169,7 @@ CardResult CardFile::WriteCard(int position, CardRecord& card) {
   uint8_t old[kCardRecordSize];
   if (FileResult r = file.Read(n, old); !r.ok()) return {CardStatus::kWriteError, r, {}};
   NoteSave save;
-  if (FileResult r = notes_.WriteNote(card, index_, ReadCardU16(old + kCardNoteOffset), save);
+  if (FileResult r = notes_.WriteNote(note, card, index_, ReadCardU16(old + kCardNoteOffset), save);
       !r.ok())
     return {CardStatus::kWriteError, r, {}};
   uint8_t raw[kCardRecordSize];
@@ -189,11 +181,10 @@ CardResult CardFile::WriteCard(int position, CardRecord& card) {
   }
   // The index changes only for a card that is on the disk.
   index_.UpdateEntry(position, card);
-  NoteStored(card);
   return {CardStatus::kFound, {}, notes_.FinishNote(save), index_.PositionOf(n)};
 }
 
-CardResult CardFile::AppendCard(CardRecord& card) {
+CardResult CardFile::AppendCard(CardRecord& card, const NoteEdit* note) {
   if (index_.Full()) return {CardStatus::kIndexFull, {}, {}};
   RecordFile file(cardPath_, kCardRecordSize);
   uint32_t count = 0;
@@ -202,7 +193,7 @@ CardResult CardFile::AppendCard(CardRecord& card) {
   if (count >= UINT16_MAX)
     return {CardStatus::kWriteError, FileResult::Failed(FileOp::kWrite, cardPath_, EFBIG), {}};
   NoteSave save;
-  if (FileResult r = notes_.WriteNote(card, index_, 0, save); !r.ok())
+  if (FileResult r = notes_.WriteNote(note, card, index_, 0, save); !r.ok())
     return {CardStatus::kWriteError, r, {}};
   uint8_t raw[kCardRecordSize];
   EncodeCard(card, raw);
@@ -214,14 +205,12 @@ CardResult CardFile::AppendCard(CardRecord& card) {
     return {CardStatus::kWriteError, r, {}};
   }
   index_.AddEntry(static_cast<uint16_t>(number), card);
-  NoteStored(card);
   return {CardStatus::kFound, {}, {}, index_.PositionOf(static_cast<uint16_t>(number))};
 }
 
 CardStatus CardFile::BlankCard(CardRecord& card, const ExchangeRecord* pending) {
   card = CardRecord{};
   card.land = "Germany";
-  notes_.Reset();
   if (pending) {
     // A requester's address arrives as the card's private address, Land included.
     card.institution1 = pending->institution1.view();

@@ -81,11 +81,12 @@ class CardFile {
 
   CardStatus ReadCard(int position, CardRecord& card);
   CardStatus ReadCardSummary(int position, CardRecord& card) const;
-  // position 0 appends a new card. The card is left plain, with its note number as stored.
-  // A failed write gives kWriteError and the file; NoEntry means nothing was written because
-  // the position holds no card; IndexFull that a new card found every slot used (nothing
-  // written). Shows nothing.
-  CardResult WriteCard(int position, CardRecord& card);
+  // position 0 appends a new card. note is the card window's note of the card: when edited it
+  // is stored with the card, which takes its new number; without one the card keeps the number
+  // it has. The card is left plain, with its note number as stored. A failed write gives
+  // kWriteError and the file; NoEntry means nothing was written because the position holds no
+  // card; IndexFull that a new card found every slot used (nothing written). Shows nothing.
+  CardResult WriteCard(int position, CardRecord& card, const NoteEdit* note = nullptr);
   // A new card; with pending (a request of another book) its address comes from the record.
   CardStatus BlankCard(CardRecord& card, const ExchangeRecord* pending = nullptr);
   CardResult DeleteCard(int position);
@@ -102,12 +103,11 @@ class CardFile {
   bool LoadIndexFile(uint32_t cardCount);
   // The index of these records, as kartei.dat holds them (the rebuild of BuildIndex).
   void IndexRecords(const uint8_t* records, uint32_t count);
-  CardResult AppendCard(CardRecord& card);
+  CardResult AppendCard(CardRecord& card, const NoteEdit* note);
   // After a failed write of record n (appended when it was count + 1): the old record goes
   // back, and only then the note appended for it is freed.
   void TakeBack(uint32_t n, const uint8_t* oldRecord, uint32_t count, CardRecord& card,
                 const NoteSave& save);
-  void NoteStored(const CardRecord& card);
 
   std::string programDir_, cardPath_, indexPath_, birthdayDir_;
   CardIndex index_;

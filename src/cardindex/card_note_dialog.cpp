@@ -34,26 +34,26 @@ const DialogTemplate& CardNoteDialogTemplate() {
   return t;
 }
 
-int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& notes) {
-  if (notes.state == NoteState::kUntouched) {
-    if (notes.noteNumber != 0) {
+int RunCardNoteDialog(Platform& platform, Dialog* parent, CardNotes& store, NoteEdit& note) {
+  if (note.state == NoteState::kUntouched) {
+    if (note.number != 0) {
       // A number without chunks is a broken link: the card loses it when it is saved next.
-      if (notes.ReadNote(notes.noteNumber) == CardStatus::kNoEntry) notes.noteNumber = 0;
+      if (store.LoadNote(note) == CardStatus::kNoEntry) note.number = 0;
     } else {
-      notes.noteText.clear();
+      note.text.clear();
     }
   }
   Dialog dialog(platform, CardNoteDialogTemplate(), parent);
   TransferValue text;
-  text.text = notes.noteText;
+  text.text = note.text;
   dialog.SetTransfer({text});
   auto take = [&] {
     TransferBuffer values = dialog.ReadTransfer();
-    notes.noteText = values.empty() ? std::string() : values[0].text;
-    if (notes.noteText.size() > kNoteTextMax) notes.noteText.resize(kNoteTextMax);
-    notes.state = NoteState::kEdited;
-    if (notes.noteNumber == 0) notes.noteNumber = kNoteNumberPending;
-    if (notes.noteText.empty()) notes.noteNumber = 0;
+    note.text = values.empty() ? std::string() : values[0].text;
+    if (note.text.size() > kNoteTextMax) note.text.resize(kNoteTextMax);
+    note.state = NoteState::kEdited;
+    if (note.number == 0) note.number = kNoteNumberPending;
+    if (note.text.empty()) note.number = 0;
     dialog.CloseWindow(kIdNoteOk);
   };
   dialog.OnCommand(kIdSichern, take);

@@ -47,30 +47,33 @@ uint16_t AllocateNoteNumber(const CardIndex& index) {
   return static_cast<uint16_t>(number);
 }
 
-CardStatus CardNotes::ReadNote(uint16_t number) {
-  noteText.clear();
-  state = NoteState::kLoaded;
+CardStatus CardNotes::ReadNote(uint16_t number, std::string& text) {
+  text.clear();
   if (number == 0) return CardStatus::kFound;
   size_t chunks = 0;
-  if (!chunks_.GatherText(number, noteText, kNoteTextMax, &chunks).ok())
-    return CardStatus::kNoEntry;
+  if (!chunks_.GatherText(number, text, kNoteTextMax, &chunks).ok()) return CardStatus::kNoEntry;
   return chunks == 0 ? CardStatus::kNoEntry : CardStatus::kFound;
 }
 
-FileResult CardNotes::WriteNote(CardRecord& card, const CardIndex& index, uint16_t stored,
-                                NoteSave& save) {
+CardStatus CardNotes::LoadNote(NoteEdit& note) {
+  note.state = NoteState::kLoaded;
+  return ReadNote(note.number, note.text);
+}
+
+FileResult CardNotes::WriteNote(const NoteEdit* note, CardRecord& card, const CardIndex& index,
+                                uint16_t stored, NoteSave& save) {
   save = NoteSave{};
-  if (state != NoteState::kEdited) return {};
+  if (!note || note->state != NoteState::kEdited) return {};
   save.active = true;
   save.before = card.noteNumber;
   if (stored != kNoteNumberPending) save.old = stored;
-  if (noteText.empty()) {
+  if (note->text.empty()) {
     card.noteNumber = 0;
     return {};
   }
   // Always a number of its own: the old chunks stay live until the card is written.
   const uint16_t fresh = AllocateNoteNumber(index);
-  std::string_view text = noteText;
+  std::string_view text = note->text;
   if (text.size() > kNoteTextMax) text = text.substr(0, kNoteTextMax);
   if (FileResult r = chunks_.Append(fresh, text); !r.ok()) return r;
   save.fresh = fresh;

@@ -1,7 +1,7 @@
 #pragma once
 // The notes of the cards in bemerk.dat, a chunk file with scrambled texts, under the card's note
-// number; the working note of the shown card; the choice of a new note number. The note dialog
-// is card_note_dialog.h.
+// number; the note of the shown card as the card window edits it; the choice of a new note
+// number. The note dialog is card_note_dialog.h.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +26,27 @@ NoteChunk DecodeChunk(const uint8_t* in);
 
 enum class NoteState { kUntouched, kLoaded, kEdited };
 
+// The note of the card shown in the card window, owned by the window. The store reads it in
+// (LoadNote) and writes it with its card (CardFile::WriteCard), and keeps none of it.
+struct NoteEdit {
+  std::string text;  // at most 1000 characters
+  NoteState state = NoteState::kUntouched;
+  uint16_t number = 0;  // the card's note number as the window writes it into the card
+
+  // A card is shown (or a copy begun): the text belongs to no card yet.
+  void Show(uint16_t cardNumber) {
+    text.clear();
+    state = NoteState::kUntouched;
+    number = cardNumber;
+  }
+  // Its card was written: the note stands on the disk under the card's number, so a second save
+  // must not store it again.
+  void Stored(uint16_t cardNumber) {
+    if (state == NoteState::kEdited) state = NoteState::kLoaded;
+    number = cardNumber;
+  }
+};
+
 // One note save around the card write that makes it live: the new chunks go in first under a
 // number nothing refers to, the card write commits, and only then the old chunks are freed.
 struct NoteSave {
@@ -43,25 +64,18 @@ class CardNotes {
   explicit CardNotes(std::string path) : chunks_(std::move(path), ChunkText::kScrambled) {}
   const std::string& path() const { return chunks_.path(); }
 
-  // The working note of the card shown in the card window.
-  std::string noteText;
-  NoteState state = NoteState::kUntouched;
-  uint16_t noteNumber = 0;       // written into the card when the window is read
-  uint16_t shownNoteNumber = 0;  // the number the card had when it was shown
-
-  void Reset() {
-    noteText.clear();
-    state = NoteState::kUntouched;
-  }
-
-  // noteText := the stored note (at most 1000 characters), state loaded. NoEntry when the
-  // file cannot be read or holds no chunk of the number.
-  CardStatus ReadNote(uint16_t number);
-  // Before the card is written: an edited note is appended as chunks under a number no card
-  // uses (chunks a crash left under that number are freed first), and the card takes that
-  // number, or 0 for an emptied note. stored is the number of the card as it is on the disk
-  // (0 for a new card). On failure nothing new is left and the card keeps its number.
-  FileResult WriteNote(CardRecord& card, const CardIndex& index, uint16_t stored, NoteSave& save);
+  // text := the stored note (at most 1000 characters). NoEntry when the file cannot be read
+  // or holds no chunk of the number; number 0 is the empty note.
+  CardStatus ReadNote(uint16_t number, std::string& text);
+  // note.text := the stored note of note.number, state loaded.
+  CardStatus LoadNote(NoteEdit& note);
+  // Before the card is written: a note edited (none given: nothing to store) is appended as
+  // chunks under a number no card uses (chunks a crash left under that number are freed
+  // first), and the card takes that number, or 0 for an emptied note. stored is the number of
+  // the card as it is on the disk (0 for a new card). On failure nothing new is left and the
+  // card keeps its number.
+  FileResult WriteNote(const NoteEdit* note, CardRecord& card, const CardIndex& index,
+                       uint16_t stored, NoteSave& save);
   // After the card is on the disk: the chunks of the note it gave up are freed. A failure
   // leaves them to the next defragmentation, which keeps only the notes of cards.
   FileResult FinishNote(const NoteSave& save);

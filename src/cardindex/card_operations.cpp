@@ -55,18 +55,15 @@ CardDefragResult DefragmentCards(Application& app, CardFile& cards) {
 }
 
 CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card,
-                    int* storedAt) {
+                    const NoteEdit* note, int* storedAt) {
   Platform& p = app.platform();
-  CardResult r = cards.WriteCard(position, card);
+  CardResult r = cards.WriteCard(position, card, note);
   if (r.status == CardStatus::kIndexFull) {
     p.MessageBox(kFullText, "", MbIcon::kStop);
     if (p.MessageBox(kFullQuestion, kFullCaption, MbIcon::kQuestion, MbButtons::kYesNo) != kIdYes)
       return CardStatus::kIndexFull;
-    // The defragmentation forgets the working note; the new card's note must survive it.
-    CardNotes pending = cards.notes();
     RunCardDefragmentation(app, cards);
-    cards.notes() = pending;
-    r = cards.WriteCard(position, card);
+    r = cards.WriteCard(position, card, note);
     if (r.status == CardStatus::kIndexFull) {
       p.MessageBox(kFullText, "", MbIcon::kStop);
       return CardStatus::kIndexFull;

@@ -21,9 +21,11 @@ bool CardDefragmentationDue(const Application& app);
 CardDefragResult DefragmentCards(Application& app, CardFile& cards);
 // A birthday list that waits goes out into an empty exchange record.
 void OfferBirthdayList(ExchangeRecord& record, CardFile& cards);
-// storedAt: where a written card stands in the sorted index afterwards.
+// note: the card window's note of the card, stored with it when edited (CardFile::WriteCard);
+// the defragmentation of a full index leaves it as it is. storedAt: where a written card
+// stands in the sorted index afterwards.
 [[nodiscard]] CardStatus SaveCard(Application& app, CardFile& cards, int position, CardRecord& card,
-                                  int* storedAt = nullptr);
+                                  const NoteEdit* note = nullptr, int* storedAt = nullptr);
 [[nodiscard]] CardStatus RemoveCard(Application& app, CardFile& cards, int position);
 // The defragmentation with the clock cursor, its failures told. True when kartei.dat was
 // replaced.

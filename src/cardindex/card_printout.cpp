@@ -129,8 +129,8 @@ std::vector<std::string> NoteLines(std::string_view noteText) {
   return lines;
 }
 
-PrintResult PrintCard(Application& app, Dialog* parent, const CardRecord& card, CardNotes& notes,
-                      const std::string& printDir) {
+PrintResult PrintCard(Application& app, Dialog* parent, const CardRecord& card, CardNotes& store,
+                      NoteEdit& note, const std::string& printDir) {
   Platform& platform = app.platform();
   Printer* printer = app.printer();
   if (!printer) {
@@ -148,11 +148,11 @@ PrintResult PrintCard(Application& app, Dialog* parent, const CardRecord& card, 
     CardStatus status = CardStatus::kFound;
     // An edited note is printed as it stands in the window; a card without note number has an
     // empty note.
-    if (notes.state != NoteState::kEdited) status = notes.ReadNote(notes.noteNumber);
+    if (note.state != NoteState::kEdited) status = store.LoadNote(note);
     if (status == CardStatus::kNoEntry) {
       lines.push_back(kNoNote);
     } else {
-      for (std::string& line : NoteLines(notes.noteText)) lines.push_back(std::move(line));
+      for (std::string& line : NoteLines(note.text)) lines.push_back(std::move(line));
     }
   }
 

@@ -22,12 +22,12 @@ std::vector<std::string> CardPrintoutLines(const CardRecord& card, std::string_v
 std::vector<std::string> NoteLines(std::string_view noteText);
 
 // Prints the card as its fields stand in the card window (saved or not) after asking whether to
-// print the note. notes is the card window's note state: its noteNumber is the window's, an
-// edited note is printed as edited, and a note read for the printout stays loaded. print.tmp is
+// print the note. note is the card window's note of the card: an edited note is printed as
+// edited, any other is read from the store under its number and stays loaded. print.tmp is
 // written into printDir ("" = the current working directory) and deleted again. Cancel at the
 // note question prints nothing (kCancelled); a print.tmp that cannot be written or read is told
 // to the user and nothing is printed (kFailed).
-PrintResult PrintCard(Application& app, Dialog* parent, const CardRecord& card, CardNotes& notes,
-                      const std::string& printDir = "");
+PrintResult PrintCard(Application& app, Dialog* parent, const CardRecord& card, CardNotes& store,
+                      NoteEdit& note, const std::string& printDir = "");
 
 }  // namespace quend

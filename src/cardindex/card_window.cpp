@@ -146,9 +146,7 @@ bool CardWindow::CloseRequest() {
 
 void CardWindow::ShowCard() {
   lists_.Load(app_.ini());
-  CardNotes& notes = cards_.notes();
-  notes.Reset();
-  notes.noteNumber = notes.shownNoteNumber = shownCard_.noteNumber;
+  note_.Show(shownCard_.noteNumber);
   closeConfirmed_ = false;
   page2Card_ = shownCard_;
   if (pages_.Made(kCardPage1)) {
@@ -168,22 +166,25 @@ CardRecord CardWindow::ReadWindow() {
   CardRecord r = page2Card_;
   if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Take(Page(kCardPage2), r);
   if (pages_.State(kCardPage1) != kPageClosed) page1Fields_.Take(Page(kCardPage1), r);
-  r.noteNumber = cards_.notes().noteNumber;
+  r.noteNumber = note_.number;
   r.inUse = shownCard_.inUse;
   return r;
 }
 
 bool CardWindow::StoreCard(int position, CardRecord& card, int* storedAt) {
   // SaveCard shows its own failures.
-  CardStatus s = SaveCard(app_, cards_, position, card, storedAt);
-  if (s == CardStatus::kNoEntry && position != 0) s = SaveCard(app_, cards_, 0, card, storedAt);
-  return s == CardStatus::kFound;
+  CardStatus s = SaveCard(app_, cards_, position, card, &note_, storedAt);
+  if (s == CardStatus::kNoEntry && position != 0)
+    s = SaveCard(app_, cards_, 0, card, &note_, storedAt);
+  if (s != CardStatus::kFound) return false;
+  note_.Stored(card.noteNumber);
+  return true;
 }
 
 ConfirmResult CardWindow::ConfirmChanges() {
   Platform& p = app_.platform();
   editCard_ = ReadWindow();
-  if (SameTexts(editCard_, shownCard_) && cards_.notes().state != NoteState::kEdited)
+  if (SameTexts(editCard_, shownCard_) && note_.state != NoteState::kEdited)
     return ConfirmResult::kNotSaved;
   pages_.Show(kCardPage1);
   // Nobody answers while the program is being ended: the card is stored when it passes the
@@ -423,9 +424,7 @@ void CardWindow::Kopie() {
   hits_.End();
   if (ConfirmChanges() == ConfirmResult::kCancel) return;
   shownPosition_ = 0;
-  CardNotes& notes = cards_.notes();
-  notes.noteNumber = notes.shownNoteNumber = 0;
-  notes.Reset();
+  note_.Show(0);
   page2Card_.noteNumber = 0;
   app_.platform().MessageBox(kCopied, kCardCaption, MbIcon::kInformation);
 }
@@ -446,7 +445,7 @@ void CardWindow::OpenPage2() {
   CardRecord page1;
   page1Fields_.Take(Page(kCardPage1), page1);
   CopyCommonFields(page1, page2Card_);
-  page2Card_.noteNumber = cards_.notes().noteNumber;
+  page2Card_.noteNumber = note_.number;
   MakePage2();
   page2Fields_.Put(Page(kCardPage2), page2Card_);
   if (!pages_.Open(kCardPage2)) return;
@@ -463,10 +462,9 @@ void CardWindow::LeavePage2() {
 }
 
 void CardWindow::Bemerkung() {
-  CardNotes& notes = cards_.notes();
-  RunCardNoteDialog(app_.platform(), &Page(kCardPage2), notes);
-  page2Card_.noteNumber = notes.noteNumber;
-  Page(kCardPage2).SetChecked(kIdCardMarkierung, notes.noteNumber != 0);
+  RunCardNoteDialog(app_.platform(), &Page(kCardPage2), cards_.notes(), note_);
+  page2Card_.noteNumber = note_.number;
+  Page(kCardPage2).SetChecked(kIdCardMarkierung, note_.number != 0);
 }
 
 // The address text and the printout take the card as its fields stand, saved or not.
@@ -480,7 +478,8 @@ void CardWindow::Drucken() {
   // print.tmp goes where geb.tmp goes: the working directory the card file was given.
   const std::string birthdays = cards_.BirthdayPath();
   const std::string printDir = birthdays.substr(0, birthdays.rfind('/') + 1);
-  (void)PrintCard(app_, &Page(kCardPage1), editCard_, cards_.notes(), printDir);  // told there
+  // A failure is told there.
+  (void)PrintCard(app_, &Page(kCardPage1), editCard_, cards_.notes(), note_, printDir);
 }
 
 }  // namespace quend

@@ -108,6 +108,8 @@ class CardWindow {
   CardRecord editCard_;   // the window read back, or a card probed while browsing
   // The fields of page 2 while it is closed.
   CardRecord page2Card_;
+  // The note of the shown card: read, edited in the note dialog, stored with its card.
+  NoteEdit note_;
   int shownPosition_ = 0;
   bool closeConfirmed_ = false;
   bool navigationBusy_ = false;

@@ -98,12 +98,10 @@ TEST_F(CardFileTest, SummaryComesFromTheIndex) {
 TEST_F(CardFileTest, BlankCard) {
   CardRecord c = MakeCard("alt");
   c.noteNumber = 4;
-  cards_.notes().state = NoteState::kEdited;
   EXPECT_EQ(cards_.BlankCard(c), CardStatus::kFound);
   CardRecord blank;
   blank.land = "Germany";
   EXPECT_EQ(c, blank);
-  EXPECT_EQ(cards_.notes().state, NoteState::kUntouched);
 
   ExchangeRecord r;
   r.name = "Berg";
@@ -313,9 +311,10 @@ TEST_F(FullIndexTest, YesDefragmentsAndStoresTheCardWithItsNote) {
   platform.Answer(kIdYes);
   CardRecord c = MakeCard("Neu");
   c.noteNumber = kNoteNumberPending;
-  cards_.notes().noteText = "Wichtig";
-  cards_.notes().state = NoteState::kEdited;
-  ASSERT_EQ(SaveCard(app, cards_, 0, c), CardStatus::kFound);
+  NoteEdit note;
+  note.text = "Wichtig";
+  note.state = NoteState::kEdited;
+  ASSERT_EQ(SaveCard(app, cards_, 0, c, &note), CardStatus::kFound);
   EXPECT_EQ(MessageTexts(), kFullMessages);
   EXPECT_EQ(cards_.CardCount(), 4999u);
   EXPECT_EQ(cards_.EntryCount(), 4999);
@@ -324,8 +323,9 @@ TEST_F(FullIndexTest, YesDefragmentsAndStoresTheCardWithItsNote) {
   ASSERT_EQ(cards_.ReadCard(4999, back), CardStatus::kFound);
   EXPECT_EQ(back.name, "Neu");
   EXPECT_EQ(back.noteNumber, 1);
-  EXPECT_EQ(cards_.notes().ReadNote(1), CardStatus::kFound);
-  EXPECT_EQ(cards_.notes().noteText, "Wichtig");
+  std::string text;
+  EXPECT_EQ(cards_.notes().ReadNote(1, text), CardStatus::kFound);
+  EXPECT_EQ(text, "Wichtig");
   EXPECT_EQ(Ini("Kartei-Defrag"), "10.05.96");
 }
 

@@ -37,18 +37,22 @@ class CardNotesTest : public CardFixture {
   // Saves a card through the note dialog with the given text (nullptr: "Abbruch"); closedBy
   // keeps the dialog's closing button.
   CardStatus SaveWithNote(int position, CardRecord& card, const char* text) {
-    CardNotes& n = cards_.notes();
-    n.noteNumber = n.shownNoteNumber = card.noteNumber;
-    n.state = NoteState::kUntouched;
+    note.Show(card.noteNumber);
     platform.OnModal("DLG_BEMERKUNG", [text](ScriptedDialog& d) {
       if (!text) return d.Press(111);
       d.Fill(101, text);
       d.Press(116);
     });
-    closedBy = RunCardNoteDialog(platform, nullptr, n);
-    card.noteNumber = n.noteNumber;
-    return cards_.WriteCard(position, card).status;
+    closedBy = RunCardNoteDialog(platform, nullptr, cards_.notes(), note);
+    card.noteNumber = note.number;
+    return cards_.WriteCard(position, card, &note).status;
   }
+  // The stored note of the number ("?" when it cannot be read).
+  std::string StoredNote(uint16_t number) {
+    std::string text;
+    return cards_.notes().ReadNote(number, text) == CardStatus::kFound ? text : "?";
+  }
+  NoteEdit note;  // the card window's note
   int closedBy = 0;
   CardRecord Stored(int position) {
     CardRecord c;
@@ -72,8 +76,7 @@ TEST_F(CardNotesTest, ChunksOf47Characters) {
     EXPECT_EQ(closedBy, 124);
     EXPECT_EQ(Chunks(), k.chunks) << k.length;
     EXPECT_EQ(Stored(1).noteNumber, 1);
-    EXPECT_EQ(cards_.notes().ReadNote(1), CardStatus::kFound);
-    EXPECT_EQ(cards_.notes().noteText, text);
+    EXPECT_EQ(StoredNote(1), text);
   }
 }
 
@@ -131,8 +134,7 @@ TEST_F(CardNotesTest, ChunksLeftUnderAFreshNumberAreFreedFirst) {
   CardRecord c = Stored(1);
   ASSERT_EQ(SaveWithNote(1, c, "eigen"), CardStatus::kFound);
   ASSERT_EQ(Stored(1).noteNumber, 1);
-  EXPECT_EQ(cards_.notes().ReadNote(1), CardStatus::kFound);
-  EXPECT_EQ(cards_.notes().noteText, "eigen");
+  EXPECT_EQ(StoredNote(1), "eigen");
 }
 
 TEST_F(CardNotesTest, BrokenLinkOpensAnEmptyNoteAndIsDropped) {
@@ -141,16 +143,15 @@ TEST_F(CardNotesTest, BrokenLinkOpensAnEmptyNoteAndIsDropped) {
   StoreCards({lost});
   dir.Write("bemerk.dat", "");
   CardRecord c = Stored(1);
-  CardNotes& n = cards_.notes();
-  n.noteNumber = n.shownNoteNumber = 9;
-  n.noteText = "vom letzten Mal";
+  note.Show(9);
+  note.text = "vom letzten Mal";
   std::string shown = "?";
   platform.OnModal("DLG_BEMERKUNG", [&](ScriptedDialog& d) { shown = d.Text(101); });
-  RunCardNoteDialog(platform, nullptr, n);
+  RunCardNoteDialog(platform, nullptr, cards_.notes(), note);
   EXPECT_EQ(shown, "");
-  EXPECT_EQ(n.noteNumber, 0);
-  c.noteNumber = n.noteNumber;
-  ASSERT_EQ(cards_.WriteCard(1, c).status, CardStatus::kFound);
+  EXPECT_EQ(note.number, 0);
+  c.noteNumber = note.number;
+  ASSERT_EQ(cards_.WriteCard(1, c, &note).status, CardStatus::kFound);
   EXPECT_EQ(Stored(1).noteNumber, 0);
 }
 
@@ -173,13 +174,14 @@ TEST_F(CardNotesTest, ReadingStopsAt1000Characters) {
     b.append(reinterpret_cast<const char*>(raw), kNoteChunkSize);
   }
   dir.Write("bemerk.dat", b);
-  EXPECT_EQ(cards_.notes().ReadNote(3), CardStatus::kFound);
-  EXPECT_EQ(cards_.notes().noteText.size(), 1000u);
-  EXPECT_EQ(cards_.notes().ReadNote(4), CardStatus::kNoEntry);
-  EXPECT_EQ(cards_.notes().ReadNote(0), CardStatus::kFound);
+  std::string text;
+  EXPECT_EQ(cards_.notes().ReadNote(3, text), CardStatus::kFound);
+  EXPECT_EQ(text.size(), 1000u);
+  EXPECT_EQ(cards_.notes().ReadNote(4, text), CardStatus::kNoEntry);
+  EXPECT_EQ(cards_.notes().ReadNote(0, text), CardStatus::kFound);
   dir.Write("bemerk.dat", "");
   std::remove(dir.File("bemerk.dat").c_str());
-  EXPECT_EQ(cards_.notes().ReadNote(3), CardStatus::kNoEntry);
+  EXPECT_EQ(cards_.notes().ReadNote(3, text), CardStatus::kNoEntry);
   EXPECT_TRUE(cards_.notes().FreeNote(3));
   EXPECT_TRUE(cards_.notes().CompactNotes());
   EXPECT_FALSE(dir.Exists("bemerk.dat"));
@@ -223,7 +225,7 @@ TEST_F(CardNotesTest, FailedCardWriteTakesTheNewNoteBack) {
   }
   EXPECT_EQ(c.noteNumber, kNoteNumberPending);  // as the dialog left it, for the next try
   EXPECT_EQ(Chunks(), (std::vector<std::pair<int, int>>{{0, 3}}));
-  EXPECT_EQ(cards_.notes().state, NoteState::kEdited);
+  EXPECT_EQ(note.state, NoteState::kEdited);
   EXPECT_EQ(cards_.EntryCount(), 1);
 }
 
@@ -256,10 +258,11 @@ TEST(CardNotesMapTest, StaysInStepWithEveryWrite) {
           index.Assign({e});
           CardRecord card;
           card.noteNumber = kNoteNumberPending;
-          notes.noteText = text;
-          notes.state = NoteState::kEdited;
+          NoteEdit edited;
+          edited.text = text;
+          edited.state = NoteState::kEdited;
           NoteSave save;
-          (void)notes.WriteNote(card, index, 0, save);
+          (void)notes.WriteNote(&edited, card, index, 0, save);
           break;
         }
         case 2:
@@ -294,8 +297,9 @@ TEST(CardNotesMapTest, StaysInStepWithEveryWrite) {
     ASSERT_EQ(mapped.Read("bemerk.dat"), scanned.Read("bemerk.dat")) << "step " << step;
     for (uint16_t n = 1; n <= 9; ++n) {
       CardNotes other(scanned.File("bemerk.dat"));
-      ASSERT_EQ(kept.ReadNote(n), other.ReadNote(n)) << "step " << step;
-      ASSERT_EQ(kept.noteText, other.noteText) << "step " << step;
+      std::string keptText, otherText;
+      ASSERT_EQ(kept.ReadNote(n, keptText), other.ReadNote(n, otherText)) << "step " << step;
+      ASSERT_EQ(keptText, otherText) << "step " << step;
     }
   }
 }

@@ -72,7 +72,7 @@ class CardPrintoutTest : public CardFixture {
   // Prints with the answer to the note question; the lines of the one page printed, in UTF-8.
   Lines Print(const CardRecord& card, int answer) {
     platform.Answer(answer);
-    result = PrintCard(app, nullptr, card, cards_.notes(), dir.path());
+    result = PrintCard(app, nullptr, card, cards_.notes(), note, dir.path());
     EXPECT_FALSE(dir.Exists("print.tmp"));
     if (result != PrintResult::kPrinted) return {};
     EXPECT_EQ(platform.printed.back().pages.size(), 1u);
@@ -98,15 +98,15 @@ class CardPrintoutTest : public CardFixture {
   }
 
   PrintResult result = PrintResult::kFailed;
+  NoteEdit note;  // the card window's note of the card
 };
 
 TEST_F(CardPrintoutTest, AFullCardWithItsNotePrintsAsTheGoldenText) {
   // 120 characters without blanks or line breaks: lines of 60, 60 and 0.
-  CardNotes& notes = cards_.notes();
-  notes.state = NoteState::kEdited;
-  notes.noteText.clear();
-  for (int i = 0; i < 12; ++i) notes.noteText += "0123456789";
-  notes.noteNumber = kNoteNumberPending;
+  note.state = NoteState::kEdited;
+  note.text.clear();
+  for (int i = 0; i < 12; ++i) note.text += "0123456789";
+  note.number = kNoteNumberPending;
 
   EXPECT_EQ(Print(FullCard(), kIdYes), Golden("card_full.txt"));
   EXPECT_EQ(result, PrintResult::kPrinted);
@@ -118,7 +118,7 @@ TEST_F(CardPrintoutTest, AFullCardWithItsNotePrintsAsTheGoldenText) {
   EXPECT_EQ(question.buttons, MbButtons::kYesNoCancel);
   EXPECT_EQ(platform.printed.back().title, "print.tmp");
   // The edited note is printed as it stands, not read from the file.
-  EXPECT_EQ(notes.state, NoteState::kEdited);
+  EXPECT_EQ(note.state, NoteState::kEdited);
 }
 
 TEST_F(CardPrintoutTest, ACardWithoutNameGoesFromTheDateToTheInstitutions) {
@@ -132,28 +132,27 @@ TEST_F(CardPrintoutTest, ACardWithoutNameGoesFromTheDateToTheInstitutions) {
 
 TEST_F(CardPrintoutTest, TheNoteAsTheQuestionAndTheNoteFileAnswer) {
   CardRecord card = FullCard();
-  CardNotes& notes = cards_.notes();
 
   // A stored note is read, and stays loaded for the card window.
   StoreNote(3, "Rückruf erbeten\r\nbis Freitag"_ansi);
-  notes.noteNumber = 3;
-  notes.state = NoteState::kUntouched;
+  note.number = 3;
+  note.state = NoteState::kUntouched;
   EXPECT_EQ(NotePart(Print(card, kIdYes)), (Lines{"Rückruf erbeten bis Freitag", ""}));
-  EXPECT_EQ(notes.state, NoteState::kLoaded);
+  EXPECT_EQ(note.state, NoteState::kLoaded);
 
   // A number without chunks.
-  notes.noteNumber = 4;
-  notes.state = NoteState::kUntouched;
+  note.number = 4;
+  note.state = NoteState::kUntouched;
   EXPECT_EQ(NotePart(Print(card, kIdYes)), (Lines{"nicht angelegt"}));
 
   // No note file at all.
   std::filesystem::remove(dir.File("bemerk.dat"));
-  notes.noteNumber = 3;
+  note.number = 3;
   EXPECT_EQ(NotePart(Print(card, kIdYes)), (Lines{"nicht angelegt"}));
 
   // A card without a note: one empty note line.
-  notes.noteNumber = 0;
-  notes.state = NoteState::kUntouched;
+  note.number = 0;
+  note.state = NoteState::kUntouched;
   EXPECT_EQ(NotePart(Print(card, kIdYes)), (Lines{""}));
   EXPECT_EQ(platform.printed.size(), 4u);
 }
@@ -166,7 +165,7 @@ TEST_F(CardPrintoutTest, CancelAtTheNoteQuestionPrintsNothing) {
 
 TEST_F(CardPrintoutTest, APrintFileThatCannotBeWrittenIsToldAndNothingPrinted) {
   platform.Answer(kIdNo);
-  EXPECT_EQ(PrintCard(app, nullptr, FullCard(), cards_.notes(), dir.File("fehlt/")),
+  EXPECT_EQ(PrintCard(app, nullptr, FullCard(), cards_.notes(), note, dir.File("fehlt/")),
             PrintResult::kFailed);
   EXPECT_TRUE(platform.printed.empty());
   ASSERT_EQ(platform.Messages().size(), 2u);

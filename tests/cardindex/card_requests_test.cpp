@@ -91,6 +91,33 @@ TEST_F(CardRequestTest, NeuInTheListOfARequestStoresTheRequestersAddressAndSends
   EXPECT_EQ(commands.requests().pendingRequester, 0);
 }
 
+// A pick request is listed over an open card window; "Neu" in its list finds the window open and
+// must leave the note typed there to its own card.
+TEST_F(CardRequestTest, NeuInAPickListOverTheWindowKeepsTheNoteTypedThere) {
+  StoreCards({MakeCard("Adam"), Berg()});
+  Browse();
+  Page1().Press(kIdCardSeite2);
+  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
+    d.Fill(101, "kennt Berg");
+    d.Press(116);
+  });
+  Page2().Press(kIdCardBemerkung);
+  Post(kExchangeMail, kRequestPickCard);
+  PressInList(kResultNeu);
+  Tick();
+  ASSERT_EQ(window().ShownPosition(), 1);
+  EXPECT_TRUE(Page2().Checked(kIdCardMarkierung));
+  Page2().Press(kIdCardSeite1);
+  Page1().Press(kIdCardSichern);
+  CardRecord adam;
+  ASSERT_EQ(cards_.ReadCard(1, adam), CardStatus::kFound);
+  EXPECT_EQ(adam.name, "Adam");
+  ASSERT_NE(adam.noteNumber, kNoteNumberPending) << "the mark of a new note reached the file";
+  std::string note = "?";
+  EXPECT_EQ(cards_.notes().ReadNote(adam.noteNumber, note), CardStatus::kFound);
+  EXPECT_EQ(note, "kennt Berg");
+}
+
 TEST_F(CardRequestTest, ASearchRequestWaitsForAWindowThatStaysOpen) {
   StoreCards({MakeCard("Adam"), Berg()});
   Browse();

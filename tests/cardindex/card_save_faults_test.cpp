@@ -43,15 +43,15 @@ struct CardWorld {
   GeneralSettings settings;
   Application app{platform, ini, settings};
   std::unique_ptr<CardFile> cards;
+  NoteEdit note;  // the card window's note of the card being saved
 };
 
 // Saves the card at position with an edited note, as the card window does.
 CardStatus SaveWithNote(CardWorld& w, int position, CardRecord& card, const std::string& note) {
-  CardNotes& n = w.cards->notes();
-  n.noteText = note;
-  n.state = NoteState::kEdited;
+  w.note.text = note;
+  w.note.state = NoteState::kEdited;
   if (card.noteNumber == 0 && !note.empty()) card.noteNumber = kNoteNumberPending;
-  return SaveCard(w.app, *w.cards, position, card);
+  return SaveCard(w.app, *w.cards, position, card, &w.note);
 }
 
 int PositionOf(CardFile& cards, const std::string& name) {
@@ -83,8 +83,9 @@ std::vector<std::string> StateOnDisk(CardWorld& w) {
   for (int p = 1; p <= cards->EntryCount(); ++p) {
     CardRecord c;
     if (cards->ReadCard(p, c) != CardStatus::kFound) continue;
-    cards->notes().ReadNote(c.noteNumber);
-    state.push_back(c.name.str() + " " + c.vorname.str() + ": " + cards->notes().noteText);
+    std::string note;
+    cards->notes().ReadNote(c.noteNumber, note);
+    state.push_back(c.name.str() + " " + c.vorname.str() + ": " + note);
   }
   return state;
 }
@@ -134,8 +135,9 @@ void ExpectUsable(CardWorld& w, const std::string& context) {
   std::unique_ptr<CardFile> again = w.Reopen();
   CardRecord back;
   again->ReadCard(PositionOf(*again, "Kurz"), back);
-  again->notes().ReadNote(back.noteNumber);
-  EXPECT_EQ(again->notes().noteText, "frisch") << context;
+  std::string note;
+  again->notes().ReadNote(back.noteNumber, note);
+  EXPECT_EQ(note, "frisch") << context;
 }
 
 TEST(CardSaveFaultsTest, EveryStopAndFailureLeavesTheOldOrTheNewStateWhole) {
@@ -197,10 +199,10 @@ TEST(CardSaveFaultsTest, EveryStopAndFailureLeavesTheOldOrTheNewStateWhole) {
             EXPECT_EQ(RemoveCard(w.app, *w.cards, PositionOf(*w.cards, "Berg")), CardStatus::kFound)
                 << context;
           } else {
-            EXPECT_EQ(w.cards->notes().state, NoteState::kEdited) << context;
+            EXPECT_EQ(w.note.state, NoteState::kEdited) << context;
             int p = typed.name == "Neu" ? 0 : PositionOf(*w.cards, typed.name.str());
             if (p == 0 && typed.name != "Neu") ADD_FAILURE() << context;
-            EXPECT_EQ(SaveCard(w.app, *w.cards, p, typed), CardStatus::kFound) << context;
+            EXPECT_EQ(SaveCard(w.app, *w.cards, p, typed, &w.note), CardStatus::kFound) << context;
           }
           EXPECT_EQ(StateOnDisk(w), after) << context;
         }

@@ -282,9 +282,63 @@ TEST_F(CardWindowTest, ANoteOnlyChangeAsksTheSaveQuestion) {
   CardRecord adam;
   cards_.ReadCard(1, adam);
   ASSERT_NE(adam.noteNumber, 0);
-  cards_.notes().ReadNote(adam.noteNumber);
-  EXPECT_EQ(cards_.notes().noteText, "kennt Berg");
+  std::string note;
+  cards_.notes().ReadNote(adam.noteNumber, note);
+  EXPECT_EQ(note, "kennt Berg");
   EXPECT_EQ(Page1().Text(kIdName), "Berg");
+}
+
+// The desk asks the window and then the card index when it ends: the second question finds the
+// card and its note stored and writes nothing more.
+TEST_F(CardWindowTest, ANoteStoredWithItsCardIsNotStoredAgainWhenAskedOnceMore) {
+  StoreCards({MakeCard("Adam")});
+  Browse();
+  Page1().Press(kIdCardSeite2);
+  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
+    d.Fill(101, "kennt Berg");
+    d.Press(116);
+  });
+  Page2().Press(kIdCardBemerkung);
+  platform.Answer(kIdYes);
+  ASSERT_EQ(window().ConfirmChanges(), ConfirmResult::kSaved);
+  const std::string notes = dir.Read("bemerk.dat");
+  EXPECT_EQ(notes.size(), kNoteChunkSize);
+  platform.ClearMessages();
+  EXPECT_EQ(window().ConfirmChanges(), ConfirmResult::kNotSaved);
+  EXPECT_TRUE(platform.Messages().empty());
+  EXPECT_EQ(dir.Read("bemerk.dat"), notes);
+  CardRecord adam;
+  ASSERT_EQ(cards_.ReadCard(1, adam), CardStatus::kFound);
+  std::string note;
+  EXPECT_EQ(cards_.notes().ReadNote(adam.noteNumber, note), CardStatus::kFound);
+  EXPECT_EQ(note, "kennt Berg");
+}
+
+// The window's note belongs to the card it shows: a blank card after a note left unsaved starts
+// without one.
+TEST_F(CardWindowTest, ABlankCardStartsWithoutTheNoteOfTheCardBefore) {
+  StoreCards({MakeCard("Adam")});
+  Browse();
+  Page1().Press(kIdCardSeite2);
+  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
+    d.Fill(101, "kennt Berg");
+    d.Press(116);
+  });
+  Page2().Press(kIdCardBemerkung);
+  Page2().Press(kIdCardSeite1);
+  platform.Answer(kIdNo);
+  Page1().Press(kIdCardNeu);
+  ASSERT_EQ(window().ShownPosition(), 0);
+  Page1().Press(kIdCardSeite2);
+  EXPECT_FALSE(Page2().Checked(kIdCardMarkierung));
+  std::string shown = "?";
+  platform.OnModal("DLG_BEMERKUNG", [&](ScriptedDialog& d) {
+    shown = d.Text(101);
+    d.Press(111);
+  });
+  Page2().Press(kIdCardBemerkung);
+  EXPECT_EQ(shown, "");
+  EXPECT_FALSE(dir.Exists("bemerk.dat"));
 }
 
 TEST_F(CardWindowTest, NewPickValuesReachQuendIniSortedAndOnce) {

@@ -121,8 +121,9 @@ TEST_F(ModalNoteAtTheEndTest, TheCardNoteTypedIsStoredWithItsCard) {
   EXPECT_EQ(cards[0].name, "Berg");
   ASSERT_NE(cards[0].noteNumber, 0);
   CardNotes notes(programDir.File("bemerk.dat"));
-  EXPECT_EQ(notes.ReadNote(cards[0].noteNumber), CardStatus::kFound);
-  EXPECT_EQ(notes.noteText, "Ruft abends an");
+  std::string note;
+  EXPECT_EQ(notes.ReadNote(cards[0].noteNumber, note), CardStatus::kFound);
+  EXPECT_EQ(note, "Ruft abends an");
 }
 
 TEST_F(ModalNoteAtTheEndTest, TheAppointmentNoteTypedIsStoredWithItsDay) {

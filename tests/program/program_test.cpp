@@ -238,8 +238,9 @@ TEST(ProgramTest, SigtermKeepsTheNoteTypedInTheOpenNoteDialogWithItsCard) {
   EXPECT_EQ(cards[0].institution1, "Berg");
   ASSERT_NE(cards[0].noteNumber, 0);
   CardNotes notes(prog.File("bemerk.dat"));
-  EXPECT_EQ(notes.ReadNote(cards[0].noteNumber), CardStatus::kFound);
-  EXPECT_EQ(notes.noteText, "Ruft abends an");
+  std::string note;
+  EXPECT_EQ(notes.ReadNote(cards[0].noteNumber, note), CardStatus::kFound);
+  EXPECT_EQ(note, "Ruft abends an");
 }
 
 TEST(ProgramTest, SigtermKeepsTheNoteTypedInTheOpenAppointmentNoteWithItsDay) {

@@ -62,17 +62,19 @@ TEST(StoresWithoutWindow, CardFile) {
   CardRecord berg = Card("Berg", "Anna", "24.12.1960");
   berg.noteNumber = kNoteNumberPending;
   const std::string note(50, 'n');
-  cards.notes().noteText = note;
-  cards.notes().state = NoteState::kEdited;
-  ASSERT_EQ(cards.WriteCard(0, berg).status, CardStatus::kFound);
+  NoteEdit edited;
+  edited.text = note;
+  edited.state = NoteState::kEdited;
+  ASSERT_EQ(cards.WriteCard(0, berg, &edited).status, CardStatus::kFound);
   EXPECT_EQ(dir.Read("bemerk.dat").size(), 2 * kNoteChunkSize);
 
   CardRecord read;
   ASSERT_EQ(cards.ReadCard(1, read), CardStatus::kFound);  // Berg sorts first
   EXPECT_EQ(read.name, "Berg");
   EXPECT_EQ(read.geb, "24.12.60");
-  ASSERT_EQ(cards.notes().ReadNote(read.noteNumber), CardStatus::kFound);
-  EXPECT_EQ(cards.notes().noteText, note);
+  std::string text;
+  ASSERT_EQ(cards.notes().ReadNote(read.noteNumber, text), CardStatus::kFound);
+  EXPECT_EQ(text, note);
 
   // The defragmentation drops the deleted card and writes the list; asking the calendar to
   // read it is the caller's.
@@ -86,8 +88,8 @@ TEST(StoresWithoutWindow, CardFile) {
   cards.BirthdayListHandedOn();
   EXPECT_FALSE(cards.BirthdayListWaiting());
   ASSERT_EQ(cards.ReadCard(1, read), CardStatus::kFound);
-  ASSERT_EQ(cards.notes().ReadNote(read.noteNumber), CardStatus::kFound);
-  EXPECT_EQ(cards.notes().noteText, note);
+  ASSERT_EQ(cards.notes().ReadNote(read.noteNumber, text), CardStatus::kFound);
+  EXPECT_EQ(text, note);
   ASSERT_EQ(cards.ReadCard(2, read), CardStatus::kFound);
   EXPECT_EQ(read.name, "Zink");
 
