@@ -4,8 +4,6 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 
 #include "shared/record_file.h"
 #include "shared/text_ops.h"
@@ -66,11 +64,6 @@ constexpr bool CoversTheCard() {
   return ok && fields == std::size(kCardPassOrder);
 }
 static_assert(CoversTheCard(), "the card pass tests every field of the card");
-// Where Name, Institution 1, Institution 2 and Vorname stand in that order.
-constexpr size_t kNameField = 0;
-constexpr size_t kInstitution1Field = 1;
-constexpr size_t kInstitution2Field = 2;
-constexpr size_t kVornameField = 4;
 
 // One field of a stored card in clear, as reading the card gives it (the birth date in its
 // short form), in a buffer of kLongestField characters. Only the fields a search tests are
@@ -179,10 +172,10 @@ FileResult CardPass(CardFile& cards, const ListState& lists, MatchMode mode,
       }
     if (!match) continue;
     char i1[kLongestField], i2[kLongestField], name[kLongestField], vorname[kLongestField];
-    AddHit(hits, p, StoredText(raw, kCardPassOrder[kInstitution1Field], i1),
-           StoredText(raw, kCardPassOrder[kInstitution2Field], i2),
-           StoredText(raw, kCardPassOrder[kNameField], name),
-           StoredText(raw, kCardPassOrder[kVornameField], vorname));
+    AddHit(hits, p, StoredText(raw, card_layout::kInstitution1, i1),
+           StoredText(raw, card_layout::kInstitution2, i2),
+           StoredText(raw, card_layout::kName, name),
+           StoredText(raw, card_layout::kVorname, vorname));
   }
   return {};
 }
