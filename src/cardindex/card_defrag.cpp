@@ -63,8 +63,8 @@ CardDefragResult CardFile::Defragment() {
     // Only the three fields of the line are unscrambled.
     CardRecord card;
     card.geb = CountedString<10>::Decode(raw + kCardGebOffset);
-    card.name = CountedString<25>::Decode(raw + 164);
-    card.vorname = CountedString<20>::Decode(raw + 190);
+    card.name = CountedString<25>::Decode(raw + card_layout::kName.offset);
+    card.vorname = CountedString<20>::Decode(raw + card_layout::kVorname.offset);
     ScrambleText(card.geb);
     ScrambleText(card.name);
     ScrambleText(card.vorname);

@@ -213,18 +213,7 @@ CardStatus CardFile::BlankCard(CardRecord& card, const ExchangeRecord* pending) 
   card.land = "Germany";
   if (pending) {
     // A requester's address arrives as the card's private address, Land included.
-    card.institution1 = pending->institution1.view();
-    card.institution2 = pending->institution2.view();
-    card.institution3 = pending->institution3.view();
-    card.anrede = pending->anrede.view();
-    card.name = pending->name.view();
-    card.vorname = pending->vorname.view();
-    card.titel = pending->titel.view();
-    card.amtsbezeichnung = pending->amtsbezeichnung.view();
-    card.privatStreet = pending->street.view();
-    card.privatPlz = pending->plz.view();
-    card.privatOrt = pending->ort.view();
-    card.land = pending->land.view();
+    SetPrivatAddress(card, *pending);
   }
   return CardStatus::kFound;
 }

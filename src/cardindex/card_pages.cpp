@@ -254,14 +254,7 @@ const DialogTemplate& CardPageTemplate(int page, CardPageKind kind) {
 }
 
 void CopyCommonFields(const CardRecord& from, CardRecord& to) {
-  to.institution1 = from.institution1;
-  to.institution2 = from.institution2;
-  to.institution3 = from.institution3;
-  to.anrede = from.anrede;
-  to.name = from.name;
-  to.vorname = from.vorname;
-  to.titel = from.titel;
-  to.amtsbezeichnung = from.amtsbezeichnung;
+  static_cast<PersonFields&>(to) = from;
   to.geb = from.geb;
 }
 

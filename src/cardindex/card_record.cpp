@@ -9,43 +9,21 @@ namespace quend {
 
 namespace {
 
-// Applies f(field, offset, scrambled) to every text field, in record order.
-template <typename Card, typename F>
-void ForEachCardText(Card& c, F&& f) {
-  f(c.institution1, 0, true);
-  f(c.institution2, 51, true);
-  f(c.institution3, 102, true);
-  f(c.anrede, 153, true);
-  f(c.name, 164, true);
-  f(c.vorname, 190, true);
-  f(c.titel, 211, true);
-  f(c.amtsbezeichnung, 242, true);
-  f(c.geb, 273, true);
-  f(c.postStreet, 284, true);
-  f(c.postPlz, 367, true);
-  f(c.postOrt, 380, true);
-  f(c.hausStreet, 411, true);
-  f(c.hausPlz, 494, true);
-  f(c.hausOrt, 507, true);
-  f(c.privatStreet, 538, true);
-  f(c.privatPlz, 621, true);
-  f(c.privatOrt, 634, true);
-  f(c.land, 665, false);
-  f(c.vorwahlDienst, 691, true);
-  f(c.telefon1Dienst, 704, true);
-  f(c.telefon2Dienst, 725, true);
-  f(c.zentrale, 746, true);
-  f(c.faxDienst, 767, true);
-  f(c.vorwahlPrivat, 788, true);
-  f(c.telefon1Privat, 801, true);
-  f(c.telefon2Privat, 822, true);
-  f(c.faxPrivat, 843, true);
-  f(c.mobil1, 864, true);
-  f(c.mobil2, 907, true);
-  f(c.email, 950, true);
+// Each field follows the one before it, with its capacity as the member holds it, and the
+// plain bytes follow the last.
+constexpr bool Contiguous() {
+  CardRecord card;
+  size_t at = 0;
+  bool ok = true;
+  ForEachCardText(card, [&](const auto& field, CardTextField where) {
+    ok = ok && where.offset == at &&
+         where.capacity == std::remove_cvref_t<decltype(field)>::kCapacity;
+    at += where.capacity + 1;
+  });
+  return ok && at == kCardInUseOffset;
 }
+static_assert(Contiguous(), "the texts of the card, one after the other, up to its in-use byte");
 
-static_assert(950 + CountedString<80>::kBytes == kCardInUseOffset);
 static_assert(kCardNoteOffset + 2 == kCardRecordSize);
 static_assert(3 * 51 + 26 + 21 + 2 + 1 + 2 == kCardIndexEntrySize);
 
@@ -61,10 +39,10 @@ void WriteCardU16(uint8_t* at, uint16_t value) {
 }
 
 void EncodeCard(const CardRecord& card, uint8_t* out, bool scramble) {
-  ForEachCardText(card, [&](const auto& field, size_t offset, bool scrambled) {
+  ForEachCardText(card, [&](const auto& field, CardTextField at) {
     auto copy = field;
-    if (scramble && scrambled) ScrambleText(copy);
-    copy.Encode(out + offset);
+    if (scramble && at.scrambled) ScrambleText(copy);
+    copy.Encode(out + at.offset);
   });
   out[kCardInUseOffset] = card.inUse;
   WriteCardU16(out + kCardNoteOffset, card.noteNumber);
@@ -72,13 +50,31 @@ void EncodeCard(const CardRecord& card, uint8_t* out, bool scramble) {
 
 CardRecord DecodeCard(const uint8_t* in, bool unscramble) {
   CardRecord card;
-  ForEachCardText(card, [&](auto& field, size_t offset, bool scrambled) {
-    field = std::remove_reference_t<decltype(field)>::Decode(in + offset);
-    if (unscramble && scrambled) ScrambleText(field);
+  ForEachCardText(card, [&](auto& field, CardTextField at) {
+    field = std::remove_reference_t<decltype(field)>::Decode(in + at.offset);
+    if (unscramble && at.scrambled) ScrambleText(field);
   });
   card.inUse = in[kCardInUseOffset];
   card.noteNumber = ReadCardU16(in + kCardNoteOffset);
   return card;
+}
+
+AddressFields PrivatAddressOf(const CardRecord& card) {
+  AddressFields a;
+  CopyPerson(card, a);
+  a.street = card.privatStreet.view();
+  a.plz = card.privatPlz.view();
+  a.ort = card.privatOrt.view();
+  a.land = card.land.view();
+  return a;
+}
+
+void SetPrivatAddress(CardRecord& card, const AddressFields& a) {
+  CopyPerson(a, card);
+  card.privatStreet = a.street.view();
+  card.privatPlz = a.plz.view();
+  card.privatOrt = a.ort.view();
+  card.land = a.land.view();
 }
 
 void NormaliseBirthDate(CardRecord& card) {
@@ -127,11 +123,11 @@ CardIndexEntry EntryOfCard(const CardRecord& card, uint16_t recordNumber) {
 
 CardIndexEntry EntryOfStoredCard(const uint8_t* raw, uint16_t recordNumber) {
   CardIndexEntry e;
-  e.institution1 = CountedString<50>::Decode(raw);
-  e.institution2 = CountedString<50>::Decode(raw + 51);
-  e.institution3 = CountedString<50>::Decode(raw + 102);
-  e.sortName = CountedString<25>::Decode(raw + 164);
-  e.vorname = CountedString<20>::Decode(raw + 190);
+  e.institution1 = CountedString<50>::Decode(raw + card_layout::kInstitution1.offset);
+  e.institution2 = CountedString<50>::Decode(raw + card_layout::kInstitution2.offset);
+  e.institution3 = CountedString<50>::Decode(raw + card_layout::kInstitution3.offset);
+  e.sortName = CountedString<25>::Decode(raw + card_layout::kName.offset);
+  e.vorname = CountedString<20>::Decode(raw + card_layout::kVorname.offset);
   ScrambleText(e.institution1);
   ScrambleText(e.institution2);
   ScrambleText(e.institution3);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/address_block.h"
 #include "shared/counted_string.h"
 
 namespace quend {
@@ -13,14 +14,9 @@ inline constexpr size_t kCardIndexEntrySize = 205;
 inline constexpr uint8_t kCardInUse = 1;
 inline constexpr uint8_t kCardDeleted = 0;
 
-// In memory a card always holds plain text; it is scrambled only on its way to the disk.
-struct CardRecord {
-  CountedString<50> institution1, institution2, institution3;
-  CountedString<10> anrede;
-  CountedString<25> name;
-  CountedString<20> vorname;
-  CountedString<30> titel;
-  CountedString<30> amtsbezeichnung;
+// In memory a card always holds plain text; it is scrambled only on its way to the disk. Its
+// person is the inherited fields.
+struct CardRecord : PersonFields {
   CountedString<10> geb;
   CountedString<82> postStreet;
   CountedString<12> postPlz;
@@ -44,10 +40,73 @@ struct CardRecord {
   friend bool operator==(const CardRecord&, const CardRecord&) = default;
 };
 
+// Where a text field lies in the stored card.
+struct CardTextField {
+  size_t offset;
+  size_t capacity;
+  bool scrambled;
+};
+namespace card_layout {
+inline constexpr CardTextField kInstitution1{0, 50, true}, kInstitution2{51, 50, true},
+    kInstitution3{102, 50, true}, kAnrede{153, 10, true}, kName{164, 25, true},
+    kVorname{190, 20, true}, kTitel{211, 30, true}, kAmtsbezeichnung{242, 30, true},
+    kGeb{273, 10, true}, kPostStreet{284, 82, true}, kPostPlz{367, 12, true},
+    kPostOrt{380, 30, true}, kHausStreet{411, 82, true}, kHausPlz{494, 12, true},
+    kHausOrt{507, 30, true}, kPrivatStreet{538, 82, true}, kPrivatPlz{621, 12, true},
+    kPrivatOrt{634, 30, true}, kLand{665, 25, false}, kVorwahlDienst{691, 12, true},
+    kTelefon1Dienst{704, 20, true}, kTelefon2Dienst{725, 20, true}, kZentrale{746, 20, true},
+    kFaxDienst{767, 20, true}, kVorwahlPrivat{788, 12, true}, kTelefon1Privat{801, 20, true},
+    kTelefon2Privat{822, 20, true}, kFaxPrivat{843, 20, true}, kMobil1{864, 42, true},
+    kMobil2{907, 42, true}, kEmail{950, 80, true};
+}  // namespace card_layout
+
 // Offsets of the plain bytes behind the texts.
 inline constexpr size_t kCardInUseOffset = 1031;
 inline constexpr size_t kCardNoteOffset = 1032;
-inline constexpr size_t kCardGebOffset = 273;
+inline constexpr size_t kCardGebOffset = card_layout::kGeb.offset;
+
+// Applies f(field, where) to every text field of a card, in record order. The one list of the
+// fields and their places: the codec and the card search both go through it.
+template <typename Card, typename F>
+constexpr void ForEachCardText(Card& c, F&& f) {
+  using namespace card_layout;
+  f(c.institution1, kInstitution1);
+  f(c.institution2, kInstitution2);
+  f(c.institution3, kInstitution3);
+  f(c.anrede, kAnrede);
+  f(c.name, kName);
+  f(c.vorname, kVorname);
+  f(c.titel, kTitel);
+  f(c.amtsbezeichnung, kAmtsbezeichnung);
+  f(c.geb, kGeb);
+  f(c.postStreet, kPostStreet);
+  f(c.postPlz, kPostPlz);
+  f(c.postOrt, kPostOrt);
+  f(c.hausStreet, kHausStreet);
+  f(c.hausPlz, kHausPlz);
+  f(c.hausOrt, kHausOrt);
+  f(c.privatStreet, kPrivatStreet);
+  f(c.privatPlz, kPrivatPlz);
+  f(c.privatOrt, kPrivatOrt);
+  f(c.land, kLand);  // stored plain
+  f(c.vorwahlDienst, kVorwahlDienst);
+  f(c.telefon1Dienst, kTelefon1Dienst);
+  f(c.telefon2Dienst, kTelefon2Dienst);
+  f(c.zentrale, kZentrale);
+  f(c.faxDienst, kFaxDienst);
+  f(c.vorwahlPrivat, kVorwahlPrivat);
+  f(c.telefon1Privat, kTelefon1Privat);
+  f(c.telefon2Privat, kTelefon2Privat);
+  f(c.faxPrivat, kFaxPrivat);
+  f(c.mobil1, kMobil1);
+  f(c.mobil2, kMobil2);
+  f(c.email, kEmail);
+}
+
+// The address the card gives other books and takes from them: its person, its Privatanschrift
+// and Land. Texts only, as CopyAddress.
+AddressFields PrivatAddressOf(const CardRecord& card);
+void SetPrivatAddress(CardRecord& card, const AddressFields& address);
 
 // Scrambles the 30 text fields other than Land when scramble is set.
 void EncodeCard(const CardRecord& card, uint8_t* out, bool scramble = true);

@@ -5,18 +5,7 @@ namespace quend {
 namespace {
 
 void PutAddress(ExchangeRecord& record, const CardRecord& card) {
-  record.institution1 = card.institution1.view();
-  record.institution2 = card.institution2.view();
-  record.institution3 = card.institution3.view();
-  record.anrede = card.anrede.view();
-  record.name = card.name.view();
-  record.vorname = card.vorname.view();
-  record.titel = card.titel.view();
-  record.amtsbezeichnung = card.amtsbezeichnung.view();
-  record.street = card.privatStreet.view();
-  record.plz = card.privatPlz.view();
-  record.ort = card.privatOrt.view();
-  record.land = card.land.view();
+  CopyAddress(PrivatAddressOf(card), record);
 }
 
 bool HoldsRequestOf(const ExchangeRecord& record, uint16_t requester) {

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 
 #include "shared/record_file.h"
 #include "shared/text_ops.h"
@@ -17,69 +15,63 @@ namespace {
 // An empty field of the search form asks for nothing.
 constexpr EmptyPattern kEmpty = EmptyPattern::kMatchesAny;
 
-using CardText = std::string_view (*)(const CardRecord&);
-
-// A text field of the card: its criterion, and where the stored card holds it.
-struct PassField {
-  CardText text;
-  size_t offset;
-  size_t capacity;
-  bool scrambled;
-};
-
-template <auto Member>
-constexpr PassField Field(size_t offset, bool scrambled = true) {
-  using Text = std::remove_cvref_t<decltype(std::declval<CardRecord>().*Member)>;
-  return {[](const CardRecord& c) { return (c.*Member).view(); }, offset, Text::kCapacity,
-          scrambled};
-}
+constexpr size_t kLongestField = 82;
 
 // The order in which the card pass tests the fields: the names first, where most cards fail.
-constexpr PassField kCardPassOrder[] = {
-    Field<&CardRecord::name>(164),
-    Field<&CardRecord::institution1>(0),
-    Field<&CardRecord::institution2>(51),
-    Field<&CardRecord::institution3>(102),
-    Field<&CardRecord::vorname>(190),
-    Field<&CardRecord::titel>(211),
-    Field<&CardRecord::amtsbezeichnung>(242),
-    Field<&CardRecord::anrede>(153),
-    Field<&CardRecord::geb>(kCardGebOffset),
-    Field<&CardRecord::hausStreet>(411),
-    Field<&CardRecord::hausPlz>(494),
-    Field<&CardRecord::hausOrt>(507),
-    Field<&CardRecord::postStreet>(284),
-    Field<&CardRecord::postPlz>(367),
-    Field<&CardRecord::postOrt>(380),
-    Field<&CardRecord::privatStreet>(538),
-    Field<&CardRecord::privatPlz>(621),
-    Field<&CardRecord::privatOrt>(634),
-    Field<&CardRecord::land>(665, false),  // stored plain
-    Field<&CardRecord::vorwahlDienst>(691),
-    Field<&CardRecord::telefon1Dienst>(704),
-    Field<&CardRecord::telefon2Dienst>(725),
-    Field<&CardRecord::zentrale>(746),
-    Field<&CardRecord::faxDienst>(767),
-    Field<&CardRecord::email>(950),
-    Field<&CardRecord::vorwahlPrivat>(788),
-    Field<&CardRecord::telefon1Privat>(801),
-    Field<&CardRecord::telefon2Privat>(822),
-    Field<&CardRecord::faxPrivat>(843),
-    Field<&CardRecord::mobil1>(864),
-    Field<&CardRecord::mobil2>(907),
+constexpr CardTextField kCardPassOrder[] = {
+    card_layout::kName,
+    card_layout::kInstitution1,
+    card_layout::kInstitution2,
+    card_layout::kInstitution3,
+    card_layout::kVorname,
+    card_layout::kTitel,
+    card_layout::kAmtsbezeichnung,
+    card_layout::kAnrede,
+    card_layout::kGeb,
+    card_layout::kHausStreet,
+    card_layout::kHausPlz,
+    card_layout::kHausOrt,
+    card_layout::kPostStreet,
+    card_layout::kPostPlz,
+    card_layout::kPostOrt,
+    card_layout::kPrivatStreet,
+    card_layout::kPrivatPlz,
+    card_layout::kPrivatOrt,
+    card_layout::kLand,
+    card_layout::kVorwahlDienst,
+    card_layout::kTelefon1Dienst,
+    card_layout::kTelefon2Dienst,
+    card_layout::kZentrale,
+    card_layout::kFaxDienst,
+    card_layout::kEmail,
+    card_layout::kVorwahlPrivat,
+    card_layout::kTelefon1Privat,
+    card_layout::kTelefon2Privat,
+    card_layout::kFaxPrivat,
+    card_layout::kMobil1,
+    card_layout::kMobil2,
 };
-static_assert(std::size(kCardPassOrder) == 31);
-// Where Name, Institution 1, Institution 2 and Vorname stand in that order.
-constexpr size_t kNameField = 0;
-constexpr size_t kInstitution1Field = 1;
-constexpr size_t kInstitution2Field = 2;
-constexpr size_t kVornameField = 4;
-constexpr size_t kLongestField = 82;
+// Every text field of the card once, and none longer than the buffers of the pass.
+constexpr bool CoversTheCard() {
+  CardRecord card;
+  bool ok = true;
+  size_t fields = 0;
+  ForEachCardText(card, [&](const auto&, CardTextField at) {
+    ++fields;
+    int times = 0;
+    for (const CardTextField& f : kCardPassOrder)
+      if (f.offset == at.offset && f.capacity == at.capacity && f.scrambled == at.scrambled)
+        ++times;
+    ok = ok && times == 1 && at.capacity <= kLongestField;
+  });
+  return ok && fields == std::size(kCardPassOrder);
+}
+static_assert(CoversTheCard(), "the card pass tests every field of the card");
 
 // One field of a stored card in clear, as reading the card gives it (the birth date in its
 // short form), in a buffer of kLongestField characters. Only the fields a search tests are
 // decoded, and only up to a card's first mismatch.
-std::string_view StoredText(const uint8_t* raw, const PassField& f, char* buffer) {
+std::string_view StoredText(const uint8_t* raw, const CardTextField& f, char* buffer) {
   size_t n = std::min<size_t>(raw[f.offset], f.capacity);  // never trust the disk
   std::memcpy(buffer, raw + f.offset + 1, n);
   if (f.scrambled) ScrambleText(buffer, n);
@@ -90,6 +82,15 @@ std::string_view StoredText(const uint8_t* raw, const PassField& f, char* buffer
     n = 8;
   }
   return {buffer, n};
+}
+
+// A field's criterion: the text of the card's field that the layout places there.
+std::string_view Criterion(const CardRecord& criteria, const CardTextField& field) {
+  std::string_view text;
+  ForEachCardText(criteria, [&](const auto& member, CardTextField at) {
+    if (at.offset == field.offset) text = member.view();
+  });
+  return text;
 }
 
 void AddHit(CardSearchHits& hits, int position, std::string_view institution1,
@@ -106,18 +107,7 @@ MatchMode MatchModeOf(CardSearchKind kind) {
 
 CardRecord MailSearchCriteria(const ExchangeRecord& r) {
   CardRecord c;
-  c.institution1 = r.institution1.view();
-  c.institution2 = r.institution2.view();
-  c.institution3 = r.institution3.view();
-  c.anrede = r.anrede.view();
-  c.name = r.name.view();
-  c.vorname = r.vorname.view();
-  c.titel = r.titel.view();
-  c.amtsbezeichnung = r.amtsbezeichnung.view();
-  c.privatStreet = r.street.view();
-  c.privatPlz = r.plz.view();
-  c.privatOrt = r.ort.view();
-  c.land = r.land.view();
+  SetPrivatAddress(c, r);
   return c;
 }
 
@@ -129,10 +119,13 @@ CardRecord LibrarySearchCriteria(const ExchangeRecord& r) {
 }
 
 bool IndexPassSuffices(const CardRecord& criteria) {
-  for (size_t i = 0; i < std::size(kCardPassOrder); ++i)
-    if (i != kNameField && i != kVornameField && !kCardPassOrder[i].text(criteria).empty())
-      return false;
-  return true;
+  bool suffices = true;
+  ForEachCardText(criteria, [&](const auto& field, CardTextField at) {
+    if (at.offset != card_layout::kName.offset && at.offset != card_layout::kVorname.offset &&
+        !field.empty())
+      suffices = false;
+  });
+  return suffices;
 }
 
 void IndexPass(const CardFile& cards, MatchMode mode, const CardRecord& criteria,
@@ -157,12 +150,13 @@ FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
   const uint32_t count = bytes.count();
   // An empty criterion stands for any value and needs no test.
   struct Test {
-    const PassField* field;
+    const CardTextField* field;
     std::string_view pattern;
   };
   std::vector<Test> tests;
-  for (const PassField& f : kCardPassOrder)
-    if (!f.text(criteria).empty()) tests.push_back({&f, f.text(criteria)});
+  for (const CardTextField& f : kCardPassOrder)
+    if (std::string_view pattern = Criterion(criteria, f); !pattern.empty())
+      tests.push_back({&f, pattern});
 
   const CardIndex& index = cards.index();
   char buffer[kLongestField];
@@ -180,10 +174,10 @@ FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
       }
     if (!match) continue;
     char i1[kLongestField], i2[kLongestField], name[kLongestField], vorname[kLongestField];
-    AddHit(hits, p, StoredText(raw, kCardPassOrder[kInstitution1Field], i1),
-           StoredText(raw, kCardPassOrder[kInstitution2Field], i2),
-           StoredText(raw, kCardPassOrder[kNameField], name),
-           StoredText(raw, kCardPassOrder[kVornameField], vorname));
+    AddHit(hits, p, StoredText(raw, card_layout::kInstitution1, i1),
+           StoredText(raw, card_layout::kInstitution2, i2),
+           StoredText(raw, card_layout::kName, name),
+           StoredText(raw, card_layout::kVorname, vorname));
   }
   return {};
 }

@@ -84,18 +84,7 @@ DialogTemplate MakeMailDialog(const char* name, const char* caption, uint16_t ki
 
 MailForm FormOfMail(const MailRecord& m) {
   MailForm f;
-  f.institution1 = m.institution1;
-  f.institution2 = m.institution2;
-  f.institution3 = m.institution3;
-  f.anrede = m.anrede;
-  f.name = m.name;
-  f.vorname = m.vorname;
-  f.titel = m.titel;
-  f.amtsbezeichnung = m.amtsbezeichnung;
-  f.street = m.street;
-  f.plz = m.plz;
-  f.ort = m.ort;
-  f.land = m.land;
+  CopyAddress(m, f);
   f.eingang = m.eingang.view();
   f.schreiben = m.schreiben.view();
   f.antwort = m.antwort.view();
@@ -106,18 +95,7 @@ MailForm FormOfMail(const MailRecord& m) {
 }
 
 void FormIntoMail(const MailForm& f, MailRecord& m) {
-  m.institution1 = f.institution1;
-  m.institution2 = f.institution2;
-  m.institution3 = f.institution3;
-  m.anrede = f.anrede;
-  m.name = f.name;
-  m.vorname = f.vorname;
-  m.titel = f.titel;
-  m.amtsbezeichnung = f.amtsbezeichnung;
-  m.street = f.street;
-  m.plz = f.plz;
-  m.ort = f.ort;
-  m.land = f.land;
+  CopyAddress(f, m);
   m.eingang = f.eingang.view();
   m.schreiben = f.schreiben.view();
   m.antwort = f.antwort.view();

@@ -34,18 +34,9 @@ enum MailControl : int {
 // A date field takes a four-digit year as typed; the date check makes TT.MM.JJ of it.
 inline constexpr int kMailDateLimit = 10;
 
-// The eighteen texts of a letter as the dialog shows them, in the order of its fields.
-struct MailForm {
-  CountedString<50> institution1, institution2, institution3;
-  CountedString<10> anrede;
-  CountedString<25> name;
-  CountedString<20> vorname;
-  CountedString<30> titel;
-  CountedString<30> amtsbezeichnung;
-  CountedString<82> street;
-  CountedString<12> plz;
-  CountedString<30> ort;
-  CountedString<25> land;
+// The eighteen texts of a letter as the dialog shows them, in the order of its fields: the
+// address block inherited, then the dates as typed and the three texts.
+struct MailForm : AddressFields {
   CountedString<kMailDateLimit> eingang, schreiben, antwort;
   CountedString<100> fuerVon, betreff, vermerk;
 

@@ -234,18 +234,7 @@ void MailLog::NewInDialog() {
 void MailLog::AskCardIndex() {
   const MailForm form = Screen();
   ExchangeRecord x;
-  x.institution1 = form.institution1;
-  x.institution2 = form.institution2;
-  x.institution3 = form.institution3;
-  x.anrede = form.anrede;
-  x.name = form.name;
-  x.vorname = form.vorname;
-  x.titel = form.titel;
-  x.amtsbezeichnung = form.amtsbezeichnung;
-  x.street = form.street;
-  x.plz = form.plz;
-  x.ort = form.ort;
-  x.land = form.land;
+  CopyAddress(form, x);
   const bool given = !form.institution1.empty() || !form.name.empty();
   PostExchange(x, kExchangeCardIndex, kExchangeMail,
                given ? kRequestSearchCards : kRequestPickCard);
@@ -262,18 +251,7 @@ void MailLog::HandleExchange(ExchangeRecord& x) {
   if (x.request == kRequestAddress && OpenDialog()) {
     // The fields typed meanwhile stay; the address is the card's.
     MailForm form = Screen();
-    form.institution1 = x.institution1;
-    form.institution2 = x.institution2;
-    form.institution3 = x.institution3;
-    form.anrede = x.anrede;
-    form.name = x.name;
-    form.vorname = x.vorname;
-    form.titel = x.titel;
-    form.amtsbezeichnung = x.amtsbezeichnung;
-    form.street = x.street;
-    form.plz = x.plz;
-    form.ort = x.ort;
-    form.land = x.land;
+    CopyAddress(x, form);
     fields_.Put(*window_, form);
   }
   ClearExchange(x);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shared/address_block.h"
 #include "shared/counted_string.h"
 
 namespace quend {
@@ -16,20 +17,10 @@ enum MailKind : uint16_t {
   kMailOutgoing = 21,  // Postausgang
 };
 
-// In memory a letter always holds plain text.
-struct MailRecord {
+// In memory a letter always holds plain text. Its address block is the inherited fields.
+struct MailRecord : AddressFields {
   int32_t recordNo = 0;  // 1-based position in its book
   uint16_t kind = kMailIncoming;
-  CountedString<50> institution1, institution2, institution3;
-  CountedString<10> anrede;
-  CountedString<25> name;
-  CountedString<20> vorname;
-  CountedString<30> titel;
-  CountedString<30> amtsbezeichnung;
-  CountedString<82> street;
-  CountedString<12> plz;
-  CountedString<30> ort;
-  CountedString<25> land;
   DateText eingang;            // Datum des Eingangs: the day the entry was made
   DateText schreiben;          // Datum des Schreibens
   DateText antwort;            // Antwort bis

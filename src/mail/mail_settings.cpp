@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kIncomingKey = "Postein_File";
 constexpr const char* kOutgoingKey = "Postaus_File";
-constexpr size_t kNameLimit = 12;
+constexpr size_t kBookNameLimit = 12;
 
 void TellAndStore(Application& app, const MailBookChoice& choice, const char* key,
                   const std::string& inUse) {
@@ -30,8 +30,8 @@ void TellAndStore(Application& app, const MailBookChoice& choice, const char* ke
 void OpenMailBooks(Application& app, MailBooks& books) {
   const IniFile& ini = app.ini();
   MailOpenResult r = books.OpenBooks(
-      ini.ReadString("Quend", kIncomingKey, books.ThisYearsBook(kMailIncoming), kNameLimit),
-      ini.ReadString("Quend", kOutgoingKey, books.ThisYearsBook(kMailOutgoing), kNameLimit));
+      ini.ReadString("Quend", kIncomingKey, books.ThisYearsBook(kMailIncoming), kBookNameLimit),
+      ini.ReadString("Quend", kOutgoingKey, books.ThisYearsBook(kMailOutgoing), kBookNameLimit));
   TellAndStore(app, r.incoming, kIncomingKey, books.Name(kMailIncoming));
   TellAndStore(app, r.outgoing, kOutgoingKey, books.Name(kMailOutgoing));
   ShowRecovery(app.platform(), r.incomingBook, RecoveryMessages(books.Name(kMailIncoming)));
@@ -39,8 +39,8 @@ void OpenMailBooks(Application& app, MailBooks& books) {
 }
 
 void UseSettingsBooks(const IniFile& ini, MailBooks& books) {
-  books.UseSettingsBooks(ini.ReadString("Quend", kIncomingKey, "poe1995.dat", kNameLimit),
-                         ini.ReadString("Quend", kOutgoingKey, "poa1995.dat", kNameLimit));
+  books.UseSettingsBooks(ini.ReadString("Quend", kIncomingKey, "poe1995.dat", kBookNameLimit),
+                         ini.ReadString("Quend", kOutgoingKey, "poa1995.dat", kBookNameLimit));
 }
 
 }  // namespace quend

@@ -19,7 +19,7 @@ class CountedString {
   static constexpr size_t kCapacity = N;
   static constexpr size_t kBytes = N + 1;  // size on disk
 
-  CountedString() { chars_.fill(0); }
+  constexpr CountedString() { chars_.fill(0); }
   CountedString(std::string_view text) : CountedString() { Assign(text); }  // NOLINT: implicit
 
   // Cuts the text at the capacity.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "shared/address_block.h"
 #include "shared/counted_string.h"
 
 namespace quend {
@@ -30,22 +31,12 @@ enum ExchangeRequest : uint16_t {
   kRequestReplyAwaited = 16,  // calendar: an outgoing letter awaits an answer by the date
 };
 
-struct ExchangeRecord {
+// The address block (its fields inherited) follows the codes in the bytes.
+struct ExchangeRecord : AddressFields {
   uint16_t addressee = 0;  // 0: the record is empty
   uint16_t sender = 0;
   uint16_t request = 0;
   uint8_t reserved[2] = {0, 0};
-  // The address block, in the shape of the card index's address fields.
-  CountedString<50> institution1, institution2, institution3;
-  CountedString<10> anrede;
-  CountedString<25> name;
-  CountedString<20> vorname;
-  CountedString<30> titel;
-  CountedString<30> amtsbezeichnung;
-  CountedString<82> street;
-  CountedString<12> plz;
-  CountedString<30> ort;
-  CountedString<25> land;
   // Part of the block's shape; no book fills or reads them.
   CountedString<12> extra1;
   CountedString<20> extra2, extra3, extra4;

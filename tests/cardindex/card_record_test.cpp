@@ -119,5 +119,37 @@ TEST(CardRecordTest, NormaliseBirthDate) {
   }
 }
 
+TEST(CardRecordTest, TheCardGivesAndTakesItsPrivatAddress) {
+  AddressFields a;
+  a.institution1 = "Stadtwerke";
+  a.institution3 = "Haus B";
+  a.anrede = "Frau";
+  a.name = "Berg";
+  a.vorname = "Ute";
+  a.titel = "Dr.";
+  a.amtsbezeichnung = "Leiterin";
+  a.street = "Hauptstr. 5";
+  a.plz = "53111";
+  a.ort = "Bonn";
+  a.land = "Schweiz";
+  CardRecord card;
+  card.institution2 = "Abt. 3";  // empty in the address: emptied on the card
+  card.geb = "24.12.60";
+  card.postStreet = "Postfach 1";
+  card.hausOrt = "Köln"_ansi;
+  card.telefon1Dienst = "123";
+  SetPrivatAddress(card, a);
+  EXPECT_EQ(card.privatStreet, "Hauptstr. 5");
+  EXPECT_EQ(card.privatPlz, "53111");
+  EXPECT_EQ(card.privatOrt, "Bonn");
+  EXPECT_EQ(card.institution2, "");
+  // The card's own fields beyond the address stay.
+  EXPECT_EQ(card.geb, "24.12.60");
+  EXPECT_EQ(card.postStreet, "Postfach 1");
+  EXPECT_EQ(card.hausOrt, "Köln"_ansi);
+  EXPECT_EQ(card.telefon1Dienst, "123");
+  EXPECT_EQ(PrivatAddressOf(card), a);
+}
+
 }  // namespace
 }  // namespace quend

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,64 @@ TEST(AddressBlockTest, RecordBindingsFindTheirControlsAndLimits) {
   // A field whose control the block lacks is named.
   f.Edit(909, &Sender::plz);
   EXPECT_EQ(f.Mismatches(t), std::vector<int>{909});  // no Geb. in the mail dialogs
+}
+
+// Each of the twelve fields of the address block, by name.
+struct AddressMember {
+  const char* name;
+  std::function<std::string(const AddressFields&)> get;
+  std::function<void(AddressFields&, std::string_view)> set;
+};
+
+template <size_t N, class Owner>
+AddressMember Member(const char* name, CountedString<N> Owner::*m) {
+  return {name, [m](const AddressFields& a) { return (a.*m).str(); },
+          [m](AddressFields& a, std::string_view text) { a.*m = text; }};
+}
+
+const std::vector<AddressMember>& AddressMembers() {
+  static const std::vector<AddressMember> members = {
+      Member("institution1", &AddressFields::institution1),
+      Member("institution2", &AddressFields::institution2),
+      Member("institution3", &AddressFields::institution3),
+      Member("anrede", &AddressFields::anrede),
+      Member("name", &AddressFields::name),
+      Member("vorname", &AddressFields::vorname),
+      Member("titel", &AddressFields::titel),
+      Member("amtsbezeichnung", &AddressFields::amtsbezeichnung),
+      Member("street", &AddressFields::street),
+      Member("plz", &AddressFields::plz),
+      Member("ort", &AddressFields::ort),
+      Member("land", &AddressFields::land),
+  };
+  return members;
+}
+
+TEST(AddressFieldsTest, EachTextGoesToItsOwnFieldAndNothingBehindItsLength) {
+  // Every field of its own text, shortened so that characters stay behind its length.
+  AddressFields from, to;
+  for (size_t i = 0; i < AddressMembers().size(); ++i) {
+    const AddressMember& m = AddressMembers()[i];
+    m.set(from, "f" + std::to_string(i) + "-rest");
+    m.set(to, "alt " + std::to_string(i));
+  }
+  from.name.SetLength(2);
+  from.street.SetLength(2);
+
+  AddressFields person = to;
+  CopyPerson(from, person);
+  CopyAddress(from, to);
+  for (size_t i = 0; i < AddressMembers().size(); ++i) {
+    const AddressMember& m = AddressMembers()[i];
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(m.get(to), m.get(from));
+    // The person's eight fields only; the address of the target stays.
+    EXPECT_EQ(m.get(person), i < 8 ? m.get(from) : "alt " + std::to_string(i));
+  }
+  // What lay behind the shortened texts does not go over.
+  EXPECT_EQ(to.name[2], '\0');
+  EXPECT_EQ(to.street[2], '\0');
+  EXPECT_EQ(person.name[2], '\0');
 }
 
 class PickListTest : public ::testing::Test {

@@ -23,8 +23,9 @@ struct TextField {
   std::function<std::string(const ExchangeRecord&)> get;
 };
 
-template <size_t N>
-TextField Field(const char* name, size_t offset, CountedString<N> ExchangeRecord::*member) {
+// The member may be one of the address block the record inherits.
+template <size_t N, class Owner>
+TextField Field(const char* name, size_t offset, CountedString<N> Owner::*member) {
   return {name, offset, N, [member](ExchangeRecord& r, std::string_view s) { r.*member = s; },
           [member](const ExchangeRecord& r) { return (r.*member).str(); }};
 }
