@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "cardindex/card_file.h"
+#include "cardindex/card_page_pair.h"
 #include "cardindex/card_pages.h"
 #include "cardindex/card_search.h"
 #include "shared/address_block.h"
 #include "shared/application.h"
-#include "shared/field_binding.h"
 #include "shared/page_set.h"
 
 namespace quend {
@@ -41,19 +41,14 @@ class CardSearchForm {
   int ShownPage() const { return pages_.Shown(); }
 
  private:
-  void MakePage(int page);
   void Command(int id);
   void Search(CardSearchKind kind);
-  void OpenPage2();
-  void LeavePage2();
 
   Application& app_;
   CardFile& cards_;
   PageSet pages_;
   AddressPickLists lists_;
-  FieldBindings<CardRecord> page1Fields_, page2Fields_;
-  // The fields of page 2 while it is closed.
-  CardRecord page2Criteria_;
+  CardPagePair pagePair_;
   SearchHandler search_;
 };
 

@@ -61,40 +61,17 @@ CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests
       cards_(cards),
       requests_(requests),
       pages_(app.platform(), kCardPages),
-      page1Fields_(CardPageFields(kCardPage1, &lists_)),
-      page2Fields_(CardPageFields(kCardPage2, &lists_)),
+      pagePair_(app, pages_, CardPageKind::kCard, &lists_, kIdInstitution1,
+            [this] { return CounterText(); }, [this](int, Dialog& d) { BindPage(d); }),
       form_(app, cards) {
-  pages_.OnSetUp([this](int page, Dialog& d) {
-    if (page != kCardPage1) return;  // page 2 takes the place of page 1
-    Size screen = app_.platform().ScreenSize();
-    Rect at = d.NormalPlacement();
-    d.Move(std::max(0, (screen.width - (at.right - at.left)) / 2),
-           std::max(0, (screen.height - (at.bottom - at.top)) / 2));
-    d.SetText(kIdCardCounter, CounterText());
-    d.Focus(kIdInstitution1);
-  });
   pages_.OnConfirmClose(
       [this](int) { return closeConfirmed_ || ConfirmChanges() != ConfirmResult::kCancel; });
-  pages_.OnLeave([this](int page) {
-    if (page == kCardPage2) LeavePage2();
-  });
   pages_.OnClosed([this] { Closed(); });
 }
 
 CardWindow::~CardWindow() = default;
 
-void CardWindow::MakePage1() {
-  Dialog& d = pages_.Make(kCardPage1, CardPageTemplate(kCardPage1), app_.MainWindow());
-  for (const ControlTemplate& c : d.Template().controls) {
-    if (IsButton(c.id)) d.OnCommand(c.id, [this, id = c.id] { Command(id); });
-    if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kComboBox)
-      d.OnNotify(c.id, Notify::kChanged, [this] { pages_.Touched(); });
-  }
-}
-
-void CardWindow::MakePage2() {
-  Dialog& d = pages_.Make(kCardPage2, CardPageTemplate(kCardPage2), app_.MainWindow(),
-                          PageRole::kClosesAlone);
+void CardWindow::BindPage(Dialog& d) {
   for (const ControlTemplate& c : d.Template().controls) {
     if (IsButton(c.id)) d.OnCommand(c.id, [this, id = c.id] { Command(id); });
     if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kComboBox)
@@ -120,7 +97,7 @@ int CardWindow::OpenCardWindow(int position, const CardRecord& card) {
   }
   shownCard_ = card;
   shownPosition_ = position;
-  MakePage1();
+  pagePair_.Make(kCardPage1);
   ShowCard();
   if (!pages_.Open(kCardPage1)) return -1;
   Page(kCardPage1).Activate();
@@ -148,12 +125,8 @@ void CardWindow::ShowCard() {
   lists_.Load(app_.ini());
   note_.Show(shownCard_.noteNumber);
   closeConfirmed_ = false;
-  page2Card_ = shownCard_;
-  if (pages_.Made(kCardPage1)) {
-    page1Fields_.Put(Page(kCardPage1), shownCard_);
-    Page(kCardPage1).SetText(kIdCardCounter, CounterText());
-  }
-  if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Put(Page(kCardPage2), page2Card_);
+  pagePair_.Show(shownCard_);
+  pagePair_.ShowCounter();
   pages_.Touched();
 }
 
@@ -163,9 +136,7 @@ std::string CardWindow::CounterText() const {
 }
 
 CardRecord CardWindow::ReadWindow() {
-  CardRecord r = page2Card_;
-  if (pages_.State(kCardPage2) != kPageClosed) page2Fields_.Take(Page(kCardPage2), r);
-  if (pages_.State(kCardPage1) != kPageClosed) page1Fields_.Take(Page(kCardPage1), r);
+  CardRecord r = pagePair_.Read();
   r.noteNumber = note_.number;
   r.inUse = shownCard_.inUse;
   return r;
@@ -208,7 +179,7 @@ ConfirmResult CardWindow::ConfirmChanges() {
   // index), it has nothing to save, and a later save writes this card, not a second new one.
   shownCard_ = editCard_;
   shownPosition_ = storedAt;
-  page2Card_.noteNumber = shownCard_.noteNumber;
+  pagePair_.Page2Record().noteNumber = shownCard_.noteNumber;
   if (pages_.State(kCardPage1) != kPageClosed) {
     Page(kCardPage1).SetText(kIdCardCounter, CounterText());
     // A four-digit year was stored short.
@@ -218,7 +189,7 @@ ConfirmResult CardWindow::ConfirmChanges() {
   if (pages_.State(kCardPage2) != kPageClosed &&
       Page(kCardPage2).Text(kIdGeb + kIdCardPage2Offset) != shownCard_.geb.view())
     Page(kCardPage2).SetText(kIdGeb + kIdCardPage2Offset, shownCard_.geb.view());
-  page2Card_.geb = shownCard_.geb;
+  pagePair_.Page2Record().geb = shownCard_.geb;
   return ConfirmResult::kSaved;
 }
 
@@ -247,11 +218,12 @@ void CardWindow::Command(int id) {
       Loeschen();
       break;
     case kIdCardSeite2:
-      OpenPage2();
+      // The note's number goes with the card to page 2: "Markierung" shows it.
+      pagePair_.Page2Record().noteNumber = note_.number;
+      pagePair_.OpenPage2();
       break;
     case kIdCardSeite1:
-      pages_.CloseAlone(kCardPage2);
-      if (pages_.State(kCardPage1) != kPageClosed) Page(kCardPage1).Activate();
+      pagePair_.BackToPage1();
       break;
     case kIdCardBemerkung:
       Bemerkung();
@@ -425,7 +397,7 @@ void CardWindow::Kopie() {
   if (ConfirmChanges() == ConfirmResult::kCancel) return;
   shownPosition_ = 0;
   note_.Show(0);
-  page2Card_.noteNumber = 0;
+  pagePair_.Page2Record().noteNumber = 0;
   app_.platform().MessageBox(kCopied, kCardCaption, MbIcon::kInformation);
 }
 
@@ -441,29 +413,9 @@ void CardWindow::Loeschen() {
   if (at == 0 || (!ShowFoundFrom(at + 1, +1) && !ShowFoundFrom(at - 1, -1))) ShowBlankCard();
 }
 
-void CardWindow::OpenPage2() {
-  CardRecord page1;
-  page1Fields_.Take(Page(kCardPage1), page1);
-  CopyCommonFields(page1, page2Card_);
-  page2Card_.noteNumber = note_.number;
-  MakePage2();
-  page2Fields_.Put(Page(kCardPage2), page2Card_);
-  if (!pages_.Open(kCardPage2)) return;
-  pages_.Show(kCardPage2);
-  Page(kCardPage2).Activate();
-}
-
-void CardWindow::LeavePage2() {
-  page2Fields_.Take(Page(kCardPage2), page2Card_);
-  CardRecord page1;
-  page1Fields_.Take(Page(kCardPage1), page1);
-  CopyCommonFields(page2Card_, page1);
-  page1Fields_.Put(Page(kCardPage1), page1);
-}
-
 void CardWindow::Bemerkung() {
   RunCardNoteDialog(app_.platform(), &Page(kCardPage2), cards_.notes(), note_);
-  page2Card_.noteNumber = note_.number;
+  pagePair_.Page2Record().noteNumber = note_.number;
   Page(kCardPage2).SetChecked(kIdCardMarkierung, note_.number != 0);
 }
 

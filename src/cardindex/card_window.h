@@ -8,12 +8,12 @@
 
 #include "cardindex/card_file.h"
 #include "cardindex/card_hits.h"
+#include "cardindex/card_page_pair.h"
 #include "cardindex/card_pages.h"
 #include "cardindex/card_requests.h"
 #include "cardindex/card_search_form.h"
 #include "shared/address_block.h"
 #include "shared/application.h"
-#include "shared/field_binding.h"
 #include "shared/page_set.h"
 
 namespace quend {
@@ -68,8 +68,8 @@ class CardWindow {
  private:
   // The position counter: the shown position and the entry count, four digits each.
   std::string CounterText() const;
-  void MakePage1();
-  void MakePage2();
+  // The window's handlers on a page just made.
+  void BindPage(Dialog& d);
   // The page 1 dialog parents the questions and the dialogs of the window.
   Dialog* Front();
   void Command(int id);
@@ -80,8 +80,6 @@ class CardWindow {
   void Letter(int k);
   void Kopie();
   void Loeschen();
-  void OpenPage2();
-  void LeavePage2();
   void Bemerkung();
   void Adresse();
   void Drucken();
@@ -103,11 +101,9 @@ class CardWindow {
   CardRequests& requests_;
   PageSet pages_;
   AddressPickLists lists_;
-  FieldBindings<CardRecord> page1Fields_, page2Fields_;
+  CardPagePair pagePair_;
   CardRecord shownCard_;  // as last loaded or saved: the reference for the save question
   CardRecord editCard_;   // the window read back, or a card probed while browsing
-  // The fields of page 2 while it is closed.
-  CardRecord page2Card_;
   // The note of the shown card: read, edited in the note dialog, stored with its card.
   NoteEdit note_;
   int shownPosition_ = 0;
