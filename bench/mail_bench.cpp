@@ -1,4 +1,4 @@
-// The mail log's search at its full size: a book of 5000 letters read once, fifteen fields
+// The mail log's search at its full size: a mail file of 5000 letters read once, fifteen fields
 // matched, and the hits filled into the result list of a real dialog.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "full_size_data.h"
-#include "mail/mail_books.h"
+#include "mail/mail_files.h"
 #include "mail/mail_search.h"
 #include "platform/ansi_text.h"
 #include "platform/qt/qt_platform.h"
@@ -24,13 +24,13 @@ constexpr int kLetters = 5000;
 
 QtPlatform* qt = nullptr;
 
-// A program directory whose incoming book of 1996 holds kLetters letters.
-struct Book {
-  Book() {
+// A program directory whose incoming mail file of 1996 holds kLetters letters.
+struct MailDir {
+  MailDir() {
     settings.programDir = dir;
     std::mt19937 rng(7);
     static const char* names[] = {"Müller"_ansi, "Meier", "Schmidt", "Schulze", "Becker", "Wagner"};
-    if (!books.SelectBooks("1996").ok()) abort();
+    if (!files.SelectYear("1996").ok()) abort();
     for (int i = 1; i <= kLetters; ++i) {
       MailRecord m;
       m.kind = kMailIncoming;
@@ -47,26 +47,26 @@ struct Book {
       m.betreff = bench::BenchWord(rng, 10, 60);
       m.vermerk = bench::BenchWord(rng, 0, 40);
       m.fuerVon = bench::BenchWord(rng, 3, 12);
-      if (!books.Write(m).ok()) abort();
+      if (!files.Write(m).ok()) abort();
     }
   }
-  ~Book() { std::filesystem::remove_all(dir); }
+  ~MailDir() { std::filesystem::remove_all(dir); }
 
   std::string dir = bench::BenchFolder("quend-mail");
   IniFile ini{std::filesystem::temp_directory_path() / "quend-mail-bench.ini"};
   GeneralSettings settings;
   Application app{*qt, ini, settings};
-  MailBooks books{dir, qt->clock()};
+  MailFiles files{dir, qt->clock()};
 };
 
-Book& TheBook() {
-  static Book book;
-  return book;
+MailDir& TheMailDir() {
+  static MailDir mailDir;
+  return mailDir;
 }
 
 // One search as the mail log runs it, with the hits in the list of DLG_CSEBOX.
 void Search(benchmark::State& state, MailForm pattern, MatchMode mode) {
-  Book& book = TheBook();
+  MailDir& mailDir = TheMailDir();
   Dialog list(*qt, ResultListTemplate(ListKind::kSuchen));
   if (!list.Create()) {
     state.SkipWithError("no window");
@@ -77,7 +77,7 @@ void Search(benchmark::State& state, MailForm pattern, MatchMode mode) {
   for (auto _ : state) {
     std::vector<uint8_t> stored;
     uint32_t count = 0;
-    if (!book.books.ReadStored(kMailIncoming, stored, count).ok()) abort();
+    if (!mailDir.files.ReadStored(kMailIncoming, stored, count).ok()) abort();
     MailHits lines(LineOrder::kInsertion);
     CollectMailHits(mode, pattern, stored, count, lines);
     list.ListClear(kResultListBox);

@@ -36,7 +36,7 @@ constexpr MenuBookCommand kMenuCommands[] = {
     {kCmPostAusNeu, Book::kMail, kMailNewOutgoing},
     {kCmPostAusBlaettern, Book::kMail, kMailBrowseOutgoing},
     {kCmPostAusSuchen, Book::kMail, kMailSearchOutgoing},
-    {kCmPostWechseln, Book::kMail, kMailChooseBooks},
+    {kCmPostWechseln, Book::kMail, kMailChooseYear},
     {kCmBiboAutor, Book::kCatalogue, kLibraryByAuthor},
     {kCmBiboTitel, Book::kCatalogue, kLibraryByTitle},
     {kCmBiboNeu, Book::kCatalogue, kLibraryNewBook},

@@ -14,7 +14,7 @@ class MailLayer : public BookLayer {
   MailLayer();
   ~MailLayer() override;
 
-  // Chooses and opens the current books, restoring a missing one from its copy.
+  // Chooses and opens the current mail files, restoring a missing one from its copy.
   void Start(Application& app) override;
   // Closes a dialog left open without a question: the desk's close request came first.
   void End(Application& app) override;

@@ -58,7 +58,7 @@ class MailLog::MailWindow : public Dialog {
 };
 
 MailLog::MailLog(Application& app)
-    : app_(app), books_(app.ProgramDir(), app.platform().clock()), fields_(MailFields(&lists_)) {}
+    : app_(app), files_(app.ProgramDir(), app.platform().clock()), fields_(MailFields(&lists_)) {}
 
 MailLog::~MailLog() = default;
 
@@ -83,8 +83,8 @@ int16_t MailLog::Command(uint16_t code) {
     case kMailNewIncoming:
     case kMailNewOutgoing: {
       const uint16_t kind = code == kMailNewOutgoing ? kMailOutgoing : kMailIncoming;
-      UseSettingsBooks(app_.ini(), books_);
-      OpenEntry(books_.New(kind));
+      UseSettingsFiles(app_.ini(), files_);
+      OpenEntry(files_.New(kind));
       break;
     }
     case kMailBrowseIncoming:
@@ -92,12 +92,12 @@ int16_t MailLog::Command(uint16_t code) {
       MailRecord first;
       first.kind = code == kMailBrowseOutgoing ? kMailOutgoing : kMailIncoming;
       first.recordNo = 1;
-      if (books_.Read(first).ok()) {
+      if (files_.Read(first).ok()) {
         OpenEntry(first);
       } else {
-        // An empty book opens a new entry.
-        UseSettingsBooks(app_.ini(), books_);
-        OpenEntry(books_.New(first.kind));
+        // An empty file opens a new entry.
+        UseSettingsFiles(app_.ini(), files_);
+        OpenEntry(files_.New(first.kind));
       }
       break;
     }
@@ -107,8 +107,8 @@ int16_t MailLog::Command(uint16_t code) {
     case kMailSearchOutgoing:
       OpenSearch(kMailOutgoing);
       break;
-    case kMailChooseBooks:
-      ChooseBooks();
+    case kMailChooseYear:
+      ChooseYear();
       break;
     default:
       break;
@@ -164,7 +164,7 @@ void MailLog::OpenSearch(uint16_t kind) {
 }
 
 void MailLog::Display(const MailRecord& mail) {
-  header_ = MailHeader(static_cast<uint32_t>(std::max(mail.recordNo, 0)), books_.Count(mail.kind));
+  header_ = MailHeader(static_cast<uint32_t>(std::max(mail.recordNo, 0)), files_.Count(mail.kind));
   recordNo_ = mail.recordNo;
   kind_ = mail.kind;
   lists_.Load(app_.ini());
@@ -199,7 +199,7 @@ bool MailLog::Save() {
   mail.kind = kind_;
   FormIntoMail(form, mail);
   // A letter that could not be written stays on the screen as typed.
-  if (ShowFileFailure(app_.platform(), FileTask::kSaveLetter, books_.Write(mail))) return false;
+  if (ShowFileFailure(app_.platform(), FileTask::kSaveLetter, files_.Write(mail))) return false;
 
   ExchangeRecord x;
   x.name = mail.name;
@@ -219,7 +219,7 @@ void MailLog::Step(int delta) {
   MailRecord next;
   next.kind = kind_;
   next.recordNo = recordNo_ + delta;
-  if (!books_.Read(next).ok()) {
+  if (!files_.Read(next).ok()) {
     app_.platform().Beep();
     return;
   }
@@ -228,7 +228,7 @@ void MailLog::Step(int delta) {
 
 void MailLog::NewInDialog() {
   if (!ChangeCheck()) return;
-  Display(books_.New(kind_));
+  Display(files_.New(kind_));
 }
 
 void MailLog::AskCardIndex() {
@@ -266,11 +266,11 @@ void MailLog::Search(MatchMode mode) {
   Platform& p = app_.platform();
   ListState& lists = app_.lists();
   p.SetCursor(CursorShape::kClock);
-  std::vector<uint8_t> book;
+  std::vector<uint8_t> stored;
   uint32_t count = 0;
-  (void)books_.ReadStored(searchKind_, book, count);  // a book that cannot be read has no hits
+  (void)files_.ReadStored(searchKind_, stored, count);  // a file that cannot be read has no hits
   MailHits hits(LineOrder::kInsertion);
-  CollectMailHits(mode, pattern, book, count, hits);
+  CollectMailHits(mode, pattern, stored, count, hits);
   p.SetCursor(CursorShape::kArrow);
 
   listShown_ = true;
@@ -282,26 +282,26 @@ void MailLog::Search(MatchMode mode) {
     MailRecord mail;
     mail.kind = searchKind_;
     mail.recordNo = static_cast<int>(hits.KeyAt(chosen.place()));
-    if (books_.Read(mail).ok())
+    if (files_.Read(mail).ok())
       OpenEntry(mail);
     else
       p.Beep();
   } else if (chosen.button == kResultNeu) {
-    OpenEntry(books_.New(searchKind_));
+    OpenEntry(files_.New(searchKind_));
   }
 }
 
-void MailLog::ChooseBooks() {
+void MailLog::ChooseYear() {
   ListState& lists = app_.lists();
   KeyedLines<std::string> years(LineOrder::kInsertion);
-  for (const std::string& year : books_.ListBooks()) years.Add(year, year);
+  for (const std::string& year : files_.ListYears()) years.Add(year, year);
   const ListAnswer chosen =
       ShowResultList(app_.platform(), ListKind::kPost, app_.MainWindow(), years.lines());
   NoteList(lists, ListKind::kPost, years.lines(), chosen);
   lists.ListOrder = "";
   if (!chosen.ok()) return;
-  ShowFileFailure(app_.platform(), FileTask::kCreateMailBook,
-                  books_.SelectBooks(years.KeyAt(chosen.place())));
+  ShowFileFailure(app_.platform(), FileTask::kCreateMailFile,
+                  files_.SelectYear(years.KeyAt(chosen.place())));
 }
 
 }  // namespace quend

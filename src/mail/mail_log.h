@@ -1,12 +1,12 @@
 #pragma once
 // The mail log's user side: one entry dialog or search form at a time, modeless beside the desk;
 // the change check, saving with the date checks and the calendar notice, browsing, the address
-// from the card index, the search with its result list and the choice of the year's books.
+// from the card index, the search with its result list and the choice of the year's mail files.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "mail/mail_books.h"
+#include "mail/mail_files.h"
 #include "mail/mail_dialogs.h"
 #include "mail/mail_settings.h"
 #include "platform/dialog.h"
@@ -25,7 +25,7 @@ enum MailCommandCode : uint16_t {
   kMailBrowseOutgoing = 5604,
   kMailSearchIncoming = 5652,
   kMailSearchOutgoing = 5653,
-  kMailChooseBooks = 5602,
+  kMailChooseYear = 5602,
 };
 
 // "0012 / 0047": both numbers filled to four digits, longer ones with every digit.
@@ -38,9 +38,9 @@ class MailLog {
   MailLog(const MailLog&) = delete;
   MailLog& operator=(const MailLog&) = delete;
 
-  MailBooks& books() { return books_; }
-  // Opens the books at program start.
-  void Start() { OpenMailBooks(app_, books_); }
+  MailFiles& files() { return files_; }
+  // Opens the mail files at program start.
+  void Start() { OpenMailFiles(app_, files_); }
   // MailCommand: code 16 answers -1 while a mail dialog stays open, else 0; the others 0.
   int16_t Command(uint16_t code);
   // A record addressed to the mail log: the card index's address goes into an open dialog;
@@ -73,10 +73,10 @@ class MailLog {
   void NewInDialog();
   void AskCardIndex();
   void Search(MatchMode mode);
-  void ChooseBooks();
+  void ChooseYear();
 
   Application& app_;
-  MailBooks books_;
+  MailFiles files_;
   AddressPickLists lists_;
   FieldBindings<MailForm> fields_;
   std::unique_ptr<MailWindow> window_;

@@ -19,7 +19,7 @@ enum MailKind : uint16_t {
 
 // In memory a letter always holds plain text. Its address block is the inherited fields.
 struct MailRecord : AddressFields {
-  int32_t recordNo = 0;  // 1-based position in its book
+  int32_t recordNo = 0;  // 1-based position in its mail file
   uint16_t kind = kMailIncoming;
   DateText eingang;            // Datum des Eingangs: the day the entry was made
   DateText schreiben;          // Datum des Schreibens

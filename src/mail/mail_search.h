@@ -1,5 +1,5 @@
 #pragma once
-// The mail log's search: fifteen fields of a form matched against every letter of a book as it
+// The mail log's search: fifteen fields of a form matched against every letter of a mail file as it
 // is stored, and the lines of the hits.
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace quend {
 
-// The hits of a search: a line per letter, in the book's order, each keyed by the letter's
+// The hits of a search: a line per letter, in the file's order, each keyed by the letter's
 // record number; made with LineOrder::kInsertion.
 using MailHits = KeyedLines<uint32_t>;
 
@@ -21,8 +21,8 @@ using MailHits = KeyedLines<uint32_t>;
 bool StoredMailMatches(MatchMode mode, const MailForm& pattern, const uint8_t* record);
 // "0012:Müller, Hans [ Stadtwerke ]" for the stored letter with that number.
 std::string StoredMailHitLine(const uint8_t* record, uint32_t number);
-// Every hit among the first count letters of the stored book, in their order.
-void CollectMailHits(MatchMode mode, const MailForm& pattern, const std::vector<uint8_t>& book,
+// Every hit among the first count letters of the stored file, in their order.
+void CollectMailHits(MatchMode mode, const MailForm& pattern, const std::vector<uint8_t>& stored,
                      uint32_t count, MailHits& hits);
 
 }  // namespace quend

@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kIncomingKey = "Postein_File";
 constexpr const char* kOutgoingKey = "Postaus_File";
-constexpr size_t kBookNameLimit = 12;
+constexpr size_t kFileNameLimit = 12;
 
-void TellAndStore(Application& app, const MailBookChoice& choice, const char* key,
+void TellAndStore(Application& app, const MailFileChoice& choice, const char* key,
                   const std::string& inUse) {
   if (choice.invalid)
     app.platform().MessageBox("Der Name des Postbuchs in quend.ini ist ungültig:\r"_ansi +
@@ -27,20 +27,20 @@ void TellAndStore(Application& app, const MailBookChoice& choice, const char* ke
 
 }  // namespace
 
-void OpenMailBooks(Application& app, MailBooks& books) {
+void OpenMailFiles(Application& app, MailFiles& files) {
   const IniFile& ini = app.ini();
-  MailOpenResult r = books.OpenBooks(
-      ini.ReadString("Quend", kIncomingKey, books.ThisYearsBook(kMailIncoming), kBookNameLimit),
-      ini.ReadString("Quend", kOutgoingKey, books.ThisYearsBook(kMailOutgoing), kBookNameLimit));
-  TellAndStore(app, r.incoming, kIncomingKey, books.Name(kMailIncoming));
-  TellAndStore(app, r.outgoing, kOutgoingKey, books.Name(kMailOutgoing));
-  ShowRecovery(app.platform(), r.incomingBook, RecoveryMessages(books.Name(kMailIncoming)));
-  ShowRecovery(app.platform(), r.outgoingBook, RecoveryMessages(books.Name(kMailOutgoing)));
+  MailOpenResult r = files.OpenFiles(
+      ini.ReadString("Quend", kIncomingKey, files.ThisYearsFile(kMailIncoming), kFileNameLimit),
+      ini.ReadString("Quend", kOutgoingKey, files.ThisYearsFile(kMailOutgoing), kFileNameLimit));
+  TellAndStore(app, r.incoming, kIncomingKey, files.Name(kMailIncoming));
+  TellAndStore(app, r.outgoing, kOutgoingKey, files.Name(kMailOutgoing));
+  ShowRecovery(app.platform(), r.incomingFile, RecoveryMessages(files.Name(kMailIncoming)));
+  ShowRecovery(app.platform(), r.outgoingFile, RecoveryMessages(files.Name(kMailOutgoing)));
 }
 
-void UseSettingsBooks(const IniFile& ini, MailBooks& books) {
-  books.UseSettingsBooks(ini.ReadString("Quend", kIncomingKey, "poe1995.dat", kBookNameLimit),
-                         ini.ReadString("Quend", kOutgoingKey, "poa1995.dat", kBookNameLimit));
+void UseSettingsFiles(const IniFile& ini, MailFiles& files) {
+  files.UseSettingsFiles(ini.ReadString("Quend", kIncomingKey, "poe1995.dat", kFileNameLimit),
+                         ini.ReadString("Quend", kOutgoingKey, "poa1995.dat", kFileNameLimit));
 }
 
 }  // namespace quend

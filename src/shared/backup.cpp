@@ -120,7 +120,7 @@ int IntervalMinutes(const GeneralSettings& s) {
 
 }  // namespace
 
-bool IsMailBookName(std::string_view name, std::string_view prefix) {
+bool IsMailFileName(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + 8 || !name.starts_with(prefix) || !name.ends_with(".dat"))
     return false;
   return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end() - 4,
@@ -128,9 +128,9 @@ bool IsMailBookName(std::string_view name, std::string_view prefix) {
 }
 
 std::vector<BackupPair> BackupFileList(const IniFile& ini) {
-  auto book = [&ini](const char* key, const char* prefix, const char* def) {
+  auto mailFile = [&ini](const char* key, const char* prefix, const char* def) {
     std::string name = ini.ReadString("Quend", key, def, 12);
-    return IsMailBookName(name, prefix) ? name : std::string();
+    return IsMailFileName(name, prefix) ? name : std::string();
   };
   return {
       {"kartei.dat", "kartei.bak"},
@@ -138,8 +138,8 @@ std::vector<BackupPair> BackupFileList(const IniFile& ini) {
       {"morekal.dat", "morekal.bak"},
       {"kalbem.dat", "kalbem.bak"},
       {"bemerk.dat", "bemerk.bak"},
-      {book("Postein_File", "poe", "poe1995.dat"), "poste.bak"},
-      {book("Postaus_File", "poa", "poa1995.dat"), "posta.bak"},
+      {mailFile("Postein_File", "poe", "poe1995.dat"), "poste.bak"},
+      {mailFile("Postaus_File", "poa", "poa1995.dat"), "posta.bak"},
       {"bibo.dat", "bibo.bak"},
   };
 }

@@ -2,7 +2,7 @@
 // What the stores need of the backup's knowledge of the data files, without the application:
 // the recovery of a missing data file from its ".bak" copy at start-up, as a result (a store
 // restores its files with it and shows nothing; the book's layer tells the user what happened,
-// ShowRecovery in backup.h), and the names a mail book may have.
+// ShowRecovery in backup.h), and the names a mail file may have.
 #include <string>
 #include <string_view>
 
@@ -31,8 +31,8 @@ struct RecoveryOutcome {
 // does not replace the copy with an empty file.
 RecoveryOutcome RecoverDataFile(const std::string& dataPath, const std::string& backupPath);
 
-// A mail book's name: the prefix ("poe" or "poa"), four digits, ".dat". Anything else could
+// A mail file's name: the prefix ("poe" or "poa"), four digits, ".dat". Anything else could
 // reach outside the program directory or take over another book's file.
-bool IsMailBookName(std::string_view name, std::string_view prefix);
+bool IsMailFileName(std::string_view name, std::string_view prefix);
 
 }  // namespace quend

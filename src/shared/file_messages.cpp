@@ -83,7 +83,7 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
       m.text = NotDone(result, "geschrieben") + "\r" + kDiskHint +
                "\rDer Brief wurde nicht gespeichert.";
       break;
-    case FileTask::kCreateMailBook:
+    case FileTask::kCreateMailFile:
       m.text = NotDone(result, "angelegt") + "\r" + kDiskHint;
       break;
     case FileTask::kSaveBook:

@@ -27,8 +27,8 @@ enum class FileTask {
   kCompactCardNotes,    // bemerk.dat compacted by the defragmentation
   kBirthdayList,        // geb.tmp written for the calendar
   kSaveSettings,        // quend.ini written
-  kSaveLetter,          // a letter written into its mail book: the input stays on the screen
-  kCreateMailBook,      // an empty mail book created for the chosen year
+  kSaveLetter,          // a letter written into its mail file: the input stays on the screen
+  kCreateMailFile,      // an empty mail file created for the chosen year
   kSaveBook,            // a book written to bibo.dat: the input stays on the screen
   kDeleteBook,          // bibo.dat replaced without the deleted book
   kReadBooks,           // bibo.dat read for a list, a book or the printout

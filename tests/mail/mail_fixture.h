@@ -1,5 +1,5 @@
 #pragma once
-// A program directory with the mail books, a scripted platform at a fixed day and the mail log.
+// A program directory with the mail files, a scripted platform at a fixed day and the mail log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +47,7 @@ class MailFixture : public ::testing::Test {
     return s;
   }
 
-  // Both books of 1996 exist (the incoming one with these letters) and are current.
+  // Both mail files of 1996 exist (the incoming one with these letters) and are current.
   void StoreIncoming(const std::vector<MailRecord>& letters) {
     dir.Write("poe1996.dat", MailBytes(letters, kMailIncoming));
     if (!dir.Exists("poa1996.dat")) dir.Write("poa1996.dat", "");
@@ -78,7 +78,7 @@ class MailFixture : public ::testing::Test {
     MailRecord m;
     m.kind = kind;
     m.recordNo = n;
-    EXPECT_TRUE(mail.books().Read(m).ok()) << "letter " << n;
+    EXPECT_TRUE(mail.files().Read(m).ok()) << "letter " << n;
     return m;
   }
 

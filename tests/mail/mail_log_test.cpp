@@ -112,7 +112,7 @@ TEST_F(MailLogTest, SavingPostsTheCalendarNoticeOfItsKindWithOrWithoutADate) {
     mail.Command(kCloseRequest);
     ClearExchange(app.exchange());
   }
-  EXPECT_EQ(mail.books().Count(kMailOutgoing), 2u);
+  EXPECT_EQ(mail.files().Count(kMailOutgoing), 2u);
   EXPECT_TRUE(platform.ModalsRun().empty()) << "no date needed a correction";
 }
 
@@ -127,7 +127,7 @@ TEST_F(MailLogTest, DatesAreCheckedAndACancelledCorrectionSavesNothing) {
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) { d.Press(124); });
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& d) { d.Press(111); });
   Open().Press(kIdMailSichern);
-  EXPECT_EQ(mail.books().Count(kMailIncoming), 0u);
+  EXPECT_EQ(mail.files().Count(kMailIncoming), 0u);
   EXPECT_EQ(X().addressee, kExchangeNobody);
   EXPECT_EQ(Open().Text(kIdAntwort), "x");
 
@@ -246,7 +246,7 @@ TEST_F(MailLogTest, TerminationStoresWithoutAskingWhatNeedsNoAnswer) {
   EXPECT_TRUE(platform.Messages().empty()) << "no save question";
 }
 
-TEST_F(MailLogTest, BrowsingAnEmptyBookOpensANewEntry) {
+TEST_F(MailLogTest, BrowsingAnEmptyFileOpensANewEntry) {
   StoreOutgoing({});
   mail.Command(kMailBrowseOutgoing);
   EXPECT_EQ(Open().Name(), "DLG_POSTAUS");
@@ -255,9 +255,9 @@ TEST_F(MailLogTest, BrowsingAnEmptyBookOpensANewEntry) {
   EXPECT_FALSE(Open().dialog().Enabled(kIdEingang));
 }
 
-// A write that fails at its flush may be in the book all the same: a letter reported as not
+// A write that fails at its flush may be in the file all the same: a letter reported as not
 // saved, new or changed, is taken back, and saving it again stores it once.
-TEST_F(MailLogTest, ALetterNotSavedIsNotLeftInTheBook) {
+TEST_F(MailLogTest, ALetterNotSavedIsNotLeftInTheFile) {
   StoreIncoming({MakeMail("Meier")});
   const struct {
     uint16_t command;
@@ -276,14 +276,14 @@ TEST_F(MailLogTest, ALetterNotSavedIsNotLeftInTheBook) {
       Open().Press(kIdMailSichern);
       ASSERT_TRUE(faults.Hit());
     }
-    EXPECT_TRUE(dir.Read("poe1996.dat") == before) << "the book as it was";
+    EXPECT_TRUE(dir.Read("poe1996.dat") == before) << "the file as it was";
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
     EXPECT_EQ(X().addressee, kExchangeNobody) << "no notice for a letter not saved";
     EXPECT_EQ(Open().Text(kIdName), c.name);
 
     Open().Press(kIdMailSichern);
-    EXPECT_EQ(mail.books().Count(kMailIncoming), 2u);
+    EXPECT_EQ(mail.files().Count(kMailIncoming), 2u);
     EXPECT_EQ(Stored(kMailIncoming, c.stored).name, c.name);
     ClearExchange(app.exchange());
   }
@@ -295,7 +295,7 @@ TEST(MailHeaderTest, NumbersAreFilledToFourDigitsAndLongerOnesKeepEveryDigit) {
   EXPECT_EQ(MailHeader(10000, 9999), "10000 / 9999");
 }
 
-// The search form, the result list and the choice of the books.
+// The search form, the result list and the choice of the year's files.
 class MailSearchTest : public MailLogTest {
  protected:
   void SetUp() override {
@@ -325,7 +325,7 @@ class MailSearchTest : public MailLogTest {
   }
 };
 
-TEST_F(MailSearchTest, TheFormsFieldsDecideAndTheLinesKeepTheOrderOfTheBook) {
+TEST_F(MailSearchTest, TheFormsFieldsDecideAndTheLinesKeepTheOrderOfTheFile) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(Hits({{kIdName, "M*"}}), (Lines{"0001:Meier", "0003:m\xFCller, Hans [ Stadtwerke ]"}));
   EXPECT_EQ(Hits({{kIdName, "M*"}, {kIdPostOrt, "K*"}}), Lines{"0001:Meier"});
@@ -359,7 +359,7 @@ TEST_F(MailSearchTest, OkOpensTheChosenLetterAndNoHitOffersANewOne) {
   EXPECT_EQ(Open().Text(kIdName), "");
 }
 
-TEST_F(MailSearchTest, ChoosingAYearsBooksLastsUntilTheNextNewEntry) {
+TEST_F(MailSearchTest, ChoosingAYearsFilesLastsUntilTheNextNewEntry) {
   dir.Write("poe1997.dat", MailBytes({MakeMail("Siebenundneunzig")}));
   std::vector<std::string> offered;
   platform.OnModal("DLG_CSEBOXPOST", [&offered](ScriptedDialog& d) {
@@ -367,28 +367,28 @@ TEST_F(MailSearchTest, ChoosingAYearsBooksLastsUntilTheNextNewEntry) {
     d.Select(kResultListBox, 1);
     d.Press(kResultOk);
   });
-  mail.Command(kMailChooseBooks);
+  mail.Command(kMailChooseYear);
   EXPECT_EQ(offered, (std::vector<std::string>{"1996", "1997"}));
   EXPECT_TRUE(dir.Exists("poa1997.dat"));
   mail.Command(kMailBrowseIncoming);
   EXPECT_EQ(Open().Text(kIdName), "Siebenundneunzig");
   EXPECT_EQ(Header(), "0001 / 0001");
   mail.Command(kMailNewIncoming);  // closes the browsing first
-  EXPECT_EQ(Header(), "0005 / 0004") << "back in the book of the settings";
+  EXPECT_EQ(Header(), "0005 / 0004") << "back in the file of the settings";
   EXPECT_EQ(Ini("Postein_File"), "poe1996.dat");
 }
 
-TEST_F(MailSearchTest, WithoutAnyBookTheChoiceChangesNothing) {
-  // The program directory holds no book any more.
+TEST_F(MailSearchTest, WithoutAnyMailFileTheChoiceChangesNothing) {
+  // The program directory holds no mail file any more.
   std::filesystem::remove(dir.File("poe1996.dat"));
   std::filesystem::remove(dir.File("poa1996.dat"));
   for (int answer : {kIdYes, kIdNo}) {
     platform.ClearMessages();
     platform.Answer(answer);
-    mail.Command(kMailChooseBooks);
+    mail.Command(kMailChooseYear);
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof");
-    EXPECT_EQ(mail.books().Name(kMailIncoming), "poe1996.dat");
+    EXPECT_EQ(mail.files().Name(kMailIncoming), "poe1996.dat");
     EXPECT_EQ(mail.OpenDialog(), nullptr);
   }
 }

@@ -9,7 +9,7 @@
 #include "calendar/calendar_files.h"
 #include "cardindex/card_file.h"
 #include "catalogue/library_file.h"
-#include "mail/mail_books.h"
+#include "mail/mail_files.h"
 #include "platform/clock.h"
 #include "shared/data_files.h"
 #include "support/temp_dir.h"
@@ -103,47 +103,47 @@ TEST(StoresWithoutWindow, CardFile) {
   EXPECT_TRUE(CardDefragmentDue("10.04.96", "10.05.96"));
 }
 
-TEST(StoresWithoutWindow, MailBooks) {
+TEST(StoresWithoutWindow, MailFiles) {
   TempDir dir;
   FixedClock clock;
   dir.Write("poste.bak", "");
-  MailBooks books(dir.path(), clock);
-  EXPECT_EQ(books.ThisYearsBook(kMailIncoming), "poe1996.dat");
+  MailFiles files(dir.path(), clock);
+  EXPECT_EQ(files.ThisYearsFile(kMailIncoming), "poe1996.dat");
 
   // An invalid name is a result: this year's book is used, and the key is to be set. The
   // outgoing key names an earlier book, which stays current and keeps its key.
-  MailOpenResult open = books.OpenBooks("../kartei.dat", "poa1995.dat");
+  MailOpenResult open = files.OpenFiles("../kartei.dat", "poa1995.dat");
   EXPECT_TRUE(open.incoming.invalid);
   EXPECT_EQ(open.incoming.setting, "../kartei.dat");
   EXPECT_TRUE(open.incoming.storeKey);
   EXPECT_FALSE(open.outgoing.invalid);
   EXPECT_FALSE(open.outgoing.storeKey);
-  EXPECT_EQ(books.Name(kMailIncoming), "poe1996.dat");
-  EXPECT_EQ(books.Name(kMailOutgoing), "poa1995.dat");
-  EXPECT_EQ(open.incomingBook.done, Recovery::kRestored);
-  EXPECT_EQ(open.outgoingBook.done, Recovery::kCreated);
+  EXPECT_EQ(files.Name(kMailIncoming), "poe1996.dat");
+  EXPECT_EQ(files.Name(kMailOutgoing), "poa1995.dat");
+  EXPECT_EQ(open.incomingFile.done, Recovery::kRestored);
+  EXPECT_EQ(open.outgoingFile.done, Recovery::kCreated);
   EXPECT_TRUE(dir.Exists("poe1996.dat"));
   EXPECT_TRUE(dir.Exists("poa1995.dat"));
   EXPECT_FALSE(dir.Exists("quend.ini"));
 
-  MailRecord letter = books.New(kMailIncoming);
+  MailRecord letter = files.New(kMailIncoming);
   EXPECT_EQ(letter.recordNo, 1);
   EXPECT_EQ(letter.eingang, "10.05.96");
   letter.name = "M\xFCller";
   letter.betreff = "Rechnung";
-  ASSERT_TRUE(books.Write(letter).ok());
+  ASSERT_TRUE(files.Write(letter).ok());
   MailRecord read;
   read.kind = kMailIncoming;
   read.recordNo = 1;
-  ASSERT_TRUE(books.Read(read).ok());
+  ASSERT_TRUE(files.Read(read).ok());
   EXPECT_EQ(read.name, "M\xFCller");
   EXPECT_EQ(read.betreff, "Rechnung");
 
   // A year chosen later, and the settings' names again.
-  ASSERT_TRUE(books.SelectBooks("1997").ok());
-  EXPECT_EQ(books.Count(kMailIncoming), 0u);
-  books.UseSettingsBooks("poe1996.dat", "poa1995.dat");
-  EXPECT_EQ(books.Count(kMailIncoming), 1u);
+  ASSERT_TRUE(files.SelectYear("1997").ok());
+  EXPECT_EQ(files.Count(kMailIncoming), 0u);
+  files.UseSettingsFiles("poe1996.dat", "poa1995.dat");
+  EXPECT_EQ(files.Count(kMailIncoming), 1u);
 }
 
 TEST(StoresWithoutWindow, LibraryFile) {

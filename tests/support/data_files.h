@@ -7,12 +7,12 @@
 
 namespace quend::test {
 
-// The mail books are those of the year given (0: this year by the system's clock).
-inline void CreateEmptyDataFiles(const std::string& dir, int bookYear = 0) {
+// The mail files are those of the year given (0: this year by the system's clock).
+inline void CreateEmptyDataFiles(const std::string& dir, int mailYear = 0) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  std::string year = std::to_string(bookYear > 0 ? bookYear : tm.tm_year + 1900);
+  std::string year = std::to_string(mailYear > 0 ? mailYear : tm.tm_year + 1900);
   for (std::string name :
        {"kartei.dat", "bemerk.dat", "kalend.dat", "morekal.dat", "kalbem.dat", "bibo.dat"})
     std::ofstream(dir + name, std::ios::app);

@@ -1,4 +1,4 @@
-#include "mail/mail_books.h"
+#include "mail/mail_files.h"
 
 #include <sys/stat.h>
 
@@ -28,46 +28,46 @@ bool IsOutgoing(uint16_t kind) {
 
 }  // namespace
 
-const std::string& MailBooks::Name(uint16_t kind) const {
+const std::string& MailFiles::Name(uint16_t kind) const {
   return IsOutgoing(kind) ? outgoing_ : incoming_;
 }
 
-std::string MailBooks::ThisYearsBook(uint16_t kind) const {
+std::string MailFiles::ThisYearsFile(uint16_t kind) const {
   return (IsOutgoing(kind) ? kOutgoingPrefix : kIncomingPrefix) +
          std::to_string(clock_.Now().year) + ".dat";
 }
 
-MailBookChoice MailBooks::Choose(std::string_view setting, uint16_t kind) const {
-  MailBookChoice choice;
+MailFileChoice MailFiles::Choose(std::string_view setting, uint16_t kind) const {
+  MailFileChoice choice;
   choice.setting = setting;
-  const std::string thisYear = ThisYearsBook(kind);
-  // The name is joined to the program directory and its book is copied to a backup: only a
-  // mail book's name may stand there. This year's book takes its place.
-  choice.invalid = !IsMailBookName(setting, IsOutgoing(kind) ? kOutgoingPrefix : kIncomingPrefix);
+  const std::string thisYear = ThisYearsFile(kind);
+  // The name is joined to the program directory and its file is copied to a backup: only a
+  // mail file's name may stand there. This year's file takes its place.
+  choice.invalid = !IsMailFileName(setting, IsOutgoing(kind) ? kOutgoingPrefix : kIncomingPrefix);
   choice.storeKey = choice.invalid || setting == thisYear;
   return choice;
 }
 
-MailOpenResult MailBooks::OpenBooks(std::string_view incomingSetting,
+MailOpenResult MailFiles::OpenFiles(std::string_view incomingSetting,
                                     std::string_view outgoingSetting) {
   MailOpenResult result;
   result.incoming = Choose(incomingSetting, kMailIncoming);
   result.outgoing = Choose(outgoingSetting, kMailOutgoing);
-  incoming_ = result.incoming.invalid ? ThisYearsBook(kMailIncoming) : result.incoming.setting;
-  outgoing_ = result.outgoing.invalid ? ThisYearsBook(kMailOutgoing) : result.outgoing.setting;
-  result.incomingBook = RecoverDataFile(Path(kMailIncoming), programDir_ + "poste.bak");
-  result.outgoingBook = RecoverDataFile(Path(kMailOutgoing), programDir_ + "posta.bak");
+  incoming_ = result.incoming.invalid ? ThisYearsFile(kMailIncoming) : result.incoming.setting;
+  outgoing_ = result.outgoing.invalid ? ThisYearsFile(kMailOutgoing) : result.outgoing.setting;
+  result.incomingFile = RecoverDataFile(Path(kMailIncoming), programDir_ + "poste.bak");
+  result.outgoingFile = RecoverDataFile(Path(kMailOutgoing), programDir_ + "posta.bak");
   return result;
 }
 
-uint32_t MailBooks::Count(uint16_t kind) const {
+uint32_t MailFiles::Count(uint16_t kind) const {
   uint32_t count = 0;
   RecordFile file(Path(kind), kMailRecordSize);
   if (!file.Count(count).ok()) return 0;
   return count;
 }
 
-FileResult MailBooks::Read(MailRecord& mail) const {
+FileResult MailFiles::Read(MailRecord& mail) const {
   RecordFile file(Path(mail.kind), kMailRecordSize);
   if (mail.recordNo < 1) return FileResult::Failed(FileOp::kRead, file.path(), ERANGE);
   uint8_t bytes[kMailRecordSize];
@@ -80,16 +80,16 @@ FileResult MailBooks::Read(MailRecord& mail) const {
   return {};
 }
 
-FileResult MailBooks::Write(const MailRecord& mail) {
+FileResult MailFiles::Write(const MailRecord& mail) {
   RecordFile file(Path(mail.kind), kMailRecordSize);
   if (mail.recordNo < 1) return FileResult::Failed(FileOp::kWrite, file.path(), ERANGE);
   uint8_t bytes[kMailRecordSize];
   EncodeMail(mail, bytes);
-  // A letter reported as not saved is not in the book either.
+  // A letter reported as not saved is not in the file either.
   return file.WriteOrTakeBack(static_cast<uint32_t>(mail.recordNo), bytes);
 }
 
-MailRecord MailBooks::New(uint16_t kind) const {
+MailRecord MailFiles::New(uint16_t kind) const {
   MailRecord mail;
   mail.kind = kind;
   mail.recordNo = static_cast<int32_t>(Count(kind) + 1);
@@ -97,7 +97,7 @@ MailRecord MailBooks::New(uint16_t kind) const {
   return mail;
 }
 
-FileResult MailBooks::ReadStored(uint16_t kind, std::vector<uint8_t>& bytes,
+FileResult MailFiles::ReadStored(uint16_t kind, std::vector<uint8_t>& bytes,
                                  uint32_t& count) const {
   RecordFile file(Path(kind), kMailRecordSize);
   FileResult r = file.ReadAll(bytes, count);
@@ -105,7 +105,7 @@ FileResult MailBooks::ReadStored(uint16_t kind, std::vector<uint8_t>& bytes,
   return r;
 }
 
-std::vector<std::string> MailBooks::ListBooks() const {
+std::vector<std::string> MailFiles::ListYears() const {
   std::vector<std::string> years;
   for (int year = kFirstYear; year <= kLastYear; ++year) {
     const std::string y = std::to_string(year);
@@ -116,10 +116,10 @@ std::vector<std::string> MailBooks::ListBooks() const {
   return years;
 }
 
-FileResult MailBooks::SelectBooks(std::string_view year) {
+FileResult MailFiles::SelectYear(std::string_view year) {
   const std::string in = kIncomingPrefix + std::string(year) + ".dat";
   const std::string out = kOutgoingPrefix + std::string(year) + ".dat";
-  if (!IsMailBookName(in, kIncomingPrefix))
+  if (!IsMailFileName(in, kIncomingPrefix))
     return FileResult::Failed(FileOp::kCreate, programDir_ + in, EINVAL);
   incoming_ = in;
   outgoing_ = out;
@@ -132,12 +132,12 @@ FileResult MailBooks::SelectBooks(std::string_view year) {
   return first;
 }
 
-void MailBooks::UseSettingsBooks(std::string_view incomingSetting,
+void MailFiles::UseSettingsFiles(std::string_view incomingSetting,
                                  std::string_view outgoingSetting) {
-  // Only a mail book's name: a key changed to anything else while the program runs keeps the
-  // book in use.
-  if (IsMailBookName(incomingSetting, kIncomingPrefix)) incoming_ = incomingSetting;
-  if (IsMailBookName(outgoingSetting, kOutgoingPrefix)) outgoing_ = outgoingSetting;
+  // Only a mail file's name: a key changed to anything else while the program runs keeps the
+  // file in use.
+  if (IsMailFileName(incomingSetting, kIncomingPrefix)) incoming_ = incomingSetting;
+  if (IsMailFileName(outgoingSetting, kOutgoingPrefix)) outgoing_ = outgoingSetting;
 }
 
 }  // namespace quend
