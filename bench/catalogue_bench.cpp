@@ -1,5 +1,5 @@
-// The library at 5000 books on the real Qt widgets: the two pick lists and the borrower search
-// (bibo.dat read once, the lines built and shown), and saving a book with its flush.
+// The library at 5000 entries on the real Qt widgets: the two pick lists and the borrower search
+// (bibo.dat read once, the lines built and shown), and saving an entry with its flush.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/book_lists.h"
-#include "catalogue/book_window.h"
 #include "catalogue/catalogue_layer.h"
+#include "catalogue/library_entry_window.h"
 #include "catalogue/library_file.h"
+#include "catalogue/library_lists.h"
 #include "full_size_data.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_bench_main.h"
@@ -25,21 +25,21 @@ namespace quend {
 namespace {
 using quend::bench::Require;
 
-constexpr int kBooks = 5000;
-constexpr int kBorrowed = 40;  // books lent to the searched person
+constexpr int kEntries = 5000;
+constexpr int kBorrowed = 40;  // entries lent to the searched person
 
 QtPlatform* qt = nullptr;
 
-// A program directory with 5000 books, every 125th of them lent to Berg.
+// A program directory with 5000 entries, every 125th of them lent to Berg.
 struct Catalogue {
   Catalogue() {
-    dir = bench::BenchFolder("quend-books");
+    dir = bench::BenchFolder("quend-entries");
     settings.programDir = dir;
     std::mt19937 rng(19);
     LibraryFile file(dir);
-    std::vector<BookRecord> books;
+    std::vector<BookRecord> entries;
     std::string bytes;
-    for (int i = 0; i < kBooks; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
       BookRecord b;
       b.signatur = "S" + std::to_string(i);
       b.titel = bench::BenchWord(rng, 5, 14) + " " + bench::BenchWord(rng, 3, 10) + " " +
@@ -49,13 +49,13 @@ struct Catalogue {
       b.erscheinungsort = bench::BenchWord(rng, 4, 10);
       b.jahr = std::to_string(1950 + i % 50);
       b.bestand = "1";
-      if (i % (kBooks / kBorrowed) == 0) {
+      if (i % (kEntries / kBorrowed) == 0) {
         b.name = "Berg";
         b.vorname = "Anna";
         b.lentFrom = "10.05.96";
       }
       uint8_t record[kBookRecordSize];
-      EncodeBook(b, record);
+      EncodeBookRecord(b, record);
       bytes.append(reinterpret_cast<const char*>(record), kBookRecordSize);
     }
     FILE* f = fopen((dir + kLibraryFileName).c_str(), "wb");
@@ -69,7 +69,7 @@ struct Catalogue {
   }
 
   std::string dir;
-  IniFile ini{(std::filesystem::temp_directory_path() / "quend-books.ini").string()};
+  IniFile ini{(std::filesystem::temp_directory_path() / "quend-entries.ini").string()};
   GeneralSettings settings;
   std::unique_ptr<Application> app;
   CatalogueLayer layer;
@@ -94,17 +94,17 @@ void Show(ListKind kind, const ResultLines& lines) {
   qt->ProcessMessages();
 }
 
-void List(benchmark::State& state, bool borrower, BookOrder order) {
+void List(benchmark::State& state, bool borrower, LibraryListOrder order) {
   Catalogue& c = TheCatalogue();
   size_t shown = 0;
   for (auto _ : state) {
-    std::vector<BookRecord> books;
-    if (!c.layer.file()->ReadAll(books).ok()) state.SkipWithError("bibo.dat not read");
-    BookLines lines(LineOrder::kBytes);
+    std::vector<BookRecord> entries;
+    if (!c.layer.file()->ReadAll(entries).ok()) state.SkipWithError("bibo.dat not read");
+    LibraryLines lines(LineOrder::kBytes);
     if (borrower)
-      FillBorrowedLines(books, "Berg", lines);
+      FillBorrowedLines(entries, "Berg", lines);
     else
-      FillBookLines(books, order, lines);
+      FillLibraryLines(entries, order, lines);
     Show(borrower ? ListKind::kBiboNut : ListKind::kBibo, lines.lines());
     shown = lines.size();
   }
@@ -112,38 +112,38 @@ void List(benchmark::State& state, bool borrower, BookOrder order) {
 }
 
 void BM_ListByAuthor(benchmark::State& state) {
-  List(state, false, BookOrder::kByAuthor);
+  List(state, false, LibraryListOrder::kByAuthor);
 }
 void BM_ListByTitle(benchmark::State& state) {
-  List(state, false, BookOrder::kByTitle);
+  List(state, false, LibraryListOrder::kByTitle);
 }
 void BM_BorrowerSearch(benchmark::State& state) {
-  List(state, true, BookOrder::kByAuthor);
+  List(state, true, LibraryListOrder::kByAuthor);
 }
 
-// Sichern in the book dialog of the last book in the file: the checks, the scan for its
+// Sichern in the entry dialog of the last entry in the file: the checks, the scan for its
 // previous shelf mark, the write in place with its flush, and the dialog closing.
-void BM_SaveBook(benchmark::State& state) {
+void BM_SaveEntry(benchmark::State& state) {
   Catalogue& c = TheCatalogue();
   BookRecord last;
   bool found = false;
-  Require(c.layer.file()->Find("S" + std::to_string(kBooks - 1), last, found));
-  if (!found) state.SkipWithError("no last book");
+  Require(c.layer.file()->Find("S" + std::to_string(kEntries - 1), last, found));
+  if (!found) state.SkipWithError("no last entry");
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    BookWindow& window = *c.layer.window();
+    LibraryEntryWindow& window = *c.layer.window();
     window.Open(last, false);
-    window.dialog()->SetText(kBookTitel, "Titel " + std::to_string(++round));
+    window.dialog()->SetText(kEntryTitel, "Titel " + std::to_string(++round));
     qt->ProcessMessages();
     state.ResumeTiming();
-    window.dialog()->DispatchCommand(kBookSichern);
+    window.dialog()->DispatchCommand(kEntrySichern);
     if (window.IsOpen()) state.SkipWithError("not saved");
   }
 }
 
-// Deleting a book: the whole file written anew beside the old one, flushed and renamed.
-void BM_DeleteBook(benchmark::State& state) {
+// Deleting an entry: the whole file written anew beside the old one, flushed and renamed.
+void BM_DeleteEntry(benchmark::State& state) {
   Catalogue& c = TheCatalogue();
   BookRecord spare;
   spare.signatur = "Z0";
@@ -161,8 +161,8 @@ void BM_DeleteBook(benchmark::State& state) {
 BENCHMARK(BM_ListByAuthor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListByTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BorrowerSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteEntry)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quend

@@ -23,8 +23,8 @@ class CardPagePair {
 
   // Takes the set-up and the leaving of pages; the owner keeps the other handlers of pages.
   // focusId gets the focus when page 1 is set up.
-  CardPagePair(Application& app, PageSet& pages, CardPageKind kind,
-               const AddressPickLists* lists, int focusId, CounterText counter, BindPage bind);
+  CardPagePair(Application& app, PageSet& pages, CardPageKind kind, const AddressPickLists* lists,
+               int focusId, CounterText counter, BindPage bind);
   CardPagePair(const CardPagePair&) = delete;
   CardPagePair& operator=(const CardPagePair&) = delete;
 

@@ -10,16 +10,17 @@ CardSearchForm::CardSearchForm(Application& app, CardFile& cards)
       cards_(cards),
       pages_(app.platform(), kCardPages),
       // Where the card window stands: the form looks like it.
-      pagePair_(app, pages_, CardPageKind::kSearch, &lists_, kIdName,
-            [this] {
-              return PadNumber('0', 0) + " / " +
-                     PadNumber('0', static_cast<uint16_t>(cards_.EntryCount()));
-            },
-            [this](int, Dialog& d) {
-              for (int id : {kIdSearchSuchen, kIdSearchVergleich, kIdCardAbbruch, kIdCardSeite2,
-                             kIdCardSeite1})
-                if (d.Template().Find(id)) d.OnCommand(id, [this, id] { Command(id); });
-            }) {}
+      pagePair_(
+          app, pages_, CardPageKind::kSearch, &lists_, kIdName,
+          [this] {
+            return PadNumber('0', 0) + " / " +
+                   PadNumber('0', static_cast<uint16_t>(cards_.EntryCount()));
+          },
+          [this](int, Dialog& d) {
+            for (int id : {kIdSearchSuchen, kIdSearchVergleich, kIdCardAbbruch, kIdCardSeite2,
+                           kIdCardSeite1})
+              if (d.Template().Find(id)) d.OnCommand(id, [this, id] { Command(id); });
+          }) {}
 
 bool CardSearchForm::Open(const CardRecord& criteria) {
   lists_.Load(app_.ini());
@@ -34,7 +35,9 @@ void CardSearchForm::Activate() {
   if (int shown = pages_.Shown(); shown >= 0) Page(shown).Activate();
 }
 
-CardRecord CardSearchForm::ReadWindow() { return pagePair_.Read(); }
+CardRecord CardSearchForm::ReadWindow() {
+  return pagePair_.Read();
+}
 
 void CardSearchForm::Command(int id) {
   pages_.Touched();

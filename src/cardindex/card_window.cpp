@@ -61,8 +61,9 @@ CardWindow::CardWindow(Application& app, CardFile& cards, CardRequests& requests
       cards_(cards),
       requests_(requests),
       pages_(app.platform(), kCardPages),
-      pagePair_(app, pages_, CardPageKind::kCard, &lists_, kIdInstitution1,
-            [this] { return CounterText(); }, [this](int, Dialog& d) { BindPage(d); }),
+      pagePair_(
+          app, pages_, CardPageKind::kCard, &lists_, kIdInstitution1,
+          [this] { return CounterText(); }, [this](int, Dialog& d) { BindPage(d); }),
       form_(app, cards) {
   pages_.OnConfirmClose(
       [this](int) { return closeConfirmed_ || ConfirmChanges() != ConfirmResult::kCancel; });

@@ -7,9 +7,9 @@ namespace quend {
 namespace {
 
 // Applies f(field, offset) to every field, in record order.
-template <typename Book, typename F>
-void ForEachBookField(Book& b, F&& f) {
-  namespace L = book_layout;
+template <typename Record, typename F>
+void ForEachBookRecordField(Record& b, F&& f) {
+  namespace L = book_record_layout;
   f(b.signatur, L::kSignatur);
   f(b.titel, L::kTitel);
   f(b.autor, L::kAutor);
@@ -26,7 +26,7 @@ void ForEachBookField(Book& b, F&& f) {
 }
 
 // Each field ends where the next begins, and the last one where the record ends.
-namespace L = book_layout;
+namespace L = book_record_layout;
 static_assert(L::kTitel == L::kSignatur + CountedString<10>::kBytes);
 static_assert(L::kAutor == L::kTitel + CountedString<100>::kBytes);
 static_assert(L::kVerlag == L::kAutor + CountedString<60>::kBytes);
@@ -43,20 +43,21 @@ static_assert(L::kLentUntil + DateText::kBytes == kBookRecordSize);
 
 }  // namespace
 
-void EncodeBook(const BookRecord& book, uint8_t* out) {
-  ForEachBookField(book, [out](const auto& field, size_t offset) { field.Encode(out + offset); });
+void EncodeBookRecord(const BookRecord& entry, uint8_t* out) {
+  ForEachBookRecordField(entry,
+                         [out](const auto& field, size_t offset) { field.Encode(out + offset); });
 }
 
-BookRecord DecodeBook(const uint8_t* in) {
-  BookRecord book;
-  ForEachBookField(book, [in](auto& field, size_t offset) {
+BookRecord DecodeBookRecord(const uint8_t* in) {
+  BookRecord entry;
+  ForEachBookRecordField(entry, [in](auto& field, size_t offset) {
     field = std::remove_reference_t<decltype(field)>::Decode(in + offset);
   });
-  return book;
+  return entry;
 }
 
 CountedString<10> StoredSignatur(const uint8_t* in) {
-  return CountedString<10>::Decode(in + book_layout::kSignatur);
+  return CountedString<10>::Decode(in + book_record_layout::kSignatur);
 }
 
 }  // namespace quend

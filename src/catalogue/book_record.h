@@ -1,5 +1,6 @@
 #pragma once
-// The book of bibo.dat (437 bytes): thirteen counted strings at fixed offsets, stored plain.
+// A library entry as bibo.dat holds it (437 bytes): thirteen counted strings at fixed offsets,
+// stored plain.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace quend {
 inline constexpr size_t kBookRecordSize = 437;
 
 struct BookRecord {
-  CountedString<10> signatur;  // the shelf mark, the book's key
+  CountedString<10> signatur;  // the shelf mark, the entry's key
   CountedString<100> titel;
   CountedString<60> autor;
   CountedString<70> verlag;
@@ -30,7 +31,7 @@ struct BookRecord {
 };
 
 // Byte offsets of the fields.
-namespace book_layout {
+namespace book_record_layout {
 inline constexpr size_t kSignatur = 0;
 inline constexpr size_t kTitel = 11;
 inline constexpr size_t kAutor = 112;
@@ -44,10 +45,10 @@ inline constexpr size_t kName = 372;
 inline constexpr size_t kVorname = 398;
 inline constexpr size_t kLentFrom = 419;
 inline constexpr size_t kLentUntil = 428;
-}  // namespace book_layout
+}  // namespace book_record_layout
 
-void EncodeBook(const BookRecord& book, uint8_t* out);
-BookRecord DecodeBook(const uint8_t* in);
+void EncodeBookRecord(const BookRecord& entry, uint8_t* out);
+BookRecord DecodeBookRecord(const uint8_t* in);
 // The shelf mark of a stored record, without decoding the rest.
 CountedString<10> StoredSignatur(const uint8_t* in);
 

@@ -44,7 +44,7 @@ CatalogueLayer::~CatalogueLayer() = default;
 void CatalogueLayer::Start(Application& app) {
   OpenLibrary(app);
   file_ = std::make_unique<LibraryFile>(app.ProgramDir());
-  window_ = std::make_unique<BookWindow>(app, *file_);
+  window_ = std::make_unique<LibraryEntryWindow>(app, *file_);
 }
 
 void CatalogueLayer::End(Application&) {
@@ -62,22 +62,22 @@ void CatalogueLayer::Command(uint16_t code, int16_t& result, Application& app) {
   BusyScope busy(busy_);
   switch (code) {
     case kLibraryByAuthor:
-      BookList(app, BookOrder::kByAuthor, false);
+      LibraryList(app, LibraryListOrder::kByAuthor, false);
       break;
     case kLibraryByTitle:
-      BookList(app, BookOrder::kByTitle, false);
+      LibraryList(app, LibraryListOrder::kByTitle, false);
       break;
     case kLibraryDelete:
-      BookList(app, BookOrder::kByAuthor, true);
+      LibraryList(app, LibraryListOrder::kByAuthor, true);
       break;
-    case kLibraryNewBook:
-      OpenNewBook();
+    case kLibraryNewEntry:
+      OpenNewEntry();
       break;
     case kLibraryBorrower:
-      BooksOfBorrower(app);
+      EntriesOfBorrower(app);
       break;
     case kLibraryPrint:
-      PrintBookList(app);
+      PrintCatalogue(app);
       break;
     default:
       break;
@@ -96,74 +96,74 @@ void CatalogueLayer::OfferWaiting(ExchangeRecord& record) {
   if (window_) window_->OfferWaiting(record);
 }
 
-void CatalogueLayer::OpenNewBook() {
+void CatalogueLayer::OpenNewEntry() {
   window_->Open(BookRecord{}, true);
 }
 
-void CatalogueLayer::OpenBook(Application& app, const std::string& signatur) {
-  // Looking the book up while a dialog is open would change nothing there anyway.
+void CatalogueLayer::OpenEntry(Application& app, const std::string& signatur) {
+  // Looking the entry up while a dialog is open would change nothing there anyway.
   if (window_->IsOpen()) {
     window_->Open(BookRecord{}, false);
     return;
   }
-  BookRecord book;
-  BookPlace place;
+  BookRecord entry;
+  LibraryEntryPlace place;
   bool found = false;
-  if (ShowFileFailure(app.platform(), FileTask::kReadBooks,
-                      file_->Find(signatur, book, found, &place)))
+  if (ShowFileFailure(app.platform(), FileTask::kReadLibrary,
+                      file_->Find(signatur, entry, found, &place)))
     return;
   if (!found) {
     app.platform().MessageBox(GoneText(signatur), kCaption, MbIcon::kInformation);
     return;
   }
-  window_->Open(book, false, place);
+  window_->Open(entry, false, place);
 }
 
-void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) {
-  std::vector<BookRecord> books;
-  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
-  BookLines lines(LineOrder::kBytes);
-  FillBookLines(books, order, lines);
-  const ListAnswer choice = ShowBookLines(app, ListKind::kBibo, lines.lines());
-  // Neu asks for a new book whatever the list was for.
+void CatalogueLayer::LibraryList(Application& app, LibraryListOrder order, bool toDelete) {
+  std::vector<BookRecord> entries;
+  if (ShowFileFailure(app.platform(), FileTask::kReadLibrary, file_->ReadAll(entries))) return;
+  LibraryLines lines(LineOrder::kBytes);
+  FillLibraryLines(entries, order, lines);
+  const ListAnswer choice = ShowLibraryLines(app, ListKind::kBibo, lines.lines());
+  // Neu asks for a new entry whatever the list was for.
   if (choice.button == kResultNeu) {
-    OpenNewBook();
+    OpenNewEntry();
     return;
   }
   if (!choice.ok()) return;
   const std::string signatur = lines.KeyAt(choice.place());
   if (!toDelete) {
-    OpenBook(app, signatur);
+    OpenEntry(app, signatur);
     return;
   }
   Platform& p = app.platform();
   if (p.MessageBox(kDeleteQuestion, kDeleteCaption, MbIcon::kStop, MbButtons::kYesNoCancel) !=
       kIdYes)
     return;
-  ShowFileFailure(p, FileTask::kDeleteBook, file_->Delete(signatur));
+  ShowFileFailure(p, FileTask::kDeleteLibraryEntry, file_->Delete(signatur));
 }
 
-void CatalogueLayer::BooksOfBorrower(Application& app) {
+void CatalogueLayer::EntriesOfBorrower(Application& app) {
   std::string name;
   if (!AskBorrowerName(app, name)) return;
-  std::vector<BookRecord> books;
-  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
-  BookLines lines(LineOrder::kBytes);
-  FillBorrowedLines(books, name, lines);
-  const ListAnswer choice = ShowBookLines(app, ListKind::kBiboNut, lines.lines());
+  std::vector<BookRecord> entries;
+  if (ShowFileFailure(app.platform(), FileTask::kReadLibrary, file_->ReadAll(entries))) return;
+  LibraryLines lines(LineOrder::kBytes);
+  FillBorrowedLines(entries, name, lines);
+  const ListAnswer choice = ShowLibraryLines(app, ListKind::kBiboNut, lines.lines());
   if (choice.ok()) {
-    OpenBook(app, lines.KeyAt(choice.place()));
+    OpenEntry(app, lines.KeyAt(choice.place()));
   } else if (choice.button == kResultNeu) {
-    OpenNewBook();
+    OpenNewEntry();
   } else if (choice.button == kResultDrucken) {
     PrintLines(app, "Bücherliste"_ansi, BorrowedPrintLines(name, lines.lines()));
   }
 }
 
-void CatalogueLayer::PrintBookList(Application& app) {
-  std::vector<BookRecord> books;
-  if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
-  std::vector<std::string> text = BookListText(books, TodayText(app.platform().clock()).view());
+void CatalogueLayer::PrintCatalogue(Application& app) {
+  std::vector<BookRecord> entries;
+  if (ShowFileFailure(app.platform(), FileTask::kReadLibrary, file_->ReadAll(entries))) return;
+  std::vector<std::string> text = CatalogueText(entries, TodayText(app.platform().clock()).view());
   PrintLines(app, kPrintFileName, ThroughPrintFile(app.ProgramDir() + kPrintFileName, text));
 }
 

@@ -1,12 +1,12 @@
 #include "catalogue/catalogue_template_list.h"
 
-#include "catalogue/book_lists.h"
-#include "catalogue/book_window.h"
+#include "catalogue/library_entry_window.h"
+#include "catalogue/library_lists.h"
 
 namespace quend {
 
 std::vector<DialogTemplate> CatalogueTemplates() {
-  return {BookDialogTemplate(), SearchNameTemplate()};
+  return {LibraryEntryDialogTemplate(), SearchNameTemplate()};
 }
 
 }  // namespace quend

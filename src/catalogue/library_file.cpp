@@ -17,8 +17,8 @@ FileResult LibraryFile::ReadRecords(std::vector<uint8_t>& bytes, uint32_t& count
   return r;
 }
 
-FileResult LibraryFile::Find(std::string_view signatur, BookRecord& book, bool& found,
-                             BookPlace* place) {
+FileResult LibraryFile::Find(std::string_view signatur, BookRecord& entry, bool& found,
+                             LibraryEntryPlace* place) {
   found = false;
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
@@ -26,7 +26,7 @@ FileResult LibraryFile::Find(std::string_view signatur, BookRecord& book, bool& 
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* record = bytes.data() + size_t{i} * kBookRecordSize;
     if (StoredSignatur(record) == signatur) {
-      book = DecodeBook(record);
+      entry = DecodeBookRecord(record);
       found = true;
       if (place) {
         place->number = i + 1;
@@ -39,15 +39,15 @@ FileResult LibraryFile::Find(std::string_view signatur, BookRecord& book, bool& 
   return {};
 }
 
-FileResult LibraryFile::Save(const BookRecord& book, std::string_view previousSignatur) {
-  BookPlace place;
-  return Save(book, previousSignatur, place);
+FileResult LibraryFile::Save(const BookRecord& entry, std::string_view previousSignatur) {
+  LibraryEntryPlace place;
+  return Save(entry, previousSignatur, place);
 }
 
-FileResult LibraryFile::Save(const BookRecord& book, std::string_view previousSignatur,
-                             BookPlace& place) {
+FileResult LibraryFile::Save(const BookRecord& entry, std::string_view previousSignatur,
+                             LibraryEntryPlace& place) {
   std::array<uint8_t, kBookRecordSize> record{};
-  EncodeBook(book, record.data());
+  EncodeBookRecord(entry, record.data());
   if (!file_.Exists()) {
     if (FileResult r = file_.Create(); !r.ok()) return r;
   }
@@ -60,7 +60,7 @@ FileResult LibraryFile::Save(const BookRecord& book, std::string_view previousSi
   };
 
   uint32_t n = 0;
-  // The place decides while nothing else has been written there (a delete moves the books
+  // The place decides while nothing else has been written there (a delete moves the entries
   // behind the deleted ones).
   if (place.number >= 1 && place.number <= count &&
       (holds(place.number, place.bytes) || (place.unsure && holds(place.number, *place.unsure))))
@@ -79,8 +79,9 @@ FileResult LibraryFile::Save(const BookRecord& book, std::string_view previousSi
     place = {n, record, std::nullopt};
   } else if (mayStand) {
     // An append may stand whole or in part (a part is overwritten by the next append); a
-    // record written in place holds the old book or the new one.
-    place = n > count ? BookPlace{n, record, std::nullopt} : BookPlace{n, old, record};
+    // record written in place holds the old entry or the new one.
+    place =
+        n > count ? LibraryEntryPlace{n, record, std::nullopt} : LibraryEntryPlace{n, old, record};
   }
   return r;
 }
@@ -106,14 +107,14 @@ FileResult LibraryFile::Delete(std::string_view signatur, int* removed) {
   return {};
 }
 
-FileResult LibraryFile::ReadAll(std::vector<BookRecord>& books) {
-  books.clear();
+FileResult LibraryFile::ReadAll(std::vector<BookRecord>& entries) {
+  entries.clear();
   std::vector<uint8_t> bytes;
   uint32_t count = 0;
   if (FileResult r = ReadRecords(bytes, count); !r.ok()) return r;
-  books.reserve(count);
+  entries.reserve(count);
   for (uint32_t i = 0; i < count; ++i)
-    books.push_back(DecodeBook(bytes.data() + size_t{i} * kBookRecordSize));
+    entries.push_back(DecodeBookRecord(bytes.data() + size_t{i} * kBookRecordSize));
   return {};
 }
 

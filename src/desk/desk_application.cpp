@@ -50,7 +50,7 @@ constexpr ButtonActions kButtonActions[] = {
       Cmd(Book::kMail, kMailSearchIncoming)}},
     {kBtnBibliothek,
      6,
-     {Cmd(Book::kCatalogue, kLibraryByTitle), Cmd(Book::kCatalogue, kLibraryNewBook),
+     {Cmd(Book::kCatalogue, kLibraryByTitle), Cmd(Book::kCatalogue, kLibraryNewEntry),
       Cmd(Book::kCatalogue, kLibraryBorrower)}},
 };
 

@@ -39,7 +39,7 @@ constexpr MenuBookCommand kMenuCommands[] = {
     {kCmPostWechseln, Book::kMail, kMailChooseYear},
     {kCmBiboAutor, Book::kCatalogue, kLibraryByAuthor},
     {kCmBiboTitel, Book::kCatalogue, kLibraryByTitle},
-    {kCmBiboNeu, Book::kCatalogue, kLibraryNewBook},
+    {kCmBiboNeu, Book::kCatalogue, kLibraryNewEntry},
     {kCmBiboLoeschen, Book::kCatalogue, kLibraryDelete},
     {kCmBiboNutzer, Book::kCatalogue, kLibraryBorrower},
     {kCmBiboDrucken, Book::kCatalogue, kLibraryPrint},

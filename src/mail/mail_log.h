@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "mail/mail_files.h"
 #include "mail/mail_dialogs.h"
+#include "mail/mail_files.h"
 #include "mail/mail_settings.h"
 #include "platform/dialog.h"
 #include "shared/address_block.h"

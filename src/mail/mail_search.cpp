@@ -64,7 +64,8 @@ std::string StoredMailHitLine(const uint8_t* record, uint32_t number) {
 void CollectMailHits(MatchMode mode, const MailForm& pattern, const std::vector<uint8_t>& stored,
                      uint32_t count, MailHits& hits) {
   const std::vector<Compared> fields = ComparedFields(pattern);
-  for (uint32_t n = 1; n <= count && static_cast<size_t>(n) * kMailRecordSize <= stored.size(); ++n) {
+  for (uint32_t n = 1; n <= count && static_cast<size_t>(n) * kMailRecordSize <= stored.size();
+       ++n) {
     const uint8_t* record = stored.data() + static_cast<size_t>(n - 1) * kMailRecordSize;
     if (Matches(mode, fields, record)) hits.Add(StoredMailHitLine(record, n), n);
   }

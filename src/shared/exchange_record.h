@@ -26,7 +26,7 @@ enum ExchangeRequest : uint16_t {
   kRequestAddress = 9,        // to the requester: the picked card's address
   kRequestBirthday = 12,      // calendar: a saved card's birthday
   kRequestBirthdayList = 13,  // calendar: read geb.tmp
-  kRequestReturnDate = 14,    // calendar: a lent book is due back
+  kRequestReturnDate = 14,    // calendar: a lent library entry is due back
   kRequestReplyBy = 15,       // calendar: answer an incoming letter by the date
   kRequestReplyAwaited = 16,  // calendar: an outgoing letter awaits an answer by the date
 };

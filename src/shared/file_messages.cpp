@@ -86,16 +86,16 @@ FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
     case FileTask::kCreateMailFile:
       m.text = NotDone(result, "angelegt") + "\r" + kDiskHint;
       break;
-    case FileTask::kSaveBook:
+    case FileTask::kSaveLibraryEntry:
       m.text = "\r" + NotDone(result, ReadOrWritten(result));
       if (result.op != FileOp::kRead) m.text += std::string("\r") + kDiskHint;
       m.text += "\rDas Buch wurde nicht gespeichert.";
       break;
-    case FileTask::kDeleteBook:
+    case FileTask::kDeleteLibraryEntry:
       m.text =
           "\r" + NotDone(result, ReadOrWritten(result)) + "\rDas Buch wurde nicht gelöscht."_ansi;
       break;
-    case FileTask::kReadBooks:
+    case FileTask::kReadLibrary:
       m.text = "\r" + NotDone(result, "gelesen");
       break;
     case FileTask::kSearchCards:

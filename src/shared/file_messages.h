@@ -29,9 +29,9 @@ enum class FileTask {
   kSaveSettings,        // quend.ini written
   kSaveLetter,          // a letter written into its mail file: the input stays on the screen
   kCreateMailFile,      // an empty mail file created for the chosen year
-  kSaveBook,            // a book written to bibo.dat: the input stays on the screen
-  kDeleteBook,          // bibo.dat replaced without the deleted book
-  kReadBooks,           // bibo.dat read for a list, a book or the printout
+  kSaveLibraryEntry,    // an entry written to bibo.dat: the input stays on the screen
+  kDeleteLibraryEntry,  // bibo.dat replaced without the deleted entry
+  kReadLibrary,         // bibo.dat read for a list, an entry or the printout
   kSearchCards,         // kartei.dat read for a card search
 };
 

@@ -14,8 +14,8 @@
 
 namespace quend::test {
 
-inline BookRecord MakeBook(const std::string& signatur, const std::string& titel,
-                           const std::string& autor, const std::string& name = "") {
+inline BookRecord MakeEntry(const std::string& signatur, const std::string& titel,
+                            const std::string& autor, const std::string& name = "") {
   BookRecord b;
   b.signatur = signatur;
   b.titel = titel;
@@ -25,11 +25,11 @@ inline BookRecord MakeBook(const std::string& signatur, const std::string& titel
   return b;
 }
 
-// The stored bytes of books, as the program writes them.
-inline std::string BookBytes(const std::vector<BookRecord>& books) {
-  std::string bytes(books.size() * kBookRecordSize, '\0');
-  for (size_t i = 0; i < books.size(); ++i)
-    EncodeBook(books[i], reinterpret_cast<uint8_t*>(bytes.data()) + i * kBookRecordSize);
+// The stored bytes of entries, as the program writes them.
+inline std::string EntryBytes(const std::vector<BookRecord>& entries) {
+  std::string bytes(entries.size() * kBookRecordSize, '\0');
+  for (size_t i = 0; i < entries.size(); ++i)
+    EncodeBookRecord(entries[i], reinterpret_cast<uint8_t*>(bytes.data()) + i * kBookRecordSize);
   return bytes;
 }
 
@@ -47,11 +47,11 @@ class CatalogueFixture : public ::testing::Test {
     return s;
   }
 
-  void Store(const std::vector<BookRecord>& books) { dir.Write("bibo.dat", BookBytes(books)); }
+  void Store(const std::vector<BookRecord>& entries) { dir.Write("bibo.dat", EntryBytes(entries)); }
   std::vector<BookRecord> Stored() {
-    std::vector<BookRecord> books;
-    EXPECT_TRUE(LibraryFile(dir.path()).ReadAll(books).ok());
-    return books;
+    std::vector<BookRecord> entries;
+    EXPECT_TRUE(LibraryFile(dir.path()).ReadAll(entries).ok());
+    return entries;
   }
   std::vector<std::string> StoredSignaturen() {
     std::vector<std::string> out;
@@ -73,13 +73,13 @@ class CatalogueFixture : public ::testing::Test {
     library.Start(app);
     app.CreatePrinter();
   }
-  // The open book dialog; fails the test when none is open.
-  ScriptedDialog Book() {
+  // The open entry dialog; fails the test when none is open.
+  ScriptedDialog EntryDialog() {
     Dialog* d = platform.FindOpen("DLG_BIBO");
-    EXPECT_NE(d, nullptr) << "no book dialog is open";
+    EXPECT_NE(d, nullptr) << "no entry dialog is open";
     return ScriptedDialog(*d);
   }
-  bool BookOpen() const { return platform.FindOpen("DLG_BIBO") != nullptr; }
+  bool EntryDialogOpen() const { return platform.FindOpen("DLG_BIBO") != nullptr; }
   // The next list of the named resource picks the line (0-based) with Ok.
   void PickLine(const std::string& list, int line) {
     platform.OnModal(list, [line](ScriptedDialog& d) {
@@ -87,13 +87,13 @@ class CatalogueFixture : public ::testing::Test {
       d.Press(kResultOk);
     });
   }
-  // Fills the book dialog's keys and Bestand.
+  // Fills the entry dialog's keys and Bestand.
   void FillKeys(ScriptedDialog d, const std::string& signatur, const std::string& titel,
                 const std::string& autor, const std::string& bestand = "1") {
-    d.Fill(kBookSignatur, signatur);
-    d.Fill(kBookTitel, titel);
-    d.Fill(kBookAutor, autor);
-    d.Fill(kBookBestand, bestand);
+    d.Fill(kEntrySignatur, signatur);
+    d.Fill(kEntryTitel, titel);
+    d.Fill(kEntryAutor, autor);
+    d.Fill(kEntryBestand, bestand);
   }
 
   TempDir dir;

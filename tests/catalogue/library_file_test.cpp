@@ -13,10 +13,10 @@
 namespace quend {
 namespace {
 
-using test::BookBytes;
 using test::CatalogueFixture;
+using test::EntryBytes;
 using test::InodeOf;
-using test::MakeBook;
+using test::MakeEntry;
 
 // Each field's length byte at its offset, its characters behind it: a reader and a writer that
 // are wrong in the same way still fail here.
@@ -35,7 +35,7 @@ TEST(BookRecordTest, FieldsAtTheirOffsets) {
   b.vorname = "Anna";
   b.lentFrom = "10.05.96";
   b.lentUntil = "24.05.96";
-  std::string bytes = BookBytes({b});
+  std::string bytes = EntryBytes({b});
   ASSERT_EQ(bytes.size(), 437u);
   const struct {
     size_t offset;
@@ -49,14 +49,14 @@ TEST(BookRecordTest, FieldsAtTheirOffsets) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[f.offset]), f.text.size());
     EXPECT_EQ(bytes.substr(f.offset + 1, f.text.size()), f.text);
   }
-  EXPECT_EQ(DecodeBook(reinterpret_cast<const uint8_t*>(bytes.data())), b);
+  EXPECT_EQ(DecodeBookRecord(reinterpret_cast<const uint8_t*>(bytes.data())), b);
 }
 
 TEST(BookRecordTest, ALengthByteBeyondItsFieldIsClamped) {
   std::string bytes(437, 'x');
   bytes[0] = static_cast<char>(200);  // Signatur holds 10
   bytes[362] = 2;                     // Jahr "xx"
-  BookRecord b = DecodeBook(reinterpret_cast<const uint8_t*>(bytes.data()));
+  BookRecord b = DecodeBookRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
   EXPECT_EQ(b.signatur, std::string(10, 'x'));
   EXPECT_EQ(b.jahr, "xx");
 }
@@ -66,23 +66,23 @@ class LibraryFileTest : public CatalogueFixture {
   LibraryFile file{dir.path()};
 };
 
-TEST_F(LibraryFileTest, AnEmptyOrMissingFileHoldsNoBook) {
+TEST_F(LibraryFileTest, AnEmptyOrMissingFileHoldsNoEntry) {
   for (bool missing : {false, true}) {
     if (missing) std::remove(dir.File("bibo.dat").c_str());
-    BookRecord book = MakeBook("keep", "", "");
+    BookRecord entry = MakeEntry("keep", "", "");
     bool found = true;
-    EXPECT_TRUE(file.Find("A1", book, found).ok());
+    EXPECT_TRUE(file.Find("A1", entry, found).ok());
     EXPECT_FALSE(found);
-    EXPECT_EQ(book.signatur, "keep");  // the caller's buffer stays
-    std::vector<BookRecord> all{MakeBook("x", "", "")};
+    EXPECT_EQ(entry.signatur, "keep");  // the caller's buffer stays
+    std::vector<BookRecord> all{MakeEntry("x", "", "")};
     EXPECT_TRUE(file.ReadAll(all).ok());
     EXPECT_TRUE(all.empty());
   }
 }
 
-TEST_F(LibraryFileTest, SaveAppendsANewBookAndOverwritesItUnderItsPreviousShelfMark) {
-  Store({MakeBook("B2", "Zauberberg", "Mann")});
-  BookRecord faust = MakeBook("A1", "Faust", "Goethe");
+TEST_F(LibraryFileTest, SaveAppendsANewEntryAndOverwritesItUnderItsPreviousShelfMark) {
+  Store({MakeEntry("B2", "Zauberberg", "Mann")});
+  BookRecord faust = MakeEntry("A1", "Faust", "Goethe");
   ASSERT_TRUE(file.Save(faust, "").ok());
   EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A1"}));
 
@@ -96,51 +96,51 @@ TEST_F(LibraryFileTest, SaveAppendsANewBookAndOverwritesItUnderItsPreviousShelfM
   ASSERT_TRUE(file.Save(faust, "A1").ok());
   EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A2"}));
 
-  // A new book (no previous shelf mark) is appended even beside one of the same mark.
-  ASSERT_TRUE(file.Save(MakeBook("A2", "Anderes", "Autor"), "").ok());
+  // A new entry (no previous shelf mark) is appended even beside one of the same mark.
+  ASSERT_TRUE(file.Save(MakeEntry("A2", "Anderes", "Autor"), "").ok());
   EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"B2", "A2", "A2"}));
 }
 
-// The place holds while the record there is unchanged: once a delete has moved another book
-// into it, the shelf mark decides again, and a book without one is added.
-TEST_F(LibraryFileTest, APlaceThatNowHoldsAnotherBookIsNotOverwritten) {
-  Store({MakeBook("A1", "a", "a"), MakeBook("", "ohne", "x"), MakeBook("", "auch ohne", "y")});
-  BookRecord book;
-  BookPlace place;
+// The place holds while the record there is unchanged: once a delete has moved another entry
+// into it, the shelf mark decides again, and an entry without one is added.
+TEST_F(LibraryFileTest, APlaceThatNowHoldsAnotherEntryIsNotOverwritten) {
+  Store({MakeEntry("A1", "a", "a"), MakeEntry("", "ohne", "x"), MakeEntry("", "auch ohne", "y")});
+  BookRecord entry;
+  LibraryEntryPlace place;
   bool found = false;
-  ASSERT_TRUE(file.Find("", book, found, &place).ok());
+  ASSERT_TRUE(file.Find("", entry, found, &place).ok());
   ASSERT_EQ(place.number, 2u);
   ASSERT_TRUE(file.Delete("A1").ok());
 
-  book.signatur = "N1";
-  ASSERT_TRUE(file.Save(book, "", place).ok());
-  std::vector<BookRecord> books = Stored();
-  ASSERT_EQ(books.size(), 3u);
-  EXPECT_EQ(books[1].titel, "auch ohne");
-  EXPECT_EQ(books[2].signatur, "N1");
+  entry.signatur = "N1";
+  ASSERT_TRUE(file.Save(entry, "", place).ok());
+  std::vector<BookRecord> entries = Stored();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[1].titel, "auch ohne");
+  EXPECT_EQ(entries[2].signatur, "N1");
   EXPECT_EQ(place.number, 3u);
 }
 
 TEST_F(LibraryFileTest, SaveCreatesAMissingFile) {
   std::remove(dir.File("bibo.dat").c_str());
-  ASSERT_TRUE(file.Save(MakeBook("A1", "Faust", "Goethe"), "A1").ok());
+  ASSERT_TRUE(file.Save(MakeEntry("A1", "Faust", "Goethe"), "A1").ok());
   EXPECT_EQ(StoredSignaturen(), std::vector<std::string>{"A1"});
 }
 
 TEST_F(LibraryFileTest, FindIsExactAndTakesTheFirstOfEqualShelfMarks) {
-  Store({MakeBook("x1", "klein", "a"), MakeBook("X1", "erstes", "a"),
-         MakeBook("X1", "zweites", "a")});
-  BookRecord book;
+  Store({MakeEntry("x1", "klein", "a"), MakeEntry("X1", "erstes", "a"),
+         MakeEntry("X1", "zweites", "a")});
+  BookRecord entry;
   bool found = false;
-  ASSERT_TRUE(file.Find("X1", book, found).ok());
+  ASSERT_TRUE(file.Find("X1", entry, found).ok());
   ASSERT_TRUE(found);
-  EXPECT_EQ(book.titel, "erstes");
-  ASSERT_TRUE(file.Find("X", book, found).ok());
+  EXPECT_EQ(entry.titel, "erstes");
+  ASSERT_TRUE(file.Find("X", entry, found).ok());
   EXPECT_FALSE(found);
 }
 
-TEST_F(LibraryFileTest, DeleteRemovesEveryBookOfTheShelfMarkByReplacingTheFile) {
-  Store({MakeBook("X1", "a", "a"), MakeBook("B2", "b", "b"), MakeBook("X1", "c", "c")});
+TEST_F(LibraryFileTest, DeleteRemovesEveryEntryOfTheShelfMarkByReplacingTheFile) {
+  Store({MakeEntry("X1", "a", "a"), MakeEntry("B2", "b", "b"), MakeEntry("X1", "c", "c")});
   ino_t before = InodeOf(dir.File("bibo.dat"));
   int removed = 0;
   ASSERT_TRUE(file.Delete("X1", &removed).ok());
@@ -156,13 +156,13 @@ TEST_F(LibraryFileTest, DeleteRemovesEveryBookOfTheShelfMarkByReplacingTheFile) 
 }
 
 TEST_F(LibraryFileTest, AFullDiskLeavesTheFileAsItWas) {
-  std::vector<BookRecord> books;
-  for (int i = 0; i < 4; ++i) books.push_back(MakeBook("S" + std::to_string(i), "t", "a"));
-  Store(books);
+  std::vector<BookRecord> entries;
+  for (int i = 0; i < 4; ++i) entries.push_back(MakeEntry("S" + std::to_string(i), "t", "a"));
+  Store(entries);
   const std::string before = dir.Read("bibo.dat");
   {
     test::FileSizeLimit full(before.size());
-    EXPECT_FALSE(file.Save(MakeBook("N1", "neu", "a"), "").ok());
+    EXPECT_FALSE(file.Save(MakeEntry("N1", "neu", "a"), "").ok());
   }
   EXPECT_EQ(dir.Read("bibo.dat"), before);
   {
@@ -176,30 +176,30 @@ TEST_F(LibraryFileTest, AFullDiskLeavesTheFileAsItWas) {
 
 // A save stopped (a crash) or failing at each of its writes and flushes in turn: a crash leaves
 // the old file or the new one; a failure reported leaves the old one, or, where the disk stays
-// broken, a second save once it is well gives the new one, never a book twice.
+// broken, a second save once it is well gives the new one, never an entry twice.
 TEST_F(LibraryFileTest, EveryStopAndFailureOfASaveLeavesTheOldOrTheNewFile) {
-  const std::vector<BookRecord> old{MakeBook("A7", "Faust", "Goethe"),
-                                    MakeBook("", "ohne", "Mark")};
-  BookRecord renamed = MakeBook("A8", "Faust", "Goethe");
-  BookRecord marked = MakeBook("M1", "ohne", "Mark");
-  BookRecord fresh = MakeBook("C3", "Ulysses", "Joyce");
+  const std::vector<BookRecord> old{MakeEntry("A7", "Faust", "Goethe"),
+                                    MakeEntry("", "ohne", "Mark")};
+  BookRecord renamed = MakeEntry("A8", "Faust", "Goethe");
+  BookRecord marked = MakeEntry("M1", "ohne", "Mark");
+  BookRecord fresh = MakeEntry("C3", "Ulysses", "Joyce");
   const struct {
     const char* what;
-    const BookRecord& book;
+    const BookRecord& entry;
     const char* previous;
-    uint32_t at;  // the place it was found at, 0 for a new book
+    uint32_t at;  // the place it was found at, 0 for a new entry
     std::vector<BookRecord> after;
   } saves[] = {{"shelf mark changed", renamed, "A7", 1, {renamed, old[1]}},
                {"shelf mark given", marked, "", 2, {old[0], marked}},
-               {"new book", fresh, "", 0, {old[0], old[1], fresh}}};
-  const std::string before = BookBytes(old);
+               {"new entry", fresh, "", 0, {old[0], old[1], fresh}}};
+  const std::string before = EntryBytes(old);
   for (const auto& save : saves) {
-    const std::string after = BookBytes(save.after);
+    const std::string after = EntryBytes(save.after);
     for (const test::Fault& f : test::kFaults) {
       for (size_t n = 1;; ++n) {
         SCOPED_TRACE(std::string(save.what) + ", " + f.name + " at call " + std::to_string(n));
         dir.Write("bibo.dat", before);
-        BookPlace place;
+        LibraryEntryPlace place;
         if (save.at) {
           place.number = save.at;
           std::copy_n(before.data() + (save.at - 1) * kBookRecordSize, kBookRecordSize,
@@ -211,7 +211,7 @@ TEST_F(LibraryFileTest, EveryStopAndFailureOfASaveLeavesTheOldOrTheNewFile) {
           test::FileFaults faults;
           test::Arm(faults, f, n);
           try {
-            r = file.Save(save.book, save.previous, place);
+            r = file.Save(save.entry, save.previous, place);
           } catch (const test::SimulatedCrash&) {
             crashed = true;
           }
@@ -224,7 +224,7 @@ TEST_F(LibraryFileTest, EveryStopAndFailureOfASaveLeavesTheOldOrTheNewFile) {
           if (!f.forGood) {
             EXPECT_TRUE(now == before) << "a failure left something behind";
           }
-          ASSERT_TRUE(file.Save(save.book, save.previous, place).ok());
+          ASSERT_TRUE(file.Save(save.entry, save.previous, place).ok());
           EXPECT_TRUE(dir.Read("bibo.dat") == after) << "saving again gave another file";
         } else {
           EXPECT_TRUE(now == after);
@@ -237,7 +237,7 @@ TEST_F(LibraryFileTest, EveryStopAndFailureOfASaveLeavesTheOldOrTheNewFile) {
 
 TEST_F(LibraryFileTest, OpenLibraryRestoresFromTheCopyOrCreatesAnEmptyFile) {
   std::remove(dir.File("bibo.dat").c_str());
-  const std::string copy = BookBytes({MakeBook("A7", "Faust", "Goethe")});
+  const std::string copy = EntryBytes({MakeEntry("A7", "Faust", "Goethe")});
   dir.Write("bibo.bak", copy);
   EXPECT_EQ(OpenLibrary(app), Recovery::kRestored);
   EXPECT_EQ(dir.Read("bibo.dat"), copy);

@@ -113,7 +113,7 @@ TEST_F(BookChainTest, CloseRequestStopsAtTheFirstRefusalAndAsksALibraryThatAnswe
   EXPECT_EQ(Take(), (Log{"Kalender 16", "Kartei 16", "Post 16", "Bibliothek 16"}));
 }
 
-// The library too: an open book dialog with changes asks before the program ends.
+// The library too: an open entry dialog with changes asks before the program ends.
 TEST(BookLayerTest, EveryBookIsAskedToClose) {
   EXPECT_TRUE(CardIndexLayer().AnswersCloseRequest());
   EXPECT_TRUE(CalendarLayer().AnswersCloseRequest());

@@ -1,7 +1,7 @@
 // The books hand data to each other through the desk's timer: a sender taken from the card
 // index for a letter whose reply-by date lands in the calendar (also when the desk defragments
 // the cards while the card index lists them for the letter), and a borrower taken from the
-// card index for a book whose return date lands there. Every book is the real one.
+// card index for a library entry whose return date lands there. Every book is the real one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +12,8 @@
 #include "calendar/calendar_records.h"
 #include "cardindex/card_commands.h"
 #include "cardindex/card_record.h"
-#include "catalogue/book_window.h"
 #include "catalogue/catalogue_layer.h"
+#include "catalogue/library_entry_window.h"
 #include "desk/desk_templates.h"
 #include "desk_fixture.h"
 #include "mail/mail_dialogs.h"
@@ -124,19 +124,19 @@ TEST_F(BookExchangeTest, ADefragmentationWhileTheCardsAreListedForALetterListsTh
 TEST_F(BookExchangeTest, ABorrowerComesFromTheCardIndexAndTheReturnDateReachesTheCalendar) {
   Run([&](WatchedDesk& app, ScriptedDialog&) {
     StoreCard(app);
-    app.BookCommand(Book::kCatalogue, kLibraryNewBook);
+    app.BookCommand(Book::kCatalogue, kLibraryNewEntry);
     Dialog* dialog = platform.FindOpen("DLG_BIBO");
     ASSERT_NE(dialog, nullptr);
-    ScriptedDialog book(*dialog);
-    book.Fill(kBookSignatur, "A1");
-    book.Fill(kBookTitel, "Faust");
-    book.Fill(kBookAutor, "Goethe");
-    book.Fill(kBookBestand, "1");
-    book.Press(kBookVerleih);
+    ScriptedDialog entry(*dialog);
+    entry.Fill(kEntrySignatur, "A1");
+    entry.Fill(kEntryTitel, "Faust");
+    entry.Fill(kEntryAutor, "Goethe");
+    entry.Fill(kEntryBestand, "1");
+    entry.Press(kEntryVerleih);
     Ticks(app);
-    EXPECT_EQ(book.Text(kBookName), "Meier") << "the card index answered";
-    book.Fill(kBookBis, "24.05.96");
-    book.Press(kBookSichern);
+    EXPECT_EQ(entry.Text(kEntryName), "Meier") << "the card index answered";
+    entry.Fill(kEntryBis, "24.05.96");
+    entry.Press(kEntrySichern);
     Ticks(app);
     const std::string lines = ExtraLines(app, "24.05.96");
     EXPECT_NE(lines.find("Bibo:"), std::string::npos) << lines;
@@ -171,16 +171,16 @@ class MeetingRequestsTest : public BookExchangeTest {
     EXPECT_NE(letter, nullptr);
     return ScriptedDialog(*letter);
   }
-  ScriptedDialog OpenNewBook(WatchedDesk& app) {
-    app.BookCommand(Book::kCatalogue, kLibraryNewBook);
+  ScriptedDialog OpenNewEntry(WatchedDesk& app) {
+    app.BookCommand(Book::kCatalogue, kLibraryNewEntry);
     Dialog* dialog = platform.FindOpen("DLG_BIBO");
     EXPECT_NE(dialog, nullptr);
-    ScriptedDialog book(*dialog);
-    book.Fill(kBookSignatur, "A1");
-    book.Fill(kBookTitel, "Faust");
-    book.Fill(kBookAutor, "Goethe");
-    book.Fill(kBookBestand, "1");
-    return book;
+    ScriptedDialog entry(*dialog);
+    entry.Fill(kEntrySignatur, "A1");
+    entry.Fill(kEntryTitel, "Faust");
+    entry.Fill(kEntryAutor, "Goethe");
+    entry.Fill(kEntryBestand, "1");
+    return entry;
   }
   size_t ListsRun() const {
     size_t n = 0;
@@ -192,16 +192,16 @@ class MeetingRequestsTest : public BookExchangeTest {
 TEST_F(MeetingRequestsTest, ARequestMadeWhileTheListServesAnotherBookIsServedAfterIt) {
   Run([&](WatchedDesk& app, ScriptedDialog&) {
     StoreCards(app);
-    ScriptedDialog book = OpenNewBook(app);
+    ScriptedDialog entry = OpenNewEntry(app);
     ScriptedDialog mail = OpenLetter(app);
-    PickInList(1, [&] { book.Press(kBookVerleih); });
+    PickInList(1, [&] { entry.Press(kEntryVerleih); });
     PickInList(0);
     mail.Press(kIdAbsender);
     Ticks(app, 6);
     EXPECT_EQ(ListsRun(), 2u) << "the library's request ran once the mail log had its answer";
     EXPECT_EQ(mail.Text(kIdName), "Meier");
-    EXPECT_EQ(book.Text(kBookName), "Berg");
-    EXPECT_EQ(book.Text(kBookVorname), "Anna");
+    EXPECT_EQ(entry.Text(kEntryName), "Berg");
+    EXPECT_EQ(entry.Text(kEntryVorname), "Anna");
     EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
   });
 }
@@ -213,18 +213,18 @@ TEST_F(MeetingRequestsTest, ANoticeSavedWhileTheListServesAnotherBookIsFiledAfte
     ScriptedDialog mail = OpenLetter(app);
     mail.Fill(kIdName, "Kurz");
     mail.Fill(kIdAntwort, "20.05.96");
-    ScriptedDialog book = OpenNewBook(app);
+    ScriptedDialog entry = OpenNewEntry(app);
     PickInList(0, [&] { mail.Press(kIdMailSichern); });
-    book.Press(kBookVerleih);
+    entry.Press(kEntryVerleih);
     Ticks(app, 6);
-    EXPECT_EQ(book.Text(kBookName), "Berg") << "the library had its answer";
+    EXPECT_EQ(entry.Text(kEntryName), "Berg") << "the library had its answer";
     EXPECT_NE(ExtraLines(app, "20.05.96").find("Post: Antwort an: Kurz"), std::string::npos)
         << ExtraLines(app, "20.05.96");
 
-    // A lent book saved while the list for the mail log is open.
+    // A lent entry saved while the list for the mail log is open.
     mail.Press(kIdMailNeu);
-    book.Fill(kBookBis, "24.05.96");
-    PickInList(1, [&] { book.Press(kBookSichern); });
+    entry.Fill(kEntryBis, "24.05.96");
+    PickInList(1, [&] { entry.Press(kEntrySichern); });
     mail.Press(kIdAbsender);
     Ticks(app, 6);
     EXPECT_EQ(mail.Text(kIdName), "Meier") << "the mail log had its answer";
@@ -239,18 +239,18 @@ TEST_F(MeetingRequestsTest, ANoticeSavedWhileTheListServesAnotherBookIsFiledAfte
 TEST_F(MeetingRequestsTest, NoticesOnTheirWayWhenTheProgramEndsAreFiled) {
   Run([&](WatchedDesk& app, ScriptedDialog& desk) {
     StoreCards(app);
-    // The card window serves the library's search; a lent book's notice waits behind it.
-    ScriptedDialog book = OpenNewBook(app);
-    book.Fill(kBookName, "Berg");
+    // The card window serves the library's search; a lent entry's notice waits behind it.
+    ScriptedDialog entry = OpenNewEntry(app);
+    entry.Fill(kEntryName, "Berg");
     platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) {
       d.Select(kResultListBox, 0);
       d.Press(kResultOk);
     });
-    book.Press(kBookVerleih);
+    entry.Press(kEntryVerleih);
     Ticks(app);
     ASSERT_TRUE(app.cardIndex.commands()->window().IsOpen());
-    book.Fill(kBookBis, "24.05.96");
-    book.Press(kBookSichern);
+    entry.Fill(kEntryBis, "24.05.96");
+    entry.Press(kEntrySichern);
     ASSERT_EQ(app.catalogue.window()->WaitingPosts(), 1u);
     // A letter with its answer date is saved by the question of the close.
     ScriptedDialog mail = OpenLetter(app);

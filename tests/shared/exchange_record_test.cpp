@@ -151,7 +151,7 @@ TEST(ExchangeOutboxTest, APostWaitsForAnEmptyRecordAndTheWaitingGoOutInOrder) {
   library.Post(record, Made(kExchangeCalendar, kExchangeLibrary, kRequestReturnDate, "B2"));
   mail.Post(record, Made(kExchangeCalendar, kExchangeMail, kRequestReplyBy, "Brief"));
   EXPECT_EQ(record.name, "Absender");
-  EXPECT_EQ(library.Waiting(), 2u) << "two books lent are two notices";
+  EXPECT_EQ(library.Waiting(), 2u) << "two entries lent are two notices";
   library.Offer(record);
   EXPECT_EQ(record.name, "Absender") << "a filled record takes nothing";
 

@@ -149,13 +149,13 @@ TEST(StoresWithoutWindow, MailFiles) {
 TEST(StoresWithoutWindow, LibraryFile) {
   TempDir dir;
   LibraryFile library(dir.path());
-  BookRecord book;
-  book.signatur = "A-1";
-  book.titel = "Faust";
-  ASSERT_TRUE(library.Save(book, "").ok());
-  book.signatur = "B-2";
-  book.titel = "Werther";
-  ASSERT_TRUE(library.Save(book, "").ok());
+  BookRecord entry;
+  entry.signatur = "A-1";
+  entry.titel = "Faust";
+  ASSERT_TRUE(library.Save(entry, "").ok());
+  entry.signatur = "B-2";
+  entry.titel = "Werther";
+  ASSERT_TRUE(library.Save(entry, "").ok());
 
   BookRecord found;
   bool there = false;

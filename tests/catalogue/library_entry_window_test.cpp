@@ -1,4 +1,4 @@
-#include "catalogue/book_window.h"
+#include "catalogue/library_entry_window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace quend {
 namespace {
 
 using test::CatalogueFixture;
-using test::MakeBook;
+using test::MakeEntry;
 using test::ScriptedDialog;
 
 constexpr int kCorrectionOk = 124;
@@ -23,23 +23,23 @@ constexpr int kCorrectionProposal = 102;
 const std::string kSaveQuestion = "\rÄnderungen wurden vorgenommen. Speichern ?"_ansi;
 const std::string kMissingKeysText = "\rSignatur, Titel und Autor müssen eingetragen sein."_ansi;
 
-class BookWindowTest : public CatalogueFixture {
+class LibraryEntryWindowTest : public CatalogueFixture {
  protected:
-  BookWindowTest() { Start(); }
+  LibraryEntryWindowTest() { Start(); }
 
-  // The stored books A7 (not lent) and B2 (lent to Berg), A7 opened from the title list.
+  // The stored entries A7 (not lent) and B2 (lent to Berg), A7 opened from the title list.
   void OpenFaust() {
-    BookRecord b2 = MakeBook("B2", "Zauberberg", "Mann", "Berg");
+    BookRecord b2 = MakeEntry("B2", "Zauberberg", "Mann", "Berg");
     b2.lentFrom = "01.05.96";
-    Store({MakeBook("A7", "Faust", "Goethe"), b2});
+    Store({MakeEntry("A7", "Faust", "Goethe"), b2});
     PickLine("DLG_CSEBOXBIBO", 0);
     Command(kLibraryByTitle);
-    ASSERT_TRUE(BookOpen());
+    ASSERT_TRUE(EntryDialogOpen());
   }
 };
 
-TEST_F(BookWindowTest, TemplateHasEveryFieldWithItsLimitAndTheThreeButtons) {
-  const DialogTemplate& t = BookDialogTemplate();
+TEST_F(LibraryEntryWindowTest, TemplateHasEveryFieldWithItsLimitAndTheThreeButtons) {
+  const DialogTemplate& t = LibraryEntryDialogTemplate();
   EXPECT_EQ(t.caption, "Quendelhof - Bibliothek");
   EXPECT_EQ(t.icon, "ICON_BIBO");
   // The limits count the characters (the resource's limits with their terminating zero, less
@@ -55,7 +55,7 @@ TEST_F(BookWindowTest, TemplateHasEveryFieldWithItsLimitAndTheThreeButtons) {
     EXPECT_EQ(c->kind, ControlKind::kEdit) << f.id;
     EXPECT_EQ(c->limit, f.limit) << f.id;
   }
-  EXPECT_TRUE(BookFields().Mismatches(t).empty());
+  EXPECT_TRUE(LibraryEntryFields().Mismatches(t).empty());
   for (auto [id, text] : {std::pair{122, "&Verleih"}, {116, "&Sichern"}, {111, "&Abbruch"}}) {
     const ControlTemplate* c = t.Find(id);
     ASSERT_NE(c, nullptr) << id;
@@ -64,33 +64,33 @@ TEST_F(BookWindowTest, TemplateHasEveryFieldWithItsLimitAndTheThreeButtons) {
   EXPECT_TRUE(t.Find(116)->style & kDefaultButton);
 }
 
-TEST_F(BookWindowTest, ANewBookShowsTodayInVonAndAbbruchAtOnceAsksNothing) {
-  Command(kLibraryNewBook);
-  ScriptedDialog d = Book();
-  EXPECT_EQ(d.Text(kBookVon), "10.05.96");
-  EXPECT_EQ(d.Text(kBookSignatur), "");
-  EXPECT_EQ(d.Focused(), kBookSignatur);
-  d.Press(kBookAbbruch);
-  EXPECT_FALSE(BookOpen());
+TEST_F(LibraryEntryWindowTest, ANewEntryShowsTodayInVonAndAbbruchAtOnceAsksNothing) {
+  Command(kLibraryNewEntry);
+  ScriptedDialog d = EntryDialog();
+  EXPECT_EQ(d.Text(kEntryVon), "10.05.96");
+  EXPECT_EQ(d.Text(kEntrySignatur), "");
+  EXPECT_EQ(d.Focused(), kEntrySignatur);
+  d.Press(kEntryAbbruch);
+  EXPECT_FALSE(EntryDialogOpen());
   EXPECT_TRUE(platform.Messages().empty());
   EXPECT_TRUE(Stored().empty());
 }
 
-TEST_F(BookWindowTest, ABookWithoutBorrowerShowsTodayABorrowedOneItsOwnDate) {
+TEST_F(LibraryEntryWindowTest, AnEntryWithoutBorrowerShowsTodayABorrowedOneItsOwnDate) {
   OpenFaust();
-  EXPECT_EQ(Book().Text(kBookVon), "10.05.96");
-  EXPECT_EQ(Book().Focused(), kBookName);
-  Book().Close();  // the default is no change
-  EXPECT_FALSE(BookOpen());
+  EXPECT_EQ(EntryDialog().Text(kEntryVon), "10.05.96");
+  EXPECT_EQ(EntryDialog().Focused(), kEntryName);
+  EntryDialog().Close();  // the default is no change
+  EXPECT_FALSE(EntryDialogOpen());
   EXPECT_TRUE(platform.Messages().empty());
 
   PickLine("DLG_CSEBOXBIBO", 1);
   Command(kLibraryByTitle);
-  EXPECT_EQ(Book().Text(kBookName), "Berg");
-  EXPECT_EQ(Book().Text(kBookVon), "01.05.96");
+  EXPECT_EQ(EntryDialog().Text(kEntryName), "Berg");
+  EXPECT_EQ(EntryDialog().Text(kEntryVon), "01.05.96");
 }
 
-TEST_F(BookWindowTest, SichernChecksKeysBestandAndColonAndKeepsTheDialogOpen) {
+TEST_F(LibraryEntryWindowTest, SichernChecksKeysBestandAndColonAndKeepsTheDialogOpen) {
   const std::string kKeys = "\rSignatur, Titel und Autor müssen eingetragen sein."_ansi;
   const std::string kBestand = "\rBestand muß eine Zahl sein."_ansi;
   const std::string kColon = "\rIn Signatur darf kein Doppelpunkt enthalten sein.";
@@ -110,11 +110,11 @@ TEST_F(BookWindowTest, SichernChecksKeysBestandAndColonAndKeepsTheDialogOpen) {
     SCOPED_TRACE(std::string(c.signatur) + "/" + c.titel + "/" + c.autor + "/" + c.bestand);
     dir.Write("bibo.dat", "");
     platform.ClearMessages();
-    Command(kLibraryNewBook);
-    FillKeys(Book(), c.signatur, c.titel, c.autor, c.bestand);
-    Book().Press(kBookSichern);
+    Command(kLibraryNewEntry);
+    FillKeys(EntryDialog(), c.signatur, c.titel, c.autor, c.bestand);
+    EntryDialog().Press(kEntrySichern);
     if (c.message.empty()) {
-      EXPECT_FALSE(BookOpen());
+      EXPECT_FALSE(EntryDialogOpen());
       EXPECT_TRUE(platform.Messages().empty());
       ASSERT_EQ(Stored().size(), 1u);
       EXPECT_EQ(Stored()[0].bestand, c.bestand);
@@ -125,22 +125,22 @@ TEST_F(BookWindowTest, SichernChecksKeysBestandAndColonAndKeepsTheDialogOpen) {
     EXPECT_EQ(platform.Messages()[0].caption, "Bibliothek");
     EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kInformation);
     EXPECT_TRUE(Stored().empty());
-    ASSERT_TRUE(BookOpen());
-    EXPECT_EQ(Book().Text(kBookSignatur), c.signatur);
+    ASSERT_TRUE(EntryDialogOpen());
+    EXPECT_EQ(EntryDialog().Text(kEntrySignatur), c.signatur);
     // The close box after a refused save still asks; No closes without saving.
     platform.Answer(kIdNo);
-    Book().Close();
+    EntryDialog().Close();
     EXPECT_EQ(platform.Messages().back().text, kSaveQuestion);
-    EXPECT_FALSE(BookOpen());
+    EXPECT_FALSE(EntryDialogOpen());
   }
 }
 
-TEST_F(BookWindowTest, ReturnNoticeWithBisAndNoneWithout) {
+TEST_F(LibraryEntryWindowTest, ReturnNoticeWithBisAndNoneWithout) {
   OpenFaust();
-  Book().Fill(kBookName, "Berg");
-  Book().Fill(kBookVorname, "Anna");
-  Book().Press(kBookSichern);
-  EXPECT_FALSE(BookOpen());
+  EntryDialog().Fill(kEntryName, "Berg");
+  EntryDialog().Fill(kEntryVorname, "Anna");
+  EntryDialog().Press(kEntrySichern);
+  EXPECT_FALSE(EntryDialogOpen());
   EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
   EXPECT_EQ(Stored()[0].name, "Berg");
   EXPECT_EQ(Stored()[0].lentFrom, "10.05.96");
@@ -148,8 +148,8 @@ TEST_F(BookWindowTest, ReturnNoticeWithBisAndNoneWithout) {
   app.exchange().institution1 = "alt";  // left by an earlier request
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  Book().Fill(kBookBis, "24.05.96");
-  Book().Press(kBookSichern);
+  EntryDialog().Fill(kEntryBis, "24.05.96");
+  EntryDialog().Press(kEntrySichern);
   const ExchangeRecord& x = app.exchange();
   EXPECT_EQ(x.addressee, kExchangeCalendar);
   EXPECT_EQ(x.sender, kExchangeLibrary);
@@ -162,45 +162,45 @@ TEST_F(BookWindowTest, ReturnNoticeWithBisAndNoneWithout) {
   EXPECT_EQ(Stored()[0].lentUntil, "24.05.96");
 }
 
-TEST_F(BookWindowTest, DatesGoThroughTheInputCorrection) {
+TEST_F(LibraryEntryWindowTest, DatesGoThroughTheInputCorrection) {
   OpenFaust();
-  Book().Fill(kBookBis, "24.5");
+  EntryDialog().Fill(kEntryBis, "24.5");
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& c) {
     EXPECT_EQ(c.Text(kCorrectionProposal), "24.05.96");
     c.Press(kCorrectionOk);
   });
-  Book().Press(kBookSichern);
+  EntryDialog().Press(kEntrySichern);
   EXPECT_EQ(Stored()[0].lentUntil, "24.05.96");
   EXPECT_EQ(app.exchange().date, "24.05.96");
 
   // A four-digit year reaches the correction whole and is stored with two digits.
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  Book().Fill(kBookBis, "31.05.1996");
+  EntryDialog().Fill(kEntryBis, "31.05.1996");
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& c) {
     EXPECT_EQ(c.Text(kCorrectionProposal), "31.05.96");
     c.Press(kCorrectionOk);
   });
-  Book().Press(kBookSichern);
+  EntryDialog().Press(kEntrySichern);
   EXPECT_EQ(Stored()[0].lentUntil, "31.05.96");
 
   // A cancelled correction saves nothing and keeps the dialog open with the typing.
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  Book().Fill(kBookVon, "x");
+  EntryDialog().Fill(kEntryVon, "x");
   platform.OnModal("DLG_DATKORREKTUR", [](ScriptedDialog& c) { c.Close(); });
-  Book().Press(kBookSichern);
-  ASSERT_TRUE(BookOpen());
-  EXPECT_EQ(Book().Text(kBookVon), "x");
+  EntryDialog().Press(kEntrySichern);
+  ASSERT_TRUE(EntryDialogOpen());
+  EXPECT_EQ(EntryDialog().Text(kEntryVon), "x");
   EXPECT_EQ(Stored()[0].lentFrom, "10.05.96");
 }
 
-TEST_F(BookWindowTest, ChangeCheckAsksAndAnswersYesNoCancel) {
+TEST_F(LibraryEntryWindowTest, ChangeCheckAsksAndAnswersYesNoCancel) {
   OpenFaust();
-  Book().Fill(kBookTitel, "Faust I");
+  EntryDialog().Fill(kEntryTitel, "Faust I");
   platform.Answer(kIdCancel);
-  Book().Press(kBookAbbruch);
-  ASSERT_TRUE(BookOpen());
+  EntryDialog().Press(kEntryAbbruch);
+  ASSERT_TRUE(EntryDialogOpen());
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text, kSaveQuestion);
   EXPECT_EQ(platform.Messages()[0].caption, "Bibliothek");
@@ -208,59 +208,59 @@ TEST_F(BookWindowTest, ChangeCheckAsksAndAnswersYesNoCancel) {
   EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kStop);
 
   platform.Answer(kIdYes);
-  Book().Close();
-  EXPECT_FALSE(BookOpen());
+  EntryDialog().Close();
+  EXPECT_FALSE(EntryDialogOpen());
   EXPECT_EQ(Stored()[0].titel, "Faust I");
 
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  Book().Fill(kBookTitel, "Faust II");
+  EntryDialog().Fill(kEntryTitel, "Faust II");
   platform.Answer(kIdNo);
-  Book().Press(kBookAbbruch);
-  EXPECT_FALSE(BookOpen());
+  EntryDialog().Press(kEntryAbbruch);
+  EXPECT_FALSE(EntryDialogOpen());
   EXPECT_EQ(Stored()[0].titel, "Faust I");
 }
 
-TEST_F(BookWindowTest, AChangedShelfMarkReplacesTheBookInItsPlace) {
+TEST_F(LibraryEntryWindowTest, AChangedShelfMarkReplacesTheEntryInItsPlace) {
   OpenFaust();
-  Book().Fill(kBookSignatur, "A8");
-  Book().Press(kBookSichern);
+  EntryDialog().Fill(kEntrySignatur, "A8");
+  EntryDialog().Press(kEntrySichern);
   EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"A8", "B2"}));
 }
 
-// Picking another book while a dialog is open changes nothing in that dialog: its save still
-// goes to its own book.
-TEST_F(BookWindowTest, APickWhileADialogIsOpenLeavesItsBookAlone) {
+// Picking another entry while a dialog is open changes nothing in that dialog: its save still
+// goes to its own entry.
+TEST_F(LibraryEntryWindowTest, APickWhileADialogIsOpenLeavesItsEntryAlone) {
   OpenFaust();
-  Book().Fill(kBookTitel, "Faust I");
+  EntryDialog().Fill(kEntryTitel, "Faust I");
   PickLine("DLG_CSEBOXBIBO", 1);
   Command(kLibraryByTitle);  // Zauberberg
-  EXPECT_EQ(Book().Text(kBookSignatur), "A7");
+  EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "A7");
   EXPECT_EQ(library.window()->PreviousSignatur(), "A7");
   EXPECT_EQ(library.window()->Shown().titel, "Faust");
-  Command(kLibraryNewBook);
-  EXPECT_EQ(Book().Text(kBookTitel), "Faust I");
-  Book().Press(kBookSichern);
-  std::vector<BookRecord> books = Stored();
-  ASSERT_EQ(books.size(), 2u);
-  EXPECT_EQ(books[0].titel, "Faust I");
-  EXPECT_EQ(books[1].titel, "Zauberberg");
+  Command(kLibraryNewEntry);
+  EXPECT_EQ(EntryDialog().Text(kEntryTitel), "Faust I");
+  EntryDialog().Press(kEntrySichern);
+  std::vector<BookRecord> entries = Stored();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].titel, "Faust I");
+  EXPECT_EQ(entries[1].titel, "Zauberberg");
 }
 
-TEST_F(BookWindowTest, VerleihAsksTheCardIndexAndTakesItsAnswer) {
+TEST_F(LibraryEntryWindowTest, VerleihAsksTheCardIndexAndTakesItsAnswer) {
   OpenFaust();
-  Book().Press(kBookVerleih);
+  EntryDialog().Press(kEntryVerleih);
   EXPECT_EQ(app.exchange().addressee, kExchangeCardIndex);
   EXPECT_EQ(app.exchange().sender, kExchangeLibrary);
   EXPECT_EQ(app.exchange().request, kRequestPickCard);
 
-  Book().Fill(kBookName, "Ber");
-  Book().Press(kBookVerleih);
+  EntryDialog().Fill(kEntryName, "Ber");
+  EntryDialog().Press(kEntryVerleih);
   EXPECT_EQ(app.exchange().request, kRequestSearchCards);
   EXPECT_EQ(app.exchange().name, "Ber");
 
   // The card index answers with the picked card's address.
-  Book().Fill(kBookBis, "24.05.96");
+  EntryDialog().Fill(kEntryBis, "24.05.96");
   ExchangeRecord& x = app.exchange();
   ClearExchange(x);
   x.institution1 = "Stadtwerke";
@@ -270,20 +270,20 @@ TEST_F(BookWindowTest, VerleihAsksTheCardIndexAndTakesItsAnswer) {
   library.HandleExchange(x, app);
   EXPECT_EQ(x.addressee, kExchangeNobody);
   EXPECT_TRUE(x.name.empty());
-  EXPECT_EQ(Book().Text(kBookName), "Berg");
-  EXPECT_EQ(Book().Text(kBookVorname), "Anna");
-  EXPECT_EQ(Book().Text(kBookBis), "24.05.96");
-  EXPECT_EQ(Book().Text(kBookTitel), "Faust");
+  EXPECT_EQ(EntryDialog().Text(kEntryName), "Berg");
+  EXPECT_EQ(EntryDialog().Text(kEntryVorname), "Anna");
+  EXPECT_EQ(EntryDialog().Text(kEntryBis), "24.05.96");
+  EXPECT_EQ(EntryDialog().Text(kEntryTitel), "Faust");
 }
 
-TEST_F(BookWindowTest, ARecordForTheLibraryIsClearedOpenOrNotOthersAreLeft) {
+TEST_F(LibraryEntryWindowTest, ARecordForTheLibraryIsClearedOpenOrNotOthersAreLeft) {
   ExchangeRecord& x = app.exchange();
   x.name = "Berg";
   PostExchange(x, kExchangeLibrary, kExchangeCardIndex, kRequestAddress);
   library.HandleExchange(x, app);
   EXPECT_EQ(x.addressee, kExchangeNobody);
   EXPECT_TRUE(x.name.empty());
-  EXPECT_FALSE(BookOpen());
+  EXPECT_FALSE(EntryDialogOpen());
 
   x.name = "Berg";
   PostExchange(x, kExchangeCalendar, kExchangeLibrary, kRequestReturnDate);
@@ -292,30 +292,30 @@ TEST_F(BookWindowTest, ARecordForTheLibraryIsClearedOpenOrNotOthersAreLeft) {
   EXPECT_EQ(x.name, "Berg");
 }
 
-TEST_F(BookWindowTest, TheDesksCloseRequestRunsTheChangeCheck) {
+TEST_F(LibraryEntryWindowTest, TheDesksCloseRequestRunsTheChangeCheck) {
   EXPECT_EQ(Command(kCloseRequest), 0);
   OpenFaust();
   EXPECT_EQ(Command(kCloseRequest), 0);  // unchanged: closed without a question
-  EXPECT_FALSE(BookOpen());
+  EXPECT_FALSE(EntryDialogOpen());
   EXPECT_TRUE(platform.Messages().empty());
 
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  Book().Fill(kBookTitel, "Faust I");
+  EntryDialog().Fill(kEntryTitel, "Faust I");
   platform.Answer(kIdCancel);
   EXPECT_EQ(Command(kCloseRequest), -1);
-  EXPECT_TRUE(BookOpen());
+  EXPECT_TRUE(EntryDialogOpen());
   platform.Answer(kIdYes);
   EXPECT_EQ(Command(kCloseRequest), 0);
   EXPECT_EQ(Stored()[0].titel, "Faust I");
 }
 
-// While the program is being ended nothing asks: a book that fails a check is not stored at all
+// While the program is being ended nothing asks: an entry that fails a check is not stored at all
 // (its message answers itself), one that passes them is stored without the question.
-TEST_F(BookWindowTest, TerminationStoresWithoutAskingWhatNeedsNoAnswer) {
+TEST_F(LibraryEntryWindowTest, TerminationStoresWithoutAskingWhatNeedsNoAnswer) {
   OpenFaust();
-  Book().Fill(kBookTitel, "Faust II");
-  Book().Fill(kBookAutor, "");
+  EntryDialog().Fill(kEntryTitel, "Faust II");
+  EntryDialog().Fill(kEntryAutor, "");
   platform.RaiseTermination();
   EXPECT_EQ(Command(kCloseRequest), -1);
   EXPECT_EQ(Stored()[0].titel, "Faust");
@@ -323,24 +323,24 @@ TEST_F(BookWindowTest, TerminationStoresWithoutAskingWhatNeedsNoAnswer) {
   EXPECT_FALSE(platform.Messages()[0].shown);
   EXPECT_EQ(platform.Messages()[0].text, kMissingKeysText);
 
-  Book().Fill(kBookAutor, "Goethe");
+  EntryDialog().Fill(kEntryAutor, "Goethe");
   EXPECT_EQ(Command(kCloseRequest), 0);
   EXPECT_EQ(Stored()[0].titel, "Faust II");
-  EXPECT_FALSE(BookOpen());
+  EXPECT_FALSE(EntryDialogOpen());
   EXPECT_EQ(platform.Messages().size(), 1u) << "no save question";
 }
 
-TEST_F(BookWindowTest, AFailedWriteKeepsTheInputOnScreen) {
+TEST_F(LibraryEntryWindowTest, AFailedWriteKeepsTheInputOnScreen) {
   OpenFaust();
-  Book().Fill(kBookTitel, "Faust I");
+  EntryDialog().Fill(kEntryTitel, "Faust I");
   const std::string before = dir.Read("bibo.dat");
   {
     test::FileSizeLimit full(0);
-    Book().Press(kBookSichern);
+    EntryDialog().Press(kEntrySichern);
   }
   EXPECT_EQ(dir.Read("bibo.dat"), before);
-  ASSERT_TRUE(BookOpen());
-  EXPECT_EQ(Book().Text(kBookTitel), "Faust I");
+  ASSERT_TRUE(EntryDialogOpen());
+  EXPECT_EQ(EntryDialog().Text(kEntryTitel), "Faust I");
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
   EXPECT_NE(platform.Messages()[0].text.find("BIBO.DAT konnte nicht geschrieben werden."),
@@ -348,63 +348,63 @@ TEST_F(BookWindowTest, AFailedWriteKeepsTheInputOnScreen) {
   EXPECT_EQ(app.exchange().addressee, kExchangeNobody);
 }
 
-// A write that fails at its flush may be in the file all the same. The book is taken back out
+// A write that fails at its flush may be in the file all the same. The entry is taken back out
 // of it; where even that fails, saving again after the disk is well writes the same record, so
-// that the book is never stored twice.
-TEST_F(BookWindowTest, AFailedSaveLeavesNoBookBehindAndSavingAgainStoresItOnce) {
+// that the entry is never stored twice.
+TEST_F(LibraryEntryWindowTest, AFailedSaveLeavesNoEntryBehindAndSavingAgainStoresItOnce) {
   const struct {
-    bool newBook;
+    bool newEntry;
     bool forGood;  // the take-back fails too
   } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.newBook ? "new book" : "changed shelf mark") +
+    SCOPED_TRACE(std::string(c.newEntry ? "new entry" : "changed shelf mark") +
                  (c.forGood ? ", disk broken for good" : ", once"));
-    Store({MakeBook("A7", "Faust", "Goethe"), MakeBook("B2", "Zauberberg", "Mann")});
+    Store({MakeEntry("A7", "Faust", "Goethe"), MakeEntry("B2", "Zauberberg", "Mann")});
     platform.ClearMessages();
-    if (c.newBook) {
-      Command(kLibraryNewBook);
-      FillKeys(Book(), "C3", "Ulysses", "Joyce");
+    if (c.newEntry) {
+      Command(kLibraryNewEntry);
+      FillKeys(EntryDialog(), "C3", "Ulysses", "Joyce");
     } else {
       PickLine("DLG_CSEBOXBIBO", 0);
       Command(kLibraryByTitle);
-      Book().Fill(kBookSignatur, "A8");
+      EntryDialog().Fill(kEntrySignatur, "A8");
     }
     const std::string before = dir.Read("bibo.dat");
     {
       test::FileFaults faults;
       faults.FailAt(2, EIO, c.forGood);  // the flush after the write
-      Book().Press(kBookSichern);
+      EntryDialog().Press(kEntrySichern);
       ASSERT_TRUE(faults.Hit());
     }
-    ASSERT_TRUE(BookOpen());
+    ASSERT_TRUE(EntryDialogOpen());
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0].caption, "Quendelhof - Fehler");
     if (!c.forGood) {
       EXPECT_TRUE(dir.Read("bibo.dat") == before) << "the file as it was";
     }
 
-    Book().Press(kBookSichern);
-    EXPECT_FALSE(BookOpen());
-    EXPECT_EQ(StoredSignaturen(), c.newBook ? (std::vector<std::string>{"A7", "B2", "C3"})
-                                            : (std::vector<std::string>{"A8", "B2"}));
+    EntryDialog().Press(kEntrySichern);
+    EXPECT_FALSE(EntryDialogOpen());
+    EXPECT_EQ(StoredSignaturen(), c.newEntry ? (std::vector<std::string>{"A7", "B2", "C3"})
+                                             : (std::vector<std::string>{"A8", "B2"}));
   }
 }
 
-// A book without a shelf mark (from an older or foreign file) is found again by its place: it
+// An entry without a shelf mark (from an older or foreign file) is found again by its place: it
 // gets the mark typed for it instead of a second record.
-TEST_F(BookWindowTest, ABookWithoutShelfMarkIsSavedInItsPlace) {
-  Store({MakeBook("", "Faust", "Goethe"), MakeBook("B2", "Zauberberg", "Mann")});
+TEST_F(LibraryEntryWindowTest, AnEntryWithoutShelfMarkIsSavedInItsPlace) {
+  Store({MakeEntry("", "Faust", "Goethe"), MakeEntry("B2", "Zauberberg", "Mann")});
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  ASSERT_EQ(Book().Text(kBookTitel), "Faust");
-  Book().Fill(kBookSignatur, "A7");
-  Book().Press(kBookSichern);
+  ASSERT_EQ(EntryDialog().Text(kEntryTitel), "Faust");
+  EntryDialog().Fill(kEntrySignatur, "A7");
+  EntryDialog().Press(kEntrySichern);
   EXPECT_EQ(StoredSignaturen(), (std::vector<std::string>{"A7", "B2"}));
 
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  Book().Fill(kBookTitel, "Faust I");
-  Book().Press(kBookSichern);
+  EntryDialog().Fill(kEntryTitel, "Faust I");
+  EntryDialog().Press(kEntrySichern);
   ASSERT_EQ(Stored().size(), 2u);
   EXPECT_EQ(Stored()[0].titel, "Faust I");
 }

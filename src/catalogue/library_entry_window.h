@@ -1,7 +1,7 @@
 #pragma once
-// The book dialog DLG_BIBO: one book entered, changed or lent, a modeless child of the desk
-// window, at most one at a time. It keeps the book as last put on screen (the snapshot of the
-// change check) and the shelf mark under which the book is saved.
+// The entry dialog DLG_BIBO: one entry entered, changed or lent, a modeless child of the desk
+// window, at most one at a time. It keeps the entry as last put on screen (the snapshot of the
+// change check) and the shelf mark under which the entry is saved.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,55 +14,55 @@
 
 namespace quend {
 
-enum BookControl : int {
-  kBookSignatur = 300,
-  kBookTitel = 301,
-  kBookAutor = 302,
-  kBookVerlag = 303,
-  kBookErscheinungsort = 304,
-  kBookAuflage = 305,
-  kBookIsbn = 306,
-  kBookJahr = 307,
-  kBookBestand = 308,
-  kBookName = 320,
-  kBookVorname = 321,
-  kBookVon = 322,
-  kBookBis = 323,
-  kBookVerleih = 122,
-  kBookSichern = 116,
-  kBookAbbruch = 111,
+enum LibraryEntryControl : int {
+  kEntrySignatur = 300,
+  kEntryTitel = 301,
+  kEntryAutor = 302,
+  kEntryVerlag = 303,
+  kEntryErscheinungsort = 304,
+  kEntryAuflage = 305,
+  kEntryIsbn = 306,
+  kEntryJahr = 307,
+  kEntryBestand = 308,
+  kEntryName = 320,
+  kEntryVorname = 321,
+  kEntryVon = 322,
+  kEntryBis = 323,
+  kEntryVerleih = 122,
+  kEntrySichern = 116,
+  kEntryAbbruch = 111,
 };
 
 // The date fields take a four-digit year as typed; the stored date has eight characters.
-inline constexpr int kBookDateChars = 10;
+inline constexpr int kEntryDateChars = 10;
 
-// The dialog's values: the book with its dates as the fields hold them.
-struct BookScreen {
-  BookRecord book;
+// The dialog's values: the entry with its dates as the fields hold them.
+struct LibraryEntryScreen {
+  BookRecord entry;
   std::string lentFrom, lentUntil;
 
-  static BookScreen Of(const BookRecord& book);
+  static LibraryEntryScreen Of(const BookRecord& entry);
 };
 
-const DialogTemplate& BookDialogTemplate();
-const FieldBindings<BookScreen>& BookFields();
+const DialogTemplate& LibraryEntryDialogTemplate();
+const FieldBindings<LibraryEntryScreen>& LibraryEntryFields();
 
 // Whether the text is a whole number from 1 to 8 as Bestand takes it: leading blanks, a sign
 // and decimal digits, nothing else; an empty text is no number.
 bool ValidBestand(std::string_view text);
 
-class BookWindow {
+class LibraryEntryWindow {
  public:
-  BookWindow(Application& app, LibraryFile& file);
-  ~BookWindow();
-  BookWindow(const BookWindow&) = delete;
-  BookWindow& operator=(const BookWindow&) = delete;
+  LibraryEntryWindow(Application& app, LibraryFile& file);
+  ~LibraryEntryWindow();
+  LibraryEntryWindow(const LibraryEntryWindow&) = delete;
+  LibraryEntryWindow& operator=(const LibraryEntryWindow&) = delete;
 
-  // Shows the book; a new book gets the focus in its shelf mark, any other in the borrower's
-  // Name. A book without a borrower shows today as "von:" as if it had been stored so. place is
-  // where the book was found; it is saved there. While a book dialog is open nothing changes
+  // Shows the entry; a new entry gets the focus in its shelf mark, any other in the borrower's
+  // Name. An entry without a borrower shows today as "von:" as if it had been stored so. place is
+  // where the entry was found; it is saved there. While an entry dialog is open nothing changes
   // (the open one comes to the front): false.
-  bool Open(const BookRecord& book, bool newBook, const BookPlace& place = {});
+  bool Open(const BookRecord& entry, bool newEntry, const LibraryEntryPlace& place = {});
   bool IsOpen() const;
   // The change check, as the close box runs it; true when the dialog is closed now.
   bool CloseRequest();
@@ -77,7 +77,7 @@ class BookWindow {
   void OfferWaiting(ExchangeRecord& record) { outbox_.Offer(record); }
   size_t WaitingPosts() const { return outbox_.Waiting(); }
 
-  // The snapshot of the change check, and the shelf mark the book is saved under.
+  // The snapshot of the change check, and the shelf mark the entry is saved under.
   const BookRecord& Shown() const { return shown_; }
   const std::string& PreviousSignatur() const { return previousSignatur_; }
   // The open dialog, or null.
@@ -86,7 +86,7 @@ class BookWindow {
  private:
   class Window;
 
-  // Sichern: the checks, the save and the return notice; true when the book is saved.
+  // Sichern: the checks, the save and the return notice; true when the entry is saved.
   bool Save();
   // The screen against the snapshot; false when the dialog is to stay open.
   bool ChangeCheck();
@@ -100,7 +100,7 @@ class BookWindow {
   std::unique_ptr<Window> dialog_;
   BookRecord shown_;
   std::string previousSignatur_;
-  BookPlace place_;
+  LibraryEntryPlace place_;
   bool closing_ = false;  // the change check runs: a second close waits for its answer
   ExchangeOutbox outbox_;
 };

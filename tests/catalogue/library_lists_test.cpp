@@ -1,4 +1,4 @@
-#include "catalogue/book_lists.h"
+#include "catalogue/library_lists.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,16 +14,16 @@ namespace quend {
 namespace {
 
 using test::CatalogueFixture;
-using test::MakeBook;
+using test::MakeEntry;
 using test::ScriptedDialog;
 using Lines = std::vector<std::string>;
 
 constexpr int kSearchText = 101;
 constexpr int kSuchen = 150;
 
-class BookListsTest : public CatalogueFixture {
+class LibraryListsTest : public CatalogueFixture {
  protected:
-  BookListsTest() { Start(); }
+  LibraryListsTest() { Start(); }
 
   // The lines of the next list of that resource, closed with the button.
   Lines ListOf(const std::string& resource, uint16_t code, int button = kResultAbbruch) {
@@ -43,49 +43,49 @@ class BookListsTest : public CatalogueFixture {
   }
 };
 
-TEST_F(BookListsTest, TwoBooksByAuthorAndByTitle) {
-  Store({MakeBook("B2", "Zauberberg", "Mann"), MakeBook("A7", "Faust", "Goethe")});
+TEST_F(LibraryListsTest, TwoEntriesByAuthorAndByTitle) {
+  Store({MakeEntry("B2", "Zauberberg", "Mann"), MakeEntry("A7", "Faust", "Goethe")});
   EXPECT_EQ(ListOf("DLG_CSEBOXBIBO", kLibraryByAuthor),
             (Lines{"Goethe / Faust :A7", "Mann / Zauberberg :B2"}));
   EXPECT_EQ(ListOf("DLG_CSEBOXBIBO", kLibraryByTitle),
             (Lines{"Faust / Goethe :A7", "Zauberberg / Mann :B2"}));
   EXPECT_EQ(app.lists().ListKind, "Bibo");
   EXPECT_EQ(app.lists().ListOrder, "string");
-  EXPECT_FALSE(BookOpen());
+  EXPECT_FALSE(EntryDialogOpen());
 }
 
-TEST_F(BookListsTest, TheShelfMarkIsTheTextAfterTheLastColon) {
-  Store({MakeBook("B2", "Zauberberg", "Mann"), MakeBook("A7", "Faust: Teil 1", "Goethe")});
+TEST_F(LibraryListsTest, TheShelfMarkIsTheTextAfterTheLastColon) {
+  Store({MakeEntry("B2", "Zauberberg", "Mann"), MakeEntry("A7", "Faust: Teil 1", "Goethe")});
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByAuthor);
   EXPECT_EQ(app.lists().SelectedLine, "Goethe / Faust: Teil 1 :A7");
-  EXPECT_EQ(Book().Text(kBookSignatur), "A7");
-  EXPECT_EQ(Book().Text(kBookTitel), "Faust: Teil 1");
-  Book().Close();
+  EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "A7");
+  EXPECT_EQ(EntryDialog().Text(kEntryTitel), "Faust: Teil 1");
+  EntryDialog().Close();
 
-  // The borrower's list too opens the book whose line was chosen, colon in the title or not.
-  Store({MakeBook("A7", "Faust: Teil 1", "Goethe", "Berg")});
+  // The borrower's list too opens the entry whose line was chosen, colon in the title or not.
+  Store({MakeEntry("A7", "Faust: Teil 1", "Goethe", "Berg")});
   SearchName("Berg");
   PickLine("DLG_CSEBOXBIBO2", 0);
   Command(kLibraryBorrower);
   EXPECT_EQ(app.lists().SelectedLine, "A7 : Faust: Teil 1 / Goethe");
-  EXPECT_EQ(Book().Text(kBookSignatur), "A7");
+  EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "A7");
 }
 
 // The dialog refuses a colon in a shelf mark, but a file written elsewhere may hold one: the
-// chosen line still opens, lends and deletes its own book.
-TEST_F(BookListsTest, AShelfMarkWithAColonFromTheFileIsTakenWhole) {
-  Store({MakeBook("X:1", "Faust", "Goethe", "Berg"), MakeBook("B :2", "Zauberberg", "Mann")});
+// chosen line still opens, lends and deletes its own entry.
+TEST_F(LibraryListsTest, AShelfMarkWithAColonFromTheFileIsTakenWhole) {
+  Store({MakeEntry("X:1", "Faust", "Goethe", "Berg"), MakeEntry("B :2", "Zauberberg", "Mann")});
   PickLine("DLG_CSEBOXBIBO", 0);
   Command(kLibraryByTitle);
-  EXPECT_EQ(Book().Text(kBookSignatur), "X:1");
-  Book().Close();
+  EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "X:1");
+  EntryDialog().Close();
 
   SearchName("Berg");
   PickLine("DLG_CSEBOXBIBO2", 0);
   Command(kLibraryBorrower);
-  EXPECT_EQ(Book().Text(kBookSignatur), "X:1");
-  Book().Close();
+  EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "X:1");
+  EntryDialog().Close();
 
   PickLine("DLG_CSEBOXBIBO", 1);
   platform.Answer(kIdYes);
@@ -94,7 +94,7 @@ TEST_F(BookListsTest, AShelfMarkWithAColonFromTheFileIsTakenWhole) {
   EXPECT_EQ(platform.Messages().size(), 1u) << "the question only";
 }
 
-TEST_F(BookListsTest, AnEmptyCatalogueSaysSo) {
+TEST_F(LibraryListsTest, AnEmptyCatalogueSaysSo) {
   for (uint16_t code : {kLibraryByAuthor, kLibraryByTitle, kLibraryDelete}) {
     platform.ClearMessages();
     Command(code);
@@ -104,28 +104,28 @@ TEST_F(BookListsTest, AnEmptyCatalogueSaysSo) {
     EXPECT_EQ(platform.Messages()[0].icon, MbIcon::kInformation);
   }
   EXPECT_TRUE(platform.ModalsRun().empty());
-  EXPECT_FALSE(BookOpen());
+  EXPECT_FALSE(EntryDialogOpen());
 }
 
-TEST_F(BookListsTest, ABookNoLongerInTheFileIsNotOpened) {
-  Store({MakeBook("A7", "Faust", "Goethe")});
+TEST_F(LibraryListsTest, AnEntryNoLongerInTheFileIsNotOpened) {
+  Store({MakeEntry("A7", "Faust", "Goethe")});
   platform.OnModal("DLG_CSEBOXBIBO", [this](ScriptedDialog& d) {
-    Store({MakeBook("B2", "Zauberberg", "Mann")});  // changed meanwhile
+    Store({MakeEntry("B2", "Zauberberg", "Mann")});  // changed meanwhile
     d.Press(kResultOk);
   });
   Command(kLibraryByTitle);
-  EXPECT_FALSE(BookOpen());
+  EXPECT_FALSE(EntryDialogOpen());
   ASSERT_EQ(platform.Messages().size(), 1u);
   EXPECT_EQ(platform.Messages()[0].text,
             "\rDas Buch mit der Signatur A7\rist nicht mehr vorhanden.");
 }
 
-TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBookInEveryList) {
-  std::vector<BookRecord> books;
+TEST_F(LibraryListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewEntryInEveryList) {
+  std::vector<BookRecord> entries;
   for (int i = 0; i < 11; ++i)
-    books.push_back(MakeBook("S" + std::to_string(i), std::string(1, char('A' + i)) + "-Titel",
-                             "Autor " + std::to_string(i)));
-  Store(books);
+    entries.push_back(MakeEntry("S" + std::to_string(i), std::string(1, char('A' + i)) + "-Titel",
+                                "Autor " + std::to_string(i)));
+  Store(entries);
   Lines shown = ListOf("DLG_KARTEIUEBERSICHT", kLibraryByTitle);
   EXPECT_EQ(shown, Lines{"A-Titel / Autor 0 :S0"});  // the first letter's group
 
@@ -135,25 +135,25 @@ TEST_F(BookListsTest, MoreThanTenLinesGoToTheOverviewWhoseNeuOpensANewBookInEver
   });
   Command(kLibraryByTitle);
   EXPECT_EQ(app.lists().SelectedIndex, 2);
-  EXPECT_EQ(Book().Text(kBookSignatur), "S2");
-  Book().Close();
+  EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "S2");
+  EntryDialog().Close();
 
   // The list for deleting offers Neu too; it deletes nothing then.
   for (uint16_t code : {kLibraryByTitle, kLibraryByAuthor, kLibraryDelete}) {
     SCOPED_TRACE(code);
     ListOf("DLG_KARTEIUEBERSICHT", code, kResultNeu);
-    ASSERT_TRUE(BookOpen());
-    EXPECT_EQ(Book().Text(kBookSignatur), "");
-    EXPECT_EQ(Book().Focused(), kBookSignatur);
-    Book().Close();
+    ASSERT_TRUE(EntryDialogOpen());
+    EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "");
+    EXPECT_EQ(EntryDialog().Focused(), kEntrySignatur);
+    EntryDialog().Close();
   }
   EXPECT_EQ(Stored().size(), 11u);
   EXPECT_TRUE(platform.Messages().empty());
 }
 
-TEST_F(BookListsTest, DeleteAsksAndRemovesEveryBookOfTheShelfMark) {
-  Store({MakeBook("X1", "Faust", "Goethe"), MakeBook("B2", "Zauberberg", "Mann"),
-         MakeBook("X1", "Faust II", "Goethe")});
+TEST_F(LibraryListsTest, DeleteAsksAndRemovesEveryEntryOfTheShelfMark) {
+  Store({MakeEntry("X1", "Faust", "Goethe"), MakeEntry("B2", "Zauberberg", "Mann"),
+         MakeEntry("X1", "Faust II", "Goethe")});
   for (int answer : {kIdNo, kIdCancel, kIdYes}) {
     platform.ClearMessages();
     PickLine("DLG_CSEBOXBIBO", 0);
@@ -167,12 +167,12 @@ TEST_F(BookListsTest, DeleteAsksAndRemovesEveryBookOfTheShelfMark) {
     EXPECT_EQ(StoredSignaturen().size(), answer == kIdYes ? 1u : 3u);
   }
   EXPECT_EQ(StoredSignaturen(), Lines{"B2"});
-  EXPECT_FALSE(BookOpen());
+  EXPECT_FALSE(EntryDialogOpen());
 }
 
-TEST_F(BookListsTest, BooksLentToAPersonByTheirExactName) {
-  Store({MakeBook("A7", "Faust", "Goethe", "Berg"), MakeBook("B2", "Zauberberg", "Mann", "berg"),
-         MakeBook("C3", "Ulysses", "Joyce", "Berg")});
+TEST_F(LibraryListsTest, EntriesLentToAPersonByTheirExactName) {
+  Store({MakeEntry("A7", "Faust", "Goethe", "Berg"), MakeEntry("B2", "Zauberberg", "Mann", "berg"),
+         MakeEntry("C3", "Ulysses", "Joyce", "Berg")});
   SearchName("Berg");
   EXPECT_EQ(ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower),
             (Lines{"A7 : Faust / Goethe", "C3 : Ulysses / Joyce"}));
@@ -181,8 +181,8 @@ TEST_F(BookListsTest, BooksLentToAPersonByTheirExactName) {
   SearchName("Berg");
   PickLine("DLG_CSEBOXBIBO2", 1);
   Command(kLibraryBorrower);
-  EXPECT_EQ(Book().Text(kBookSignatur), "C3");
-  Book().Close();
+  EXPECT_EQ(EntryDialog().Text(kEntrySignatur), "C3");
+  EntryDialog().Close();
 
   platform.ClearMessages();
   SearchName("Niemand");
@@ -199,8 +199,8 @@ TEST_F(BookListsTest, BooksLentToAPersonByTheirExactName) {
   EXPECT_EQ(platform.ModalsRun().back(), "DLG_SUCHNAME");
 }
 
-TEST_F(BookListsTest, DruckenPrintsTheBorrowersList) {
-  Store({MakeBook("A7", "Faust", "Goethe", "Berg"), MakeBook("C3", "Ulysses", "Joyce", "Berg")});
+TEST_F(LibraryListsTest, DruckenPrintsTheBorrowersList) {
+  Store({MakeEntry("A7", "Faust", "Goethe", "Berg"), MakeEntry("C3", "Ulysses", "Joyce", "Berg")});
   SearchName("Berg");
   ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower, kResultDrucken);
   ASSERT_EQ(platform.printed.size(), 1u);
@@ -209,11 +209,11 @@ TEST_F(BookListsTest, DruckenPrintsTheBorrowersList) {
                                                  "A7 : Faust / Goethe", "C3 : Ulysses / Joyce"}));
 }
 
-TEST_F(BookListsTest, ElevenBorrowedBooksGoToTheOverviewWithoutDrucken) {
-  std::vector<BookRecord> books;
+TEST_F(LibraryListsTest, ElevenBorrowedEntriesGoToTheOverviewWithoutDrucken) {
+  std::vector<BookRecord> entries;
   for (int i = 0; i < 11; ++i)
-    books.push_back(MakeBook("S" + std::to_string(i), "Titel", "Autor", "Berg"));
-  Store(books);
+    entries.push_back(MakeEntry("S" + std::to_string(i), "Titel", "Autor", "Berg"));
+  Store(entries);
   SearchName("Berg");
   Lines shown = ListOf("DLG_KARTEIUEBERSICHT", kLibraryBorrower);
   EXPECT_EQ(shown.size(), 11u);  // all start with "S"
@@ -221,8 +221,8 @@ TEST_F(BookListsTest, ElevenBorrowedBooksGoToTheOverviewWithoutDrucken) {
   EXPECT_TRUE(platform.printed.empty());
 }
 
-TEST_F(BookListsTest, ThePrintedBookListOfTwoBooks) {
-  Store({MakeBook("B2", "Zauberberg", "Mann"), MakeBook("A7", "Faust", "Goethe")});
+TEST_F(LibraryListsTest, ThePrintedCatalogueOfTwoEntries) {
+  Store({MakeEntry("B2", "Zauberberg", "Mann"), MakeEntry("A7", "Faust", "Goethe")});
   Command(kLibraryPrint);
   ASSERT_EQ(platform.printed.size(), 1u);
   EXPECT_EQ(platform.printed[0].title, "print.tmp");
@@ -235,8 +235,8 @@ TEST_F(BookListsTest, ThePrintedBookListOfTwoBooks) {
 
 // A hard link standing at print.tmp is removed: the file it shares its data with is not
 // written through it.
-TEST_F(BookListsTest, ThePrintedBookListWritesNoFileThroughALink) {
-  Store({MakeBook("A7", "Faust", "Goethe")});
+TEST_F(LibraryListsTest, ThePrintedCatalogueWritesNoFileThroughALink) {
+  Store({MakeEntry("A7", "Faust", "Goethe")});
   dir.Write("fremd.txt", "nicht von uns");
   ASSERT_EQ(link(dir.File("fremd.txt").c_str(), dir.File("print.tmp").c_str()), 0);
   Command(kLibraryPrint);
@@ -246,17 +246,17 @@ TEST_F(BookListsTest, ThePrintedBookListWritesNoFileThroughALink) {
   EXPECT_FALSE(dir.Exists("print.tmp"));
 }
 
-TEST(BookListTextTest, ByTitleBytesWithEqualTitlesInFileOrder) {
-  std::vector<BookRecord> books{MakeBook("1", "Faust II", "a"), MakeBook("2", "Faust", "b"),
-                                MakeBook("3", "faust", "c"), MakeBook("4", "Faust", "d")};
-  Lines text = BookListText(books, "10.05.96");
+TEST(CatalogueTextTest, ByTitleBytesWithEqualTitlesInFileOrder) {
+  std::vector<BookRecord> entries{MakeEntry("1", "Faust II", "a"), MakeEntry("2", "Faust", "b"),
+                                  MakeEntry("3", "faust", "c"), MakeEntry("4", "Faust", "d")};
+  Lines text = CatalogueText(entries, "10.05.96");
   ASSERT_EQ(text.size(), 2u + 4 * 4);
   Lines order;
   for (size_t i = 2; i < text.size(); i += 4) order.push_back(text[i]);
   EXPECT_EQ(order, (Lines{"Signatur: 2", "Signatur: 4", "Signatur: 1", "Signatur: 3"}));
 }
 
-TEST(BookListTextTest, ThePrintFileIsAWayStationOnly) {
+TEST(CatalogueTextTest, ThePrintFileIsAWayStationOnly) {
   test::TempDir dir;
   const Lines text{"eins", "", "drei"};
   auto Collect = [](const TextLines& lines) {

@@ -1,4 +1,4 @@
-#include "catalogue/book_lists.h"
+#include "catalogue/library_lists.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,47 +41,49 @@ DialogTemplate MakeSearchName() {
 
 }  // namespace
 
-std::string BookListLine(const BookRecord& book, BookOrder order) {
-  const std::string_view autor = book.autor, titel = book.titel;
-  const std::string_view first = order == BookOrder::kByAuthor ? autor : titel;
-  const std::string_view second = order == BookOrder::kByAuthor ? titel : autor;
-  return std::string(first) + " / " + std::string(second) + " :" + book.signatur.str();
+std::string LibraryListLine(const BookRecord& entry, LibraryListOrder order) {
+  const std::string_view autor = entry.autor, titel = entry.titel;
+  const std::string_view first = order == LibraryListOrder::kByAuthor ? autor : titel;
+  const std::string_view second = order == LibraryListOrder::kByAuthor ? titel : autor;
+  return std::string(first) + " / " + std::string(second) + " :" + entry.signatur.str();
 }
 
-std::string BorrowedLine(const BookRecord& book) {
-  return book.signatur.str() + " : " + book.titel.str() + " / " + book.autor.str();
+std::string BorrowedLine(const BookRecord& entry) {
+  return entry.signatur.str() + " : " + entry.titel.str() + " / " + entry.autor.str();
 }
 
 namespace {
 
-// A line and its book's shelf mark.
+// A line and its entry's shelf mark.
 using Found = std::pair<std::string, std::string>;
 
 // Lines that compare equal by bytes are the same text, so adding them sorted gives the
 // collection's own order, each line going to the end instead of shifting those behind it.
-void AddSorted(std::vector<Found> found, BookLines& lines) {
+void AddSorted(std::vector<Found> found, LibraryLines& lines) {
   std::sort(found.begin(), found.end());
   for (Found& f : found) lines.Add(f.first, std::move(f.second));
 }
 
 }  // namespace
 
-void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, BookLines& lines) {
+void FillLibraryLines(const std::vector<BookRecord>& entries, LibraryListOrder order,
+                      LibraryLines& lines) {
   std::vector<Found> found;
-  found.reserve(books.size());
-  for (const BookRecord& b : books) found.emplace_back(BookListLine(b, order), b.signatur.str());
+  found.reserve(entries.size());
+  for (const BookRecord& b : entries)
+    found.emplace_back(LibraryListLine(b, order), b.signatur.str());
   AddSorted(std::move(found), lines);
 }
 
-void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
-                       BookLines& lines) {
+void FillBorrowedLines(const std::vector<BookRecord>& entries, std::string_view name,
+                       LibraryLines& lines) {
   std::vector<Found> found;
-  for (const BookRecord& b : books)
+  for (const BookRecord& b : entries)
     if (b.name == name) found.emplace_back(BorrowedLine(b), b.signatur.str());
   AddSorted(std::move(found), lines);
 }
 
-ListAnswer ShowBookLines(Application& app, ListKind kind, const ResultLines& lines) {
+ListAnswer ShowLibraryLines(Application& app, ListKind kind, const ResultLines& lines) {
   const ListAnswer answer = lines.size() <= kPlainListLines
                                 ? ShowResultList(app.platform(), kind, app.MainWindow(), lines)
                                 : ShowCardOverview(app.platform(), app.MainWindow(), lines);
@@ -116,11 +118,11 @@ TextLines BorrowedPrintLines(std::string_view name, const ResultLines& lines) {
   return out;
 }
 
-std::vector<std::string> BookListText(const std::vector<BookRecord>& books,
-                                      std::string_view today) {
+std::vector<std::string> CatalogueText(const std::vector<BookRecord>& entries,
+                                       std::string_view today) {
   std::vector<const BookRecord*> sorted;
-  sorted.reserve(books.size());
-  for (const BookRecord& b : books) sorted.push_back(&b);
+  sorted.reserve(entries.size());
+  for (const BookRecord& b : entries) sorted.push_back(&b);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const BookRecord* a, const BookRecord* b) { return TitleBefore(*a, *b); });
   std::vector<std::string> text;

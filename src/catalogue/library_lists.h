@@ -1,6 +1,6 @@
 #pragma once
-// The library's lists: the pick lists by author and by title, the books lent to a person, and
-// the two printouts (the borrower's list and the book list through print.tmp).
+// The library's lists: the pick lists by author and by title, the entries lent to a person, and
+// the two printouts (the borrower's list and the catalogue through print.tmp).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,26 +14,27 @@
 
 namespace quend {
 
-enum class BookOrder { kByAuthor, kByTitle };
+enum class LibraryListOrder { kByAuthor, kByTitle };
 
 // "Goethe / Faust :A7" by author, "Faust / Goethe :A7" by title.
-std::string BookListLine(const BookRecord& book, BookOrder order);
+std::string LibraryListLine(const BookRecord& entry, LibraryListOrder order);
 // "A7 : Faust / Goethe".
-std::string BorrowedLine(const BookRecord& book);
+std::string BorrowedLine(const BookRecord& entry);
 
-// The lines of a list of books, each keyed by the book's shelf mark; made with
+// The lines of a list of entries, each keyed by the entry's shelf mark; made with
 // LineOrder::kBytes.
-using BookLines = KeyedLines<std::string>;
+using LibraryLines = KeyedLines<std::string>;
 
-// The pick list's lines of every book, and the lines of the books lent to the person of that
+// The pick list's lines of every entry, and the lines of the entries lent to the person of that
 // Name (whole field, case-sensitive).
-void FillBookLines(const std::vector<BookRecord>& books, BookOrder order, BookLines& lines);
-void FillBorrowedLines(const std::vector<BookRecord>& books, std::string_view name,
-                       BookLines& lines);
+void FillLibraryLines(const std::vector<BookRecord>& entries, LibraryListOrder order,
+                      LibraryLines& lines);
+void FillBorrowedLines(const std::vector<BookRecord>& entries, std::string_view name,
+                       LibraryLines& lines);
 
 // Up to 10 lines in the list of that kind, more in the overview by letters; an empty collection
 // gives the kind's message. Notes the list in the application's record.
-ListAnswer ShowBookLines(Application& app, ListKind kind, const ResultLines& lines);
+ListAnswer ShowLibraryLines(Application& app, ListKind kind, const ResultLines& lines);
 
 // The search form DLG_SUCHNAME: the searched name, or false for Abbruch.
 bool AskBorrowerName(Application& app, std::string& name);
@@ -41,9 +42,10 @@ const DialogTemplate& SearchNameTemplate();
 
 // The borrower's printout "Bücherliste": the name, a line of text, an empty line, the list.
 TextLines BorrowedPrintLines(std::string_view name, const ResultLines& lines);
-// The printed book list: heading with the date, an empty line, four lines per book, the
-// books by title (equal titles in file order).
-std::vector<std::string> BookListText(const std::vector<BookRecord>& books, std::string_view today);
+// The printed catalogue: heading with the date, an empty line, four lines per entry, the
+// entries by title (equal titles in file order).
+std::vector<std::string> CatalogueText(const std::vector<BookRecord>& entries,
+                                       std::string_view today);
 // The text goes through print.tmp and back (PassThroughPrintFile). When the file cannot be
 // written or read, the lines come from the text itself: the file is only a way station.
 TextLines ThroughPrintFile(const std::string& path, const std::vector<std::string>& text);
