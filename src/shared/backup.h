@@ -30,8 +30,8 @@ struct BackupSchedule {
 struct BackupPair {
   std::string dataName, copyName;  // relative to ProgramDir
 };
-// The copied files, in the order they are copied; the two mail books as the settings name them
-// (a name that is not a mail book's is left out).
+// The copied files, in the order they are copied; the two mail files as the settings name them
+// (a name that is not a mail file's is left out).
 std::vector<BackupPair> BackupFileList(const IniFile& ini);
 // Every file the program replaces, with its path: the data files and their copies, the index
 // files, the calendar's redo record, the birthday list and quend.ini. Only their temporary files

@@ -84,7 +84,7 @@ class BackupTest : public ::testing::Test {
   BackupSchedule schedule;
 };
 
-TEST_F(BackupTest, FileListFollowsTheTableWithTheMailBooksFromTheSettings) {
+TEST_F(BackupTest, FileListFollowsTheTableWithTheMailFilesFromTheSettings) {
   std::vector<BackupPair> expected = {{"kartei.dat", "kartei.bak"},   {"kalend.dat", "kalend.bak"},
                                       {"morekal.dat", "morekal.bak"}, {"kalbem.dat", "kalbem.bak"},
                                       {"bemerk.dat", "bemerk.bak"},   {"poe1995.dat", "poste.bak"},
@@ -97,7 +97,7 @@ TEST_F(BackupTest, FileListFollowsTheTableWithTheMailBooksFromTheSettings) {
   EXPECT_EQ(names(BackupFileList(ini)), names(expected)) << "literal defaults without keys";
 
   ASSERT_TRUE(ini.WriteString("Quend", "Postein_File", "poe1997.dat"));
-  // Cut at 12: no book's name.
+  // Cut at 12: no mail file's name.
   ASSERT_TRUE(ini.WriteString("Quend", "Postaus_File", "poa1997.datXYZ"));
   expected[5].dataName = "poe1997.dat";
   expected[6].dataName = "";

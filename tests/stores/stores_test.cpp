@@ -110,8 +110,8 @@ TEST(StoresWithoutWindow, MailFiles) {
   MailFiles files(dir.path(), clock);
   EXPECT_EQ(files.ThisYearsFile(kMailIncoming), "poe1996.dat");
 
-  // An invalid name is a result: this year's book is used, and the key is to be set. The
-  // outgoing key names an earlier book, which stays current and keeps its key.
+  // An invalid name is a result: this year's file is used, and the key is to be set. The
+  // outgoing key names an earlier year's file, which stays current and keeps its key.
   MailOpenResult open = files.OpenFiles("../kartei.dat", "poa1995.dat");
   EXPECT_TRUE(open.incoming.invalid);
   EXPECT_EQ(open.incoming.setting, "../kartei.dat");
