@@ -101,6 +101,7 @@ void AddHit(CardSearchHits& hits, int position, std::string_view institution1,
 }  // namespace
 
 MatchMode MatchModeOf(CardSearchKind kind) {
+  if (kind == CardSearchKind::kAehnlich) return MatchMode::kAehnlich;
   return kind == CardSearchKind::kVergleich ? MatchMode::kVergleich : MatchMode::kSuchen;
 }
 
@@ -141,8 +142,8 @@ void IndexPass(const CardFile& cards, MatchMode mode, const CardRecord& criteria
   for (int p = 1; p <= index.EntryCount(); ++p) {
     const CardIndexEntry& e = *index.Entry(p);
     if (e.inUse == kCardDeleted) continue;
-    if (!MatchField(kEmpty, mode, criteria.name.view(), e.sortName.view()) ||
-        !MatchField(kEmpty, mode, criteria.vorname.view(), e.vorname.view()))
+    if (!MatchName(kEmpty, mode, criteria.name.view(), e.sortName.view()) ||
+        !MatchName(kEmpty, mode, criteria.vorname.view(), e.vorname.view()))
       continue;
     AddHit(hits, p, e.institution1.view(), e.institution2.view(), e.sortName.view(),
            e.vorname.view());
@@ -159,10 +160,13 @@ FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
   struct Test {
     const PassField* field;
     std::string_view pattern;
+    bool name;
   };
   std::vector<Test> tests;
   for (const PassField& f : kCardPassOrder)
-    if (!f.text(criteria).empty()) tests.push_back({&f, f.text(criteria)});
+    if (!f.text(criteria).empty())
+      tests.push_back({&f, f.text(criteria),
+                       &f == &kCardPassOrder[kNameField] || &f == &kCardPassOrder[kVornameField]});
 
   const CardIndex& index = cards.index();
   char buffer[kLongestField];
@@ -174,7 +178,8 @@ FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
     if (raw[kCardInUseOffset] == kCardDeleted) continue;
     bool match = true;
     for (const Test& t : tests)
-      if (!MatchField(kEmpty, mode, t.pattern, StoredText(raw, *t.field, buffer))) {
+      if (!(t.name ? MatchName : MatchField)(kEmpty, mode, t.pattern,
+                                             StoredText(raw, *t.field, buffer))) {
         match = false;
         break;
       }
