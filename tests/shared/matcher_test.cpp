@@ -231,7 +231,7 @@ TEST(MatchFieldTest, AehnlichFoldsBothSidesAndNamesSoundAlike) {
   }
 }
 
-// The two specified modes stay byte-exact when the field is a name.
+// Suchen and Vergleich stay byte-exact when the field is a name.
 TEST(MatchFieldTest, NamesInSuchenAndVergleichMatchAsAnyField) {
   constexpr EmptyPattern kAny = EmptyPattern::kMatchesAny;
   EXPECT_TRUE(MatchName(kAny, MatchMode::kSuchen, "mü*"_ansi, "Müller"_ansi));
