@@ -32,7 +32,8 @@ CardSearchForm::CardSearchForm(Application& app, CardFile& cards)
 void CardSearchForm::MakePage(int page) {
   Dialog& d = pages_.Make(page, CardPageTemplate(page, CardPageKind::kSearch), app_.MainWindow(),
                           page == kCardPage2 ? PageRole::kClosesAlone : PageRole::kChained);
-  for (int id : {kIdSearchSuchen, kIdSearchVergleich, kIdCardAbbruch, kIdCardSeite2, kIdCardSeite1})
+  for (int id : {kIdSearchSuchen, kIdSearchVergleich, kIdSearchAehnlich, kIdCardAbbruch,
+                 kIdCardSeite2, kIdCardSeite1})
     if (d.Template().Find(id)) d.OnCommand(id, [this, id] { Command(id); });
 }
 
@@ -65,6 +66,9 @@ void CardSearchForm::Command(int id) {
       break;
     case kIdSearchVergleich:
       Search(CardSearchKind::kVergleich);
+      break;
+    case kIdSearchAehnlich:
+      Search(CardSearchKind::kAehnlich);
       break;
     case kIdCardAbbruch:
       pages_.CloseRequest();

@@ -145,11 +145,12 @@ void CatalogueLayer::BookList(Application& app, BookOrder order, bool toDelete) 
 
 void CatalogueLayer::BooksOfBorrower(Application& app) {
   std::string name;
-  if (!AskBorrowerName(app, name)) return;
+  NameMatch match = NameMatch::kExact;
+  if (!AskBorrowerName(app, name, &match)) return;
   std::vector<BookRecord> books;
   if (ShowFileFailure(app.platform(), FileTask::kReadBooks, file_->ReadAll(books))) return;
   BookLines lines(LineOrder::kBytes);
-  FillBorrowedLines(books, name, lines);
+  FillBorrowedLines(books, name, lines, match);
   const ListAnswer choice = ShowBookLines(app, ListKind::kBiboNut, lines.lines());
   if (choice.ok()) {
     OpenBook(app, lines.KeyAt(choice.place()));
