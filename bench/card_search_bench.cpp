@@ -109,6 +109,34 @@ void BM_CardPassVergleich(benchmark::State& state) {
 }
 BENCHMARK(BM_CardPassVergleich)->Unit(benchmark::kMillisecond);
 
+// "Ähnlich" by name: every sort name folded and, failing that, its phonetic code made.
+void BM_IndexPassAehnlich(benchmark::State& state) {
+  CardRecord c;
+  c.name = "Meier";
+  c.vorname = "Hans";
+  Search(state, CardSearchKind::kAehnlich, c);
+}
+BENCHMARK(BM_IndexPassAehnlich)->Unit(benchmark::kMillisecond);
+
+// "Ähnlich" over every card: the Name by sound first, then a town with an umlaut, folded at
+// both widths.
+void BM_CardPassAehnlich(benchmark::State& state) {
+  CardRecord c;
+  c.name = "M\xFCller";
+  c.privatOrt = "K\xF6ln";
+  Search(state, CardSearchKind::kAehnlich, c);
+}
+BENCHMARK(BM_CardPassAehnlich)->Unit(benchmark::kMillisecond);
+
+// Every card in use a hit in "Ähnlich": all 31 fields folded, 4950 lines made.
+void BM_CardPassAehnlichAll(benchmark::State& state) {
+  CardRecord c;
+  c.land = "GERMANY";
+  c.email = "*@EXAMPLE.DE";
+  Search(state, CardSearchKind::kAehnlich, c);
+}
+BENCHMARK(BM_CardPassAehnlichAll)->Unit(benchmark::kMillisecond);
+
 // 4950 hits shown: the dialog made, its list filled, laid out and painted, and closed again.
 void Show(benchmark::State& state, bool overview) {
   Book book;

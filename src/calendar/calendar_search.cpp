@@ -24,10 +24,11 @@ DialogTemplate MakeTemplate() {
       MakeControl(ControlKind::kStatic, -1, "Bitte geben Sie den Suchtext ein.", 10, 8, 180, 10,
                   kStyleNone),
       MakeControl(ControlKind::kEdit, kSearchText, "", 10, 22, 180, 12, kTabStop, kSearchLength),
-      MakeControl(ControlKind::kPushButton, kSearchSuchen, "&Suchen", 10, 48, 54, 16,
+      MakeControl(ControlKind::kPushButton, kSearchSuchen, "&Suchen", 10, 48, 42, 16,
                   kTabStop | kDefaultButton),
-      MakeControl(ControlKind::kPushButton, kSearchVergleich, "&Vergleich", 73, 48, 54, 16),
-      MakeControl(ControlKind::kPushButton, kSearchAbbruch, "&Abbruch", 136, 48, 54, 16),
+      MakeControl(ControlKind::kPushButton, kSearchVergleich, "&Vergleich", 56, 48, 42, 16),
+      MakeControl(ControlKind::kPushButton, kSearchAehnlich, "Ä&hnlich"_ansi, 102, 48, 42, 16),
+      MakeControl(ControlKind::kPushButton, kSearchAbbruch, "&Abbruch", 148, 48, 42, 16),
   };
   return t;
 }
@@ -67,7 +68,7 @@ void RunCalendarSearch(Application& app, CalendarFiles& files, CalendarWindow* w
   ListState& lists = app.lists();
   Dialog dialog(platform, CalendarSearchTemplate(), app.MainWindow());
   std::string pattern;
-  for (int id : {kSearchSuchen, kSearchVergleich})
+  for (int id : {kSearchSuchen, kSearchVergleich, kSearchAehnlich})
     dialog.OnCommand(id, [&dialog, &pattern, id] {
       pattern = dialog.Text(kSearchText);
       dialog.CloseWindow(id);
@@ -75,8 +76,10 @@ void RunCalendarSearch(Application& app, CalendarFiles& files, CalendarWindow* w
   dialog.OnCommand(kSearchAbbruch, [&dialog] { dialog.CloseWindow(kSearchAbbruch); });
   const int form = RunModal(dialog);
   lists.DialogResult = form;
-  if (form != kSearchSuchen && form != kSearchVergleich) return;
-  const MatchMode mode = form == kSearchVergleich ? MatchMode::kVergleich : MatchMode::kSuchen;
+  if (form != kSearchSuchen && form != kSearchVergleich && form != kSearchAehnlich) return;
+  const MatchMode mode = form == kSearchVergleich  ? MatchMode::kVergleich
+                         : form == kSearchAehnlich ? MatchMode::kAehnlich
+                                                   : MatchMode::kSuchen;
 
   platform.SetCursor(CursorShape::kClock);
   DayHits hits(LineOrder::kDate);

@@ -17,6 +17,7 @@ enum CalendarSearchControl : int {
   kSearchText = 200,
   kSearchSuchen = 150,
   kSearchVergleich = 152,
+  kSearchAehnlich = 153,
   kSearchAbbruch = 111,
 };
 

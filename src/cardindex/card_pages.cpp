@@ -136,7 +136,8 @@ DialogTemplate Page1(CardPageKind kind) {
     // Enter starts the search with wildcards.
     b.Button(kIdSearchSuchen, "&Suchen", 0, kButtonRow2, kTabStop | kDefaultButton);
     b.Button(kIdSearchVergleich, "&Vergleich", 1, kButtonRow2);
-    b.Button(kIdCardAbbruch, "&Abbruch", 2, kButtonRow2);
+    b.Button(kIdSearchAehnlich, "Ä&hnlich"_ansi, 2, kButtonRow2);
+    b.Button(kIdCardAbbruch, "&Abbruch", 3, kButtonRow2);
     b.Button(kIdCardSeite2, "Seite &2", 4, kButtonRow2);
     Page1Fields(nullptr).ApplyLimits(t);
     return t;

@@ -29,6 +29,7 @@ enum CardControl : int {
   // The search form's own buttons.
   kIdSearchSuchen = 150,
   kIdSearchVergleich = 152,
+  kIdSearchAehnlich = 153,
   kIdCardFirstLetter = 300,  // "A"; 325 is "Z-"
   kIdCardLastLetter = 325,
   kIdCardMarkierung = 400,

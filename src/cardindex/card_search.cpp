@@ -102,6 +102,7 @@ void AddHit(CardSearchHits& hits, int position, std::string_view institution1,
 }  // namespace
 
 MatchMode MatchModeOf(CardSearchKind kind) {
+  if (kind == CardSearchKind::kAehnlich) return MatchMode::kAehnlich;
   return kind == CardSearchKind::kVergleich ? MatchMode::kVergleich : MatchMode::kSuchen;
 }
 
@@ -134,8 +135,8 @@ void IndexPass(const CardFile& cards, MatchMode mode, const CardRecord& criteria
   for (int p = 1; p <= index.EntryCount(); ++p) {
     const CardIndexEntry& e = *index.Entry(p);
     if (e.inUse == kCardDeleted) continue;
-    if (!MatchField(kEmpty, mode, criteria.name.view(), e.sortName.view()) ||
-        !MatchField(kEmpty, mode, criteria.vorname.view(), e.vorname.view()))
+    if (!MatchName(kEmpty, mode, criteria.name.view(), e.sortName.view()) ||
+        !MatchName(kEmpty, mode, criteria.vorname.view(), e.vorname.view()))
       continue;
     AddHit(hits, p, e.institution1.view(), e.institution2.view(), e.sortName.view(),
            e.vorname.view());
@@ -152,11 +153,14 @@ FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
   struct Test {
     const CardTextField* field;
     std::string_view pattern;
+    bool name;
   };
   std::vector<Test> tests;
   for (const CardTextField& f : kCardPassOrder)
     if (std::string_view pattern = Criterion(criteria, f); !pattern.empty())
-      tests.push_back({&f, pattern});
+      tests.push_back({&f, pattern,
+                       f.offset == card_layout::kName.offset ||
+                           f.offset == card_layout::kVorname.offset});
 
   const CardIndex& index = cards.index();
   char buffer[kLongestField];
@@ -168,7 +172,8 @@ FileResult CardPass(CardFile& cards, MatchMode mode, const CardRecord& criteria,
     if (raw[kCardInUseOffset] == kCardDeleted) continue;
     bool match = true;
     for (const Test& t : tests)
-      if (!MatchField(kEmpty, mode, t.pattern, StoredText(raw, *t.field, buffer))) {
+      if (!(t.name ? MatchName : MatchField)(kEmpty, mode, t.pattern,
+                                             StoredText(raw, *t.field, buffer))) {
         match = false;
         break;
       }

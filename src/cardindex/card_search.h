@@ -13,8 +13,8 @@
 
 namespace quend {
 
-// How a search was started: the form's two buttons, or a request of another book.
-enum class CardSearchKind { kSuchen, kVergleich, kMail, kLibrary };
+// How a search was started: the form's three buttons, or a request of another book.
+enum class CardSearchKind { kSuchen, kVergleich, kMail, kLibrary, kAehnlich };
 
 MatchMode MatchModeOf(CardSearchKind kind);
 
@@ -34,7 +34,7 @@ struct CardSearchHits {
   ResultLines lines{LineOrder::kInsertion};
 };
 
-// In both passes an empty criterion asks for nothing.
+// In both passes an empty criterion asks for nothing; Name and Vorname are matched as names.
 //
 // Name against the entry's sort name (which holds Institution 1 for an institution without a
 // Name once the index has been sorted) and Vorname, over the cards in use.

@@ -17,8 +17,8 @@ CardSearchForm::CardSearchForm(Application& app, CardFile& cards)
                    PadNumber('0', static_cast<uint16_t>(cards_.EntryCount()));
           },
           [this](int, Dialog& d) {
-            for (int id : {kIdSearchSuchen, kIdSearchVergleich, kIdCardAbbruch, kIdCardSeite2,
-                           kIdCardSeite1})
+            for (int id : {kIdSearchSuchen, kIdSearchVergleich, kIdSearchAehnlich, kIdCardAbbruch,
+                           kIdCardSeite2, kIdCardSeite1})
               if (d.Template().Find(id)) d.OnCommand(id, [this, id] { Command(id); });
           }) {}
 
@@ -47,6 +47,9 @@ void CardSearchForm::Command(int id) {
       break;
     case kIdSearchVergleich:
       Search(CardSearchKind::kVergleich);
+      break;
+    case kIdSearchAehnlich:
+      Search(CardSearchKind::kAehnlich);
       break;
     case kIdCardAbbruch:
       pages_.CloseRequest();

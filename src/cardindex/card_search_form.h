@@ -1,7 +1,7 @@
 #pragma once
 // The search form: the card window's two pages with the search buttons (DLG_KARTEI1SUCHEN and
-// DLG_KARTEI2SUCHEN). Its fields are the criteria; "Suchen" and "Vergleich" close it and hand
-// the criteria on. It never asks a question and stores nothing.
+// DLG_KARTEI2SUCHEN). Its fields are the criteria; "Suchen", "Vergleich" and "Ähnlich" close it
+// and hand the criteria on. It never asks a question and stores nothing.
 #include <functional>
 
 #include "cardindex/card_file.h"

@@ -145,11 +145,12 @@ void CatalogueLayer::LibraryList(Application& app, LibraryListOrder order, bool 
 
 void CatalogueLayer::EntriesOfBorrower(Application& app) {
   std::string name;
-  if (!AskBorrowerName(app, name)) return;
+  NameMatch match = NameMatch::kExact;
+  if (!AskBorrowerName(app, name, &match)) return;
   std::vector<BookRecord> entries;
   if (ShowFileFailure(app.platform(), FileTask::kReadLibrary, file_->ReadAll(entries))) return;
   LibraryLines lines(LineOrder::kBytes);
-  FillBorrowedLines(entries, name, lines);
+  FillBorrowedLines(entries, name, lines, match);
   const ListAnswer choice = ShowLibraryLines(app, ListKind::kBiboNut, lines.lines());
   if (choice.ok()) {
     OpenEntry(app, lines.KeyAt(choice.place()));

@@ -6,6 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "shared/card_overview.h"
+#include "shared/matcher.h"
 
 namespace quend {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr size_t kPlainListLines = 10;
 constexpr int kIdSearchText = 101;
 constexpr int kIdSuchen = 150;
+constexpr int kIdAehnlich = 153;
 
 bool TitleBefore(const BookRecord& a, const BookRecord& b) {
   std::string_view x = a.titel, y = b.titel;
@@ -32,9 +34,10 @@ DialogTemplate MakeSearchName() {
   t.controls = {
       MakeControl(ControlKind::kStatic, -1, "Suche nach:", 8, 11, 44, 9, kStyleNone),
       MakeControl(ControlKind::kEdit, kIdSearchText, "", 54, 9, 124, 12, kTabStop, 40),
-      MakeControl(ControlKind::kPushButton, kIdSuchen, "&Suchen", 34, 30, 52, 15,
+      MakeControl(ControlKind::kPushButton, kIdSuchen, "&Suchen", 7, 30, 52, 15,
                   kTabStop | kDefaultButton),
-      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 100, 30, 52, 15),
+      MakeControl(ControlKind::kPushButton, kIdAehnlich, "Ä&hnlich"_ansi, 67, 30, 52, 15),
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 127, 30, 52, 15),
   };
   return t;
 }
@@ -76,10 +79,13 @@ void FillLibraryLines(const std::vector<BookRecord>& entries, LibraryListOrder o
 }
 
 void FillBorrowedLines(const std::vector<BookRecord>& entries, std::string_view name,
-                       LibraryLines& lines) {
+                       LibraryLines& lines, NameMatch match) {
   std::vector<Found> found;
   for (const BookRecord& b : entries)
-    if (b.name == name) found.emplace_back(BorrowedLine(b), b.signatur.str());
+    if (match == NameMatch::kExact
+            ? b.name == name
+            : MatchName(EmptyPattern::kIsPattern, MatchMode::kAehnlich, name, b.name))
+      found.emplace_back(BorrowedLine(b), b.signatur.str());
   AddSorted(std::move(found), lines);
 }
 
@@ -96,14 +102,16 @@ const DialogTemplate& SearchNameTemplate() {
   return t;
 }
 
-bool AskBorrowerName(Application& app, std::string& name) {
+bool AskBorrowerName(Application& app, std::string& name, NameMatch* match) {
   Dialog dialog(app.platform(), SearchNameTemplate(), app.MainWindow());
   bool search = false;
-  dialog.OnCommand(kIdSuchen, [&] {
-    name = dialog.Text(kIdSearchText).substr(0, 40);
-    search = true;
-    dialog.Destroy(kIdSuchen);
-  });
+  for (int id : {kIdSuchen, kIdAehnlich})
+    dialog.OnCommand(id, [&, id] {
+      name = dialog.Text(kIdSearchText).substr(0, 40);
+      search = true;
+      if (match) *match = id == kIdAehnlich ? NameMatch::kSimilar : NameMatch::kExact;
+      dialog.Destroy(id);
+    });
   dialog.OnCommand(kIdAbbruch, [&dialog] { dialog.Destroy(kIdAbbruch); });
   app.lists().DialogResult = RunModal(dialog);
   return search;

@@ -25,19 +25,24 @@ std::string BorrowedLine(const BookRecord& entry);
 // LineOrder::kBytes.
 using LibraryLines = KeyedLines<std::string>;
 
+// How the borrower's Name is compared: exactly, whole field and case-sensitive ("Suchen"), or
+// as a name spelt or sounding alike, with wildcards ("Ähnlich", MatchName).
+enum class NameMatch { kExact, kSimilar };
+
 // The pick list's lines of every entry, and the lines of the entries lent to the person of that
-// Name (whole field, case-sensitive).
+// Name.
 void FillLibraryLines(const std::vector<BookRecord>& entries, LibraryListOrder order,
                       LibraryLines& lines);
 void FillBorrowedLines(const std::vector<BookRecord>& entries, std::string_view name,
-                       LibraryLines& lines);
+                       LibraryLines& lines, NameMatch match = NameMatch::kExact);
 
 // Up to 10 lines in the list of that kind, more in the overview by letters; an empty collection
 // gives the kind's message. Notes the list in the application's record.
 ListAnswer ShowLibraryLines(Application& app, ListKind kind, const ResultLines& lines);
 
-// The search form DLG_SUCHNAME: the searched name, or false for Abbruch.
-bool AskBorrowerName(Application& app, std::string& name);
+// The search form DLG_SUCHNAME: the searched name and how to compare it (by the button that
+// ended the form), or false for Abbruch.
+bool AskBorrowerName(Application& app, std::string& name, NameMatch* match = nullptr);
 const DialogTemplate& SearchNameTemplate();
 
 // The borrower's printout "Bücherliste": the name, a line of text, an empty line, the list.

@@ -55,9 +55,10 @@ DialogTemplate MakeMailDialog(const char* name, const char* caption, uint16_t ki
   t.controls.push_back(f.Control(kIdVermerk, "", kFieldX, y, kFieldWidth, kEditHeight));
   y += 22;
   if (search) {
-    t.controls.push_back(Button(kIdMailSuchen, "&Suchen", 60, y, kTabStop | kDefaultButton));
-    t.controls.push_back(Button(kIdMailVergleich, "&Vergleich", 112, y));
-    t.controls.push_back(Button(kIdMailAbbruch, "&Abbruch", 164, y));
+    t.controls.push_back(Button(kIdMailSuchen, "&Suchen", 36, y, kTabStop | kDefaultButton));
+    t.controls.push_back(Button(kIdMailVergleich, "&Vergleich", 88, y));
+    t.controls.push_back(Button(kIdMailAehnlich, "Ä&hnlich"_ansi, 140, y));
+    t.controls.push_back(Button(kIdMailAbbruch, "&Abbruch", 192, y));
   } else {
     // The row a little wider than the fields above: the last button is wider, for
     // "Empfaenger" in a wide font.

@@ -29,6 +29,7 @@ enum MailControl : int {
   kIdEmpfaenger = 119,  // outgoing only
   kIdMailSuchen = 150,
   kIdMailVergleich = 152,
+  kIdMailAehnlich = 153,
 };
 
 // A date field takes a four-digit year as typed; the date check makes TT.MM.JJ of it.

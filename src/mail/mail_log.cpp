@@ -134,6 +134,7 @@ void MailLog::MakeWindow(const DialogTemplate& tmpl, bool search) {
   if (search) {
     w.OnCommand(kIdMailSuchen, [this] { Search(MatchMode::kSuchen); });
     w.OnCommand(kIdMailVergleich, [this] { Search(MatchMode::kVergleich); });
+    w.OnCommand(kIdMailAehnlich, [this] { Search(MatchMode::kAehnlich); });
     w.OnCommand(kIdMailAbbruch, [&w] { w.Destroy(kIdMailAbbruch); });
     return;
   }
@@ -261,7 +262,9 @@ void MailLog::HandleExchange(ExchangeRecord& x) {
 void MailLog::Search(MatchMode mode) {
   if (listShown_) return;
   const MailForm pattern = Screen();
-  window_->Destroy(mode == MatchMode::kSuchen ? kIdMailSuchen : kIdMailVergleich);
+  window_->Destroy(mode == MatchMode::kSuchen      ? kIdMailSuchen
+                   : mode == MatchMode::kVergleich ? kIdMailVergleich
+                                                   : kIdMailAehnlich);
 
   Platform& p = app_.platform();
   ListState& lists = app_.lists();

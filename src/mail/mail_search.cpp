@@ -9,6 +9,7 @@ namespace {
 struct Compared {
   std::string_view pattern;
   MailTextField field;
+  bool name = false;  // matched as a name
 };
 
 // The fifteen fields of the search with their patterns. An empty pattern matches any text, so
@@ -16,11 +17,11 @@ struct Compared {
 std::vector<Compared> ComparedFields(const MailForm& p) {
   using namespace mail_layout;
   const Compared all[] = {
-      {p.name, kName},
+      {p.name, kName, true},
       {p.institution1, kInstitution1},
       {p.institution2, kInstitution2},
       {p.institution3, kInstitution3},
-      {p.vorname, kVorname},
+      {p.vorname, kVorname, true},
       {p.street, kStreet},
       {p.plz, kPlz},
       {p.ort, kOrt},
@@ -41,8 +42,8 @@ std::vector<Compared> ComparedFields(const MailForm& p) {
 bool Matches(MatchMode mode, const std::vector<Compared>& fields, const uint8_t* record) {
   char buffer[256];
   for (const Compared& c : fields)
-    if (!MatchField(EmptyPattern::kMatchesAny, mode, c.pattern,
-                    StoredMailText(record, c.field, buffer)))
+    if (!(c.name ? MatchName : MatchField)(EmptyPattern::kMatchesAny, mode, c.pattern,
+                                           StoredMailText(record, c.field, buffer)))
       return false;
   return true;
 }

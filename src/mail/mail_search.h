@@ -17,7 +17,8 @@ namespace quend {
 using MailHits = KeyedLines<uint32_t>;
 
 // Whether the stored letter satisfies every one of the fifteen patterns of the form (Anrede,
-// Titel and Amtsbez. take no part); an empty pattern asks for nothing.
+// Titel and Amtsbez. take no part); an empty pattern asks for nothing. Name and Vorname are
+// matched as names.
 bool StoredMailMatches(MatchMode mode, const MailForm& pattern, const uint8_t* record);
 // "0012:Müller, Hans [ Stadtwerke ]" for the stored letter with that number.
 std::string StoredMailHitLine(const uint8_t* record, uint32_t number);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/spelling.h"
+
 namespace quend {
 
 namespace {
@@ -21,6 +23,14 @@ struct Workspace {
   // failed[p * (text + 1) + t] == generation: the try at (p, t) failed in this match.
   std::vector<uint32_t> failed;
   uint32_t generation = 0;
+
+  // "Ähnlich": the pattern as given, folded at both widths, whether an umlaut made the widths
+  // differ, whether it has wildcards, its words (spelled out) with their phonetic codes; and the
+  // field's text folded.
+  std::string similarFor, similarWide, similarNarrow;
+  bool similarTwo = false, similarWildcards = false;
+  std::vector<std::string> similarWords, similarCodes;
+  std::string wideText, narrowText, textCode;
 };
 
 Workspace& Work() {
@@ -123,6 +133,54 @@ class Wildcard {
   bool noted_ = false;
 };
 
+void PrepareSimilar(Workspace& w, std::string_view pattern) {
+  if (pattern == w.similarFor) return;
+  w.similarFor.assign(pattern);
+  w.similarTwo = FoldSpelling(pattern, FoldWidth::kSpelledOut, w.similarWide);
+  FoldSpelling(pattern, FoldWidth::kOneLetter, w.similarNarrow);
+  w.similarWildcards = pattern.find_first_of("*?") != std::string_view::npos;
+  w.similarWords.clear();
+  w.similarCodes.clear();
+  const std::string_view folded = w.similarWide;
+  for (size_t at = folded.find_first_not_of(' '); at != std::string_view::npos;) {
+    const size_t end = std::min(folded.find(' ', at), folded.size());
+    w.similarWords.emplace_back(folded.substr(at, end - at));
+    w.similarCodes.emplace_back();
+    AppendPhoneticCode(w.similarWords.back(), w.similarCodes.back());
+    at = folded.find_first_not_of(' ', end);
+  }
+}
+
+// The folded pattern against the folded text, at the width of spelled-out umlauts and, where an
+// umlaut makes a difference, at one letter each. Leaves the text folded in w.wideText.
+bool FoldedMatch(Workspace& w, std::string_view pattern, std::string_view text) {
+  PrepareSimilar(w, pattern);
+  const bool textTwo = FoldSpelling(text, FoldWidth::kSpelledOut, w.wideText);
+  if (Wildcard(w.similarWide, w.wideText, w).Match()) return true;
+  if (!w.similarTwo && !textTwo) return false;  // both widths are the same text
+  FoldSpelling(text, FoldWidth::kOneLetter, w.narrowText);
+  return Wildcard(w.similarNarrow, w.narrowText, w).Match();
+}
+
+// Word for word the same spelling or the same non-empty phonetic code, as many words as the
+// pattern has (one at least). Needs PrepareSimilar and the text in w.wideText.
+bool SoundsAlike(Workspace& w) {
+  const std::string_view text = w.wideText;
+  size_t k = 0;
+  for (size_t at = text.find_first_not_of(' '); at != std::string_view::npos; ++k) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (k >= w.similarWords.size()) return false;
+    const std::string_view word = text.substr(at, end - at);
+    if (word != w.similarWords[k]) {
+      w.textCode.clear();
+      AppendPhoneticCode(word, w.textCode);
+      if (w.textCode.empty() || w.textCode != w.similarCodes[k]) return false;
+    }
+    at = text.find_first_not_of(' ', end);
+  }
+  return k > 0 && k == w.similarWords.size();
+}
+
 }  // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view text) {
@@ -175,6 +233,7 @@ int SimilarityDistance(std::string_view a, std::string_view b) {
 bool MatchField(EmptyPattern empty, MatchMode mode, std::string_view pattern,
                 std::string_view text) {
   if (empty == EmptyPattern::kMatchesAny && pattern.empty()) return true;
+  if (mode == MatchMode::kAehnlich) return FoldedMatch(Work(), pattern, text);
   if (mode == MatchMode::kVergleich) {
     if (text.empty()) return false;
     // By the threshold alone a one-character value would never find itself.
@@ -194,6 +253,16 @@ bool MatchField(EmptyPattern empty, MatchMode mode, std::string_view pattern,
     upper = work.longText;
   }
   return Wildcard(work.pattern, upper, work).Match();
+}
+
+bool MatchName(EmptyPattern empty, MatchMode mode, std::string_view pattern,
+               std::string_view text) {
+  if (mode != MatchMode::kAehnlich) return MatchField(empty, mode, pattern, text);
+  if (empty == EmptyPattern::kMatchesAny && pattern.empty()) return true;
+  Workspace& work = Work();
+  if (FoldedMatch(work, pattern, text)) return true;
+  // A pattern with wildcards says how it is spelt.
+  return !work.similarWildcards && SoundsAlike(work);
 }
 
 }  // namespace quend

@@ -129,6 +129,21 @@ TEST_F(SearchTest, HitsByDate) {
   EXPECT_EQ(platform.Messages().back().caption, "Kalender");
 }
 
+// "Ähnlich": the texts folded on both sides, the wildcards as in Suchen; no sound, these are no
+// names.
+TEST_F(SearchTest, AehnlichFindsTheTextsInEverySpelling) {
+  Prepare(Day("10.01.96", {{"09:00", "Zahnärztin Müller"_ansi, ""}}));
+  Prepare(Day("11.01.96", {{"09:00", "ZAHNAERZTIN MUELLER", ""}}));
+  Prepare(Day("12.01.96", {{"09:00", "Maier", ""}}));
+  Start();
+  EXPECT_EQ(Search("Zahnärztin Müller"_ansi), Dates{"10.01.96"});
+  EXPECT_EQ(Search("zahnärztin mueller"_ansi, kSearchAehnlich), (Dates{"10.01.96", "11.01.96"}));
+  EXPECT_EQ(Search("*ÄRZTIN*"_ansi, kSearchAehnlich), (Dates{"10.01.96", "11.01.96"}));
+  EXPECT_EQ(Search("ARZT", kSearchAehnlich), (Dates{"02.01.96", "05.01.96"}));
+  EXPECT_EQ(Search("Meier", kSearchAehnlich), Dates{});
+  EXPECT_EQ(platform.Messages().back().text, "Es wurden keine Einträge gefunden."_ansi);
+}
+
 TEST_F(SearchTest, AbbruchSearchesNothing) {
   Start();
   platform.OnModal("DLG_KALSUCH", [](ScriptedDialog& d) { d.Press(kSearchAbbruch); });

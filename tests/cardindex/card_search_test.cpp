@@ -86,6 +86,7 @@ TEST(CardSearchFormTest, TheFormPagesCarryTheCardFieldsAndOnlyTheSearchButtons) 
   EXPECT_EQ(p1.Find(kIdSearchSuchen)->text, "&Suchen");
   EXPECT_TRUE(p1.Find(kIdSearchSuchen)->style & kDefaultButton);
   EXPECT_EQ(p1.Find(kIdSearchVergleich)->text, "&Vergleich");
+  EXPECT_EQ(p1.Find(kIdSearchAehnlich)->text, "Ä&hnlich"_ansi);
   EXPECT_EQ(p1.Find(kIdCardAbbruch)->text, "&Abbruch");
   EXPECT_EQ(p1.Find(kIdCardSeite2)->text, "Seite &2");
   EXPECT_EQ(p2.Find(kIdCardSeite1)->text, "Seite &1");
@@ -125,6 +126,55 @@ TEST_F(CardSearchTest, WildcardsAndSimilarityOverTheNames) {
     withLand.land = "Germany";
     EXPECT_EQ(Search(c.kind, withLand), c.found);
   }
+}
+
+// "Ähnlich": Name and Vorname by their folded spelling or their sound, every other field by its
+// folded spelling; the lines and their order are those of the other modes.
+TEST_F(CardSearchTest, AehnlichFindsOtherSpellingsOfANameInBothPasses) {
+  StoreCards({WithOrt(MakeCard("M\xFC"
+                               "ller",
+                               "J\xFCrgen"),
+                      "K\xF6ln"),  // Müller, Jürgen, Köln
+              WithOrt(MakeCard("Mueller", "Juergen"), "Koeln"), MakeCard("M\xF6ller", "Jens"),
+              MakeCard("M\xDCHLE"), MakeCard("Meier", "Hans"), MakeCard("Mayer", "Hanns"),
+              MakeCard("Meyr"), MakeCard("Maier"), MakeCard("Schmidt", "Hans")});
+  struct Case {
+    const char* name;
+    const char* vorname;
+    NameList found;
+  };
+  const Case cases[] = {
+      {"M\xFCller", "", {"Mueller", "M\xF6ller", "M\xFCller"}},
+      {"mueller", "", {"Mueller", "M\xF6ller", "M\xFCller"}},
+      {"Meier", "", {"Maier", "Mayer", "Meier", "Meyr"}},
+      {"Meier", "Hans", {"Mayer", "Meier"}},
+      {"", "j\xFCrgen", {"Mueller", "M\xFCller"}},
+      // With wildcards the spelling alone: mü* finds MÜHLE now, but not Möller.
+      {"m\xFC*", "", {"Mueller", "M\xDCHLE", "M\xFCller"}},
+      {"M?ller", "", {"M\xF6ller", "M\xFCller"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.vorname);
+    EXPECT_EQ(Search(CardSearchKind::kAehnlich, Criteria(c.name, c.vorname)), c.found);
+    CardRecord withLand = Criteria(c.name, c.vorname);
+    withLand.land = "GERMANY";  // the card pass, and the land folded too
+    EXPECT_EQ(Search(CardSearchKind::kAehnlich, withLand), c.found);
+  }
+  // The town is no name: folded, not by its sound.
+  CardRecord inKoeln;
+  inKoeln.privatOrt = "K\xD6LN";
+  EXPECT_EQ(Search(CardSearchKind::kAehnlich, inKoeln), (NameList{"Mueller", "M\xFCller"}));
+  inKoeln.privatOrt = "Kollen";
+  EXPECT_TRUE(Search(CardSearchKind::kAehnlich, inKoeln).empty());
+
+  // The form's third button runs it; the hit opens as with the other buttons.
+  std::vector<std::string> shown;
+  PickIn("DLG_CSEBOX", 1, &shown);
+  SearchByName("Mayr", kIdSearchAehnlich);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Maier", "Mayer, Hanns", "Meier, Hans", "Meyr"}));
+  EXPECT_FALSE(window().SearchMode());
+  EXPECT_EQ(Page1().Text(kIdName), "Mayer");
+  EXPECT_TRUE(window().hits().hitMode);
 }
 
 TEST_F(CardSearchTest, TheIndexPassFindsAnInstitutionByItsSortNameTheCardPassDoesNot) {

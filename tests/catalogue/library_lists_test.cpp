@@ -20,6 +20,7 @@ using Lines = std::vector<std::string>;
 
 constexpr int kSearchText = 101;
 constexpr int kSuchen = 150;
+constexpr int kAehnlich = 153;
 
 class LibraryListsTest : public CatalogueFixture {
  protected:
@@ -35,10 +36,10 @@ class LibraryListsTest : public CatalogueFixture {
     Command(code);
     return shown;
   }
-  void SearchName(const std::string& name) {
-    platform.OnModal("DLG_SUCHNAME", [name](ScriptedDialog& d) {
+  void SearchName(const std::string& name, int button = kSuchen) {
+    platform.OnModal("DLG_SUCHNAME", [name, button](ScriptedDialog& d) {
       d.Fill(kSearchText, name);
-      d.Press(kSuchen);
+      d.Press(button);
     });
   }
 };
@@ -197,6 +198,30 @@ TEST_F(LibraryListsTest, EntriesLentToAPersonByTheirExactName) {
   Command(kLibraryBorrower);
   EXPECT_TRUE(platform.Messages().empty());
   EXPECT_EQ(platform.ModalsRun().back(), "DLG_SUCHNAME");
+}
+
+TEST_F(LibraryListsTest, AehnlichFindsTheBorrowerSpeltOrSoundingAlike) {
+  Store({MakeEntry("A7", "Faust", "Goethe", "M\xFCller"),
+         MakeEntry("B2", "Zauberberg", "Mann", "MUELLER"),
+         MakeEntry("C3", "Ulysses", "Joyce", "M\xF6ller"),
+         MakeEntry("D4", "Effi Briest", "Fontane", "Meier")});
+  const Lines all3{"A7 : Faust / Goethe", "B2 : Zauberberg / Mann", "C3 : Ulysses / Joyce"};
+  SearchName("Mueller");  // Suchen: exactly
+  Command(kLibraryBorrower);
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0].text, "Der Name wurde nicht gefunden.");
+  SearchName("Mueller", kAehnlich);
+  EXPECT_EQ(ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower), all3);
+  SearchName("m\xFC*", kAehnlich);
+  EXPECT_EQ(ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower),
+            (Lines{"A7 : Faust / Goethe", "B2 : Zauberberg / Mann"}));
+  SearchName("Mayr", kAehnlich);
+  EXPECT_EQ(ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower), Lines{"D4 : Effi Briest / Fontane"});
+  // The printout names the person as searched.
+  SearchName("Moeller", kAehnlich);
+  ListOf("DLG_CSEBOXBIBO2", kLibraryBorrower, kResultDrucken);
+  ASSERT_EQ(platform.printed.size(), 1u);
+  EXPECT_EQ(platform.printed[0].Lines(0)[0], "Moeller");
 }
 
 TEST_F(LibraryListsTest, DruckenPrintsTheBorrowersList) {

@@ -336,6 +336,18 @@ TEST_F(MailSearchTest, TheFormsFieldsDecideAndTheLinesKeepTheOrderOfTheFile) {
   EXPECT_EQ(app.lists().ListOrder, "") << "no search runs any more";
 }
 
+TEST_F(MailSearchTest, AehnlichFindsTheNamesBySpellingOrSoundAndTheOtherFieldsFolded) {
+  using Lines = std::vector<std::string>;
+  const std::string muellerLine = "0003:m\xFCller, Hans [ Stadtwerke ]";
+  EXPECT_EQ(Hits({{kIdName, "M\xDCLLER"}}, kIdMailAehnlich), Lines{muellerLine});
+  EXPECT_EQ(Hits({{kIdName, "Moeller"}, {kIdVorname, "Hanns"}}, kIdMailAehnlich),
+            Lines{muellerLine});
+  EXPECT_EQ(Hits({{kIdName, "Mayr"}, {kIdPostOrt, "KIEL"}}, kIdMailAehnlich), Lines{"0001:Meier"});
+  EXPECT_EQ(Hits({{kIdInstitution1, "STADTWERKE"}}, kIdMailAehnlich),
+            (Lines{muellerLine, "0004:Schmidt [ Stadtwerke ]"}));
+  EXPECT_EQ(app.lists().ListOrder, "");
+}
+
 TEST_F(MailSearchTest, OkOpensTheChosenLetterAndNoHitOffersANewOne) {
   platform.OnModal("DLG_CSEBOX", [](ScriptedDialog& d) { d.DoubleClick(kResultListBox, 1); });
   mail.Command(kMailSearchIncoming);

@@ -168,5 +168,79 @@ TEST(MatchFieldTest, Table) {
   }
 }
 
+// "Ähnlich": the folded spellings under the wildcards of Suchen, and for names the sound.
+TEST(MatchFieldTest, AehnlichFoldsBothSidesAndNamesSoundAlike) {
+  constexpr EmptyPattern kAny = EmptyPattern::kMatchesAny;
+  constexpr EmptyPattern kPat = EmptyPattern::kIsPattern;
+  struct Case {
+    EmptyPattern empty;
+    const char* pattern;
+    const char* text;
+    bool field, name;  // MatchField, MatchName
+  };
+  const Case cases[] = {
+      // Umlauts and ß against their spelled-out pairs, both ways, any case.
+      {kAny, "Müller"_ansi, "Mueller", true, true},
+      {kAny, "Mueller", "Müller"_ansi, true, true},
+      {kAny, "MÜLLER"_ansi, "mueller", true, true},
+      {kAny, "müller"_ansi, "MÜLLER"_ansi, true, true},
+      {kAny, "Straße"_ansi, "STRASSE", true, true},
+      {kAny, "strasse", "Straße"_ansi, true, true},
+      {kAny, "Koeln", "KÖLN"_ansi, true, true},
+      {kAny, "Ä*"_ansi, "äpfel"_ansi, true, true},
+      {kAny, "Mue*", "Müller"_ansi, true, true},
+      {kAny, "*ße"_ansi, "Strasse", true, true},
+      {kAny, "José"_ansi, "JOSE", true, true},
+      // "?" stands for a letter as written, never for a blank; the pattern covers the whole text.
+      {kAny, "M?ller", "Müller"_ansi, true, true},
+      {kAny, "Stra?e", "Straße"_ansi, true, true},
+      {kAny, "M?ller", "Mueller", false, false},
+      {kAny, "M?ller", "M ller", false, false},
+      {kAny, "Hamburg", "Hamburger", false, false},
+      {kAny, "*burg", "HAMBURG", true, true},
+      // Other letters are not folded together: that is the sound, and only for names.
+      {kAny, "Meier", "Maier", false, true},
+      {kAny, "Meier", "Meyer", false, true},
+      {kAny, "meier", "MAYR", false, true},
+      {kAny, "Meier", "Mair", false, true},
+      {kAny, "Müller"_ansi, "Möller"_ansi, false, true},
+      {kAny, "Mueller", "Möller"_ansi, false, true},
+      {kAny, "Meier", "Müller"_ansi, false, false},
+      {kAny, "Meier", "Meierhof", false, false},
+      // A pattern with wildcards is matched as it is spelt.
+      {kAny, "Mei*", "Mayer", false, false},
+      // Word by word, as many words on both sides.
+      {kAny, "Hans Meier", "Hanns  Mayer", false, true},
+      {kAny, " Meier ", "Mayer", false, true},
+      {kAny, "Meier", "Mayer Hans", false, false},
+      {kAny, "Hans Meier", "Hans", false, false},
+      {kAny, "Meier 2", "Mayer 2", false, true},  // a word without a code by its spelling
+      {kAny, "Meier 2", "Mayer 3", false, false},
+      {kAny, "H", "A", false, false},  // an empty code is no likeness
+      // Empty patterns and texts as in Suchen.
+      {kAny, "", "Meier", true, true},
+      {kPat, "", "", true, true},
+      {kPat, "", "Meier", false, false},
+      {kAny, "Meier", "", false, false},
+      {kAny, " ", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.pattern + "' against '" + c.text + "'");
+    EXPECT_EQ(MatchField(c.empty, MatchMode::kAehnlich, c.pattern, c.text), c.field);
+    EXPECT_EQ(MatchName(c.empty, MatchMode::kAehnlich, c.pattern, c.text), c.name);
+  }
+}
+
+// Suchen and Vergleich stay byte-exact when the field is a name.
+TEST(MatchFieldTest, NamesInSuchenAndVergleichMatchAsAnyField) {
+  constexpr EmptyPattern kAny = EmptyPattern::kMatchesAny;
+  EXPECT_TRUE(MatchName(kAny, MatchMode::kSuchen, "mü*"_ansi, "Müller"_ansi));
+  EXPECT_FALSE(MatchName(kAny, MatchMode::kSuchen, "mü*"_ansi, "MÜHLE"_ansi));
+  EXPECT_FALSE(MatchName(kAny, MatchMode::kSuchen, "Müller"_ansi, "Mueller"));
+  EXPECT_FALSE(MatchName(kAny, MatchMode::kSuchen, "Meier", "Mayer"));
+  EXPECT_TRUE(MatchName(kAny, MatchMode::kVergleich, "Meier", "Maier"));
+  EXPECT_FALSE(MatchName(kAny, MatchMode::kVergleich, "Meier", "Mayer"));  // distance 2
+}
+
 }  // namespace
 }  // namespace quend
