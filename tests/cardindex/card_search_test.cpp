@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -304,6 +305,32 @@ TEST_F(CardSearchTest, TheMailSearchUsesTheAddressAsThePrivateAddress) {
   const CardRecord l = LibrarySearchCriteria(r);
   EXPECT_EQ(l.name, "Berg");
   EXPECT_EQ(l.institution1, "");
+}
+
+// The form stands where the card window stands: centred on the screen, at its left or top edge
+// when the screen is smaller than the page.
+TEST_F(CardSearchTest, TheWindowAndTheFormStandCentredOnTheScreen) {
+  StoreCards({MakeCard("Adam")});
+  const struct {
+    uint16_t code;
+    Size screen;
+  } cases[] = {{kCardNew, {1024, 768}},
+               {kCardSearch, {1024, 768}},
+               {kCardNew, {100, 80}},
+               {kCardSearch, {100, 80}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " on " + std::to_string(c.screen.width));
+    platform.screen = c.screen;
+    Command(c.code);
+    Dialog& page =
+        c.code == kCardSearch ? window().form().Page(kCardPage1) : window().Page(kCardPage1);
+    const Rect at = page.NormalPlacement();
+    const int width = at.right - at.left, height = at.bottom - at.top;
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(at.left, std::max(0, (c.screen.width - width) / 2));
+    EXPECT_EQ(at.top, std::max(0, (c.screen.height - height) / 2));
+    ASSERT_TRUE(window().CloseRequest());
+  }
 }
 
 TEST_F(CardSearchTest, TheFormStartsWithoutACountryAndSearchesWhatItsPagesHold) {
