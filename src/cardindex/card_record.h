@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shared/address_block.h"
+#include "shared/address_fields.h"
 #include "shared/counted_string.h"
 
 namespace quend {

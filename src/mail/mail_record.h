@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shared/address_block.h"
+#include "shared/address_fields.h"
 #include "shared/counted_string.h"
 
 namespace quend {
