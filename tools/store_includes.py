@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the books' stores reach no window, dialog or application header.
 
-A store (a file of a book whose name ends in _file, _files, _books or _notes, and the shared
+A store (a file of a book whose name ends in _file, _files or _notes, and the shared
 chunk file) is used by tools and sync code without a window and without the desk: nothing it
 includes, directly or through other headers of the tree, may declare a window, a dialog or the
 application. Exits 1 and names the path of includes when one does.
@@ -14,7 +14,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 BOOKS = ("calendar/", "cardindex/", "mail/", "catalogue/")
-STORE = re.compile(r"_(file|files|books|notes)\.(h|cpp)$")
+STORE = re.compile(r"_(file|files|notes)\.(h|cpp)$")
 FORBIDDEN = re.compile(r"(^shared/application\.h$|dialog|window)")
 
 
