@@ -123,6 +123,19 @@ void DeskApplication::ReportDueWork() {
   ReportBackupRun(*this, std::exchange(startCopies_, {}));
 }
 
+void DeskApplication::RunDeferredDueWork() {
+  if (!dueWorkDeferred_ || Busy()) return;
+  dueWorkDeferred_ = false;
+  platform().SetCursor(CursorShape::kClock);
+  // The ticks wait, as they do while the picture stands: a failure told below runs a message
+  // loop of its own.
+  HoldTicks(true);
+  RunDueWork();
+  ReportDueWork();
+  HoldTicks(false);
+  platform().SetCursor(CursorShape::kArrow);
+}
+
 void DeskApplication::Destruct() {
   busy_ = true;
   // The calendar lines still on their way belong in the files, the exit copies and the stamps.
@@ -144,6 +157,12 @@ void DeskApplication::Tick() {
     if (window_) window_->CloseWindow();
     return;
   }
+  if (dueWorkDeferred_) {
+    // Quiet: no dialog of the desk's is open. The reminder check follows on the next tick, after
+    // the birthdays are in the calendar.
+    if (!platform().InModalLoop()) RunDeferredDueWork();
+    return;
+  }
   if (!timerToggle_) {
     ReminderCheck();
     timerToggle_ = true;
@@ -160,6 +179,8 @@ void DeskApplication::DeliverExchange() {
 }
 
 int16_t DeskApplication::BookCommand(Book book, uint16_t code) {
+  // A book's window opens on the files as the maintenance leaves them.
+  if (code != kCloseRequest) RunDeferredDueWork();
   int16_t result = 0;
   books_.Layer(book).Command(code, result, *this);
   return result;
@@ -190,6 +211,8 @@ void DeskApplication::RunButton(int buttonId) {
 }
 
 void DeskApplication::OpenGeneralSettings() {
+  // Its manual copies come after the start-up copies.
+  RunDeferredDueWork();
   RunGeneralSettingsDialog(*this, backup_);
 }
 

@@ -30,6 +30,11 @@ class DeskApplication : public Application, private DeskActions {
   // ReportDueWork, once the picture has gone.
   void RunDueWork();
   void ReportDueWork();
+  // A start without the picture: the due work waits for the first quiet tick after the desk
+  // takes input, or for the first command that could meet the files it works on, whichever
+  // comes first. It runs with the clock cursor and tells its failures at once.
+  void DeferDueWork() { dueWorkDeferred_ = true; }
+  bool DueWorkDeferred() const { return dueWorkDeferred_; }
   // Ends the chain: the exit backup first, then the layers, innermost first.
   void Destruct();
 
@@ -48,7 +53,10 @@ class DeskApplication : public Application, private DeskActions {
   void OpenGeneralSettings() override;
   void OpenStartButtons() override;
   // The calendar marks its holiday cache stale after the dialog.
-  void OpenHolidays() override { calendar.HolidayDialog(*this); }
+  void OpenHolidays() override {
+    RunDeferredDueWork();
+    calendar.HolidayDialog(*this);
+  }
 
   DeskWindow* window() const { return window_.get(); }
   bool TimerToggle() const { return timerToggle_; }
@@ -73,6 +81,8 @@ class DeskApplication : public Application, private DeskActions {
   virtual void TimedBackup() { TimedBackupStep(*this, backup_); }
 
  private:
+  void RunDeferredDueWork();
+
   BookChain books_{cardIndex, calendar, catalogue, mail};
   std::unique_ptr<DeskWindow> window_;
   BackupSchedule backup_;
@@ -82,6 +92,7 @@ class DeskApplication : public Application, private DeskActions {
   bool ticksHeld_ = false;
   bool timerToggle_ = false;
   bool closePending_ = false;
+  bool dueWorkDeferred_ = false;
 };
 
 }  // namespace quend

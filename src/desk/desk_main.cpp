@@ -128,18 +128,24 @@ int RunDesk(Platform& platform, const DeskOptions& options) {
       platform.SetCursor(CursorShape::kArrow);
       return 0;
     }
-    // Showing the picture lets the window system draw it, and with that a timer tick through:
-    // the ticks wait until the picture has gone.
-    app.HoldTicks(true);
-    Rect splash = platform.ShowSplash(settings.programDir + "bitmaps.rcc", "QUEND_START");
-    const int begun = SecondOfDay(platform.clock().Now());
-    // The maintenance that is due costs no time of its own: it runs while the picture stands,
-    // and what it must tell comes after the picture.
-    app.RunDueWork();
-    if (options.splashWait) SplashWait(platform, begun);
-    if (!splash.Empty()) platform.HideSplash();
-    app.ReportDueWork();
-    app.HoldTicks(false);
+    if (!settings.splashWait) {
+      // No picture and no wait: the desk takes input at once, and the due work follows on
+      // the first quiet tick.
+      app.DeferDueWork();
+    } else {
+      // Showing the picture lets the window system draw it, and with that a timer tick
+      // through: the ticks wait until the picture has gone.
+      app.HoldTicks(true);
+      Rect splash = platform.ShowSplash(settings.programDir + "bitmaps.rcc", "QUEND_START");
+      const int begun = SecondOfDay(platform.clock().Now());
+      // The maintenance that is due costs no time of its own: it runs while the picture
+      // stands, and what it must tell comes after the picture.
+      app.RunDueWork();
+      if (options.splashWait) SplashWait(platform, begun);
+      if (!splash.Empty()) platform.HideSplash();
+      app.ReportDueWork();
+      app.HoldTicks(false);
+    }
     platform.SetCursor(CursorShape::kArrow);
 
     if (options.onRunning) options.onRunning();

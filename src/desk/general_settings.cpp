@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desk/autostart.h"
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/file_messages.h"
@@ -22,6 +23,10 @@ ControlTemplate Label(const char* text, int x, int y, int w, uint32_t style = kS
 
 ControlTemplate Frame(int x, int y, int w, int h) {
   return MakeControl(ControlKind::kFrame, -1, "", x, y, w, h, kStyleNone);
+}
+
+ControlTemplate StartBox(int id, const char* text, int x, int w) {
+  return MakeControl(ControlKind::kCheckBox, id, text, x, 126, w, 10, kTabStop | kNoTransfer);
 }
 
 bool IsDecimal(const std::string& s) {
@@ -74,7 +79,8 @@ DialogTemplate MakeGeneralSettings() {
   t.name = "DLG_EINSTELL";
   t.caption = "Quendelhof - Grundeinstellungen";
   t.width = 202;
-  t.height = 135;
+  // Taller than the backup and outfit frames need: the start-up row goes below them.
+  t.height = 166;
   // The controls stand in transfer order (216-221, 230-232, 113, 122); the texts and frames
   // around them take no part in it.
   t.controls = {
@@ -96,9 +102,14 @@ DialogTemplate MakeGeneralSettings() {
       Label("Minuten", 54, 67, 40),
       MakeControl(ControlKind::kPushButton, kIdSicherheitskopien, "Sicherheits&kopien", 10, 90, 102,
                   14),
-      MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 114, 52, 15,
+      Frame(4, 110, 194, 30),
+      Label("Programmstart", 10, 114, 100, kHeading),
+      // Outside the transfer buffer, which keeps its eleven fields.
+      StartBox(kIdAutostart, "Beim Anmelden starten", 10, 104),
+      StartBox(kIdStartbild, "Startbild zeigen", 128, 66),
+      MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 145, 52, 15,
                   kTabStop | kDefaultButton),
-      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 114, 52, 15),
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 145, 52, 15),
   };
   // Tab finishes the backup frame (the interval, the backup button) before the window frame.
   t.tabOrder = {kIdIntervall, kIdSicherheitskopien, kIdOutfitNormal, kIdOutfitMedium,
@@ -123,19 +134,60 @@ bool StoreSettings(Application& app, const GeneralSettings& settings) {
                           SaveSettings(app.ini(), settings));
 }
 
+namespace {
+
+// The start-up boxes stand outside the transfer buffer: they are set once the controls exist.
+class GeneralSettingsDialog : public Dialog {
+ public:
+  GeneralSettingsDialog(Application& app, const GeneralSettings& shown)
+      : Dialog(app.platform(), GeneralSettingsTemplate(), app.MainWindow()), shown_(shown) {}
+
+  void Take(GeneralSettings& s) const {
+    GeneralSettingsFields().Take(*this, s);
+    s.autostart = Checked(kIdAutostart);
+    s.splashWait = Checked(kIdStartbild);
+  }
+
+ protected:
+  void SetupWindow() override {
+    SetChecked(kIdAutostart, shown_.autostart);
+    SetChecked(kIdStartbild, shown_.splashWait);
+  }
+
+ private:
+  const GeneralSettings& shown_;
+};
+
+// The autostart entry as the box wants it: one that starts the desk program of this folder.
+FileResult StoreAutostart(Application& app, bool wanted) {
+  const std::string configHome = app.platform().SettingsDir();
+  return wanted ? WriteAutostartEntry(configHome, app.ProgramDir() + kProgramFileName)
+                : RemoveAutostartEntry(configHome);
+}
+
+}  // namespace
+
 void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule) {
   GeneralSettings& settings = app.settings();
-  // The dialog always starts from the file.
+  // The dialog always starts from the file, and from what the desktop will start at login.
   LoadSettings(app.ini(), settings);
-  Dialog dialog(app.platform(), GeneralSettingsTemplate(), app.MainWindow());
+  settings.autostart = AutostartEntryExists(app.platform().SettingsDir());
+  GeneralSettingsDialog dialog(app, settings);
   GeneralSettingsFields().Put(dialog, settings);
   // The copies are made in every mode; they count for the timed copies' failure reports too.
   dialog.OnCommand(kIdSicherheitskopien, [&app, &schedule] { ManualBackup(app, &schedule); });
   dialog.OnCommand(kIdSichern, [&] {
     GeneralSettings saved = settings;
-    GeneralSettingsFields().Take(dialog, saved);
-    // When the file cannot be written, the input stays on the screen.
-    if (!StoreSettings(app, saved)) return;
+    dialog.Take(saved);
+    // The entry first: when it cannot be written, nothing is saved and the input stays on
+    // the screen. When then quend.ini cannot be written, the entry goes back to what it was.
+    if (ShowFileFailure(app.platform(), FileTask::kSaveSettings,
+                        StoreAutostart(app, saved.autostart)))
+      return;
+    if (!StoreSettings(app, saved)) {
+      if (saved.autostart != settings.autostart) (void)StoreAutostart(app, settings.autostart);
+      return;
+    }
     settings = saved;
     dialog.CloseWindow(kIdSichern);
   });

@@ -1,6 +1,6 @@
 #pragma once
-// The general settings dialog DLG_EINSTELL: backup mode and interval, the desk's outfit and the
-// manual backup copies.
+// The general settings dialog DLG_EINSTELL: backup mode and interval, the desk's outfit, the
+// manual backup copies, and how the program starts (at login, with or without its picture).
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "shared/application.h"
@@ -19,6 +19,8 @@ enum GeneralSettingsControl : int {
   kIdOutfitMedium = 231,
   kIdOutfitSmall = 232,
   kIdPasswortabfrage = 113,
+  kIdAutostart = 240,  // the entry in the desktop's autostart folder
+  kIdStartbild = 241,  // [Quend] Startbild
   kIdSichern = 116,
 };
 
@@ -30,7 +32,7 @@ void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule);
 
 // The dialog's fields: the backup choice flags (the active mode stays until the settings are
 // read again), the outfit, the check box and the interval, which becomes 30 when it is no
-// number.
+// number; after them, outside the transfer buffer, the two start-up check boxes.
 const FieldBindings<GeneralSettings>& GeneralSettingsFields();
 
 // Writes the general settings to quend.ini. When the file cannot be replaced, says so naming

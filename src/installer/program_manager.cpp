@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/codepage.h"
+#include "shared/desktop_entry.h"
 #include "shared/save_file.h"
 
 namespace quend {
@@ -16,13 +17,6 @@ namespace {
 constexpr const char* kVendor = "quendelhof";
 constexpr const char* kIconName = "quendelhof";
 constexpr const char* kService = "PROGMAN";
-
-// What the desktop shows of an item besides its name.
-constexpr const char* kItemGenericName = "Büro-Organizer";
-constexpr const char* kItemComment = "Termine, Adressen, Post und Bücher verwalten";
-constexpr const char* kItemKeywords =
-    "Kalender;Termine;Adressen;Kartei;Geburtstage;Post;Briefe;Bibliothek;Bücher;";
-constexpr const char* kItemCategories = "Office;Calendar;ContactManagement;";
 
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -73,21 +67,6 @@ std::string Slug(std::string_view text) {
 
 std::string Category(std::string_view group) {
   return "X-" + GroupFileStem(group);
-}
-
-// A value of a desktop or directory file: one line, backslashes escaped.
-std::string EntryValue(std::string_view utf8) {
-  std::string out;
-  for (char c : utf8) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c != '\r') {
-      out += c;
-    }
-  }
-  return out;
 }
 
 std::string XmlText(std::string_view utf8) {
@@ -168,32 +147,11 @@ std::string ItemFileName(std::string_view commandLine) {
   return std::string(kVendor) + "-" + Slug(program) + ".desktop";
 }
 
-std::string DesktopExec(std::string_view program) {
-  // The characters a desktop entry reserves for itself need the quoted form.
-  constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
-  std::string out;
-  // Launchers look the program up before they expand "%%", so a program whose path has a "%"
-  // would not be found: env starts it, and it gets the path as its argument.
-  if (program.find('%') != std::string_view::npos) out += "/usr/bin/env ";
-  bool quote = program.find_first_of(kReserved) != std::string_view::npos;
-  if (quote) out += '"';
-  for (char c : program) {
-    if (c == '%') {
-      out += "%%";
-      continue;
-    }
-    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out += '\\';
-    out += c;
-  }
-  if (quote) out += '"';
-  return out;
-}
-
 FileResult CreateProgramGroup(const ProgramGroupPlace& place, std::string_view group) {
   const std::string stem = GroupFileStem(group);
   const std::string name = Cp1252ToUtf8(group);
   std::string directory =
-      "[Desktop Entry]\nType=Directory\nName=" + EntryValue(name) + "\nIcon=" + kIconName + "\n";
+      "[Desktop Entry]\nType=Directory\nName=" + DesktopEntryValue(name) + "\nIcon=" + kIconName + "\n";
   if (FileResult r =
           WriteInto(place.dataHome + "desktop-directories/", stem + ".directory", directory);
       !r)
@@ -224,12 +182,7 @@ FileResult AddProgramItem(const ProgramGroupPlace& place, std::string_view group
                           std::string_view commandLine) {
   // The command line names the program as the file system does; only the group is a text.
   const std::string program(ProgramOf(commandLine));
-  std::string dir = program.substr(0, program.rfind('/') + 1);
   std::string title = ItemFileName(commandLine);
-  // The entry's title is the program's name, as Program Manager takes it from the file name.
-  std::string_view file = std::string_view(program).substr(program.rfind('/') + 1);
-  std::string name(file.substr(0, file.rfind('.') == 0 ? file.size() : file.rfind('.')));
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 32);
 
   for (const IconImage& icon : place.icons) {
     std::string size = std::to_string(icon.size);
@@ -237,16 +190,9 @@ FileResult AddProgramItem(const ProgramGroupPlace& place, std::string_view group
     if (FileResult r = WriteInto(iconDir, std::string(kIconName) + ".png", icon.bytes); !r)
       return r;
   }
-  std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + EntryValue(name) +
-                      "\nGenericName=" + kItemGenericName + "\nComment=" + kItemComment +
-                      "\nKeywords=" + kItemKeywords + "\nExec=" + EntryValue(DesktopExec(program)) +
-                      "\n";
-  if (!dir.empty()) entry += "Path=" + EntryValue(dir) + "\n";
-  // The desktop's own categories place the item in its office menu; the group's category
-  // puts it into the group's folder too.
-  entry += std::string("Icon=") + kIconName + "\nTerminal=false\nCategories=" + kItemCategories +
-           Category(group) + ";\nStartupWMClass=" + EntryValue(std::string(file)) + "\n";
-  return WriteInto(place.dataHome + "applications/", title, entry);
+  // The group's category puts the item into the group's folder too.
+  return WriteInto(place.dataHome + "applications/", title,
+                   ProgramDesktopEntry(program, Category(group)));
 }
 
 ProgramManager::ProgramManager(DdeBus& bus, ProgramGroupPlace place)

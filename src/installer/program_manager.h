@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dde.h"
+#include "shared/desktop_entry.h"  // DesktopExec, the entry's text
 #include "shared/file_result.h"
 
 namespace quend {
@@ -33,9 +34,6 @@ ProgramGroupPlace DesktopProgramGroupPlace(std::vector<IconImage> icons);
 // that every folder the installer can make can be named.
 std::string GroupFileStem(std::string_view group);       // "quendelhof-fuer-windows-1-00"
 std::string ItemFileName(std::string_view commandLine);  // "quendelhof-quend.desktop"
-// The Exec value of a desktop entry for a program path (UTF-8), quoted where needed; a "%" is
-// doubled, and such a path is started through env.
-std::string DesktopExec(std::string_view program);
 
 // Writes the menu folder of the group: its .directory file and its merged menu, which takes
 // every entry of the group's category.

@@ -112,6 +112,9 @@ void LoadSettings(IniFile& ini, GeneralSettings& settings) {
   settings.soundFile = ini.ReadString(kQuend, "Wave-Datei", kDefault, 253);
   settings.soundFile = ResolvedSoundFile(settings);
   settings.sound = ini.ReadInt(kQuend, "Sound", 0);
+  // Only a 0 turns the picture off; a hand-edited word keeps the wait a first start has.
+  const std::string splash = ini.ReadString(kQuend, "Startbild", "1", 5);
+  settings.splashWait = !(IsDecimal(splash) && std::stoi(splash) == 0);
 
   CheckIndexStamp(ini, settings.programDir, "kartei.dat", "index.dat");
   CheckIndexStamp(ini, settings.programDir, "kalend.dat", "kalindex.dat");
@@ -144,6 +147,9 @@ FileResult SaveSettings(IniFile& ini, const GeneralSettings& settings) {
   write(kPosition, "Outfit", settings.outfit);
   write(kQuend, "Wave-Datei", ResolvedSoundFile(settings));
   write(kQuend, "Sound", std::to_string(settings.sound));
+  // A file that never turned the picture off keeps the keys it always had.
+  if (!settings.splashWait || ini.ReadString(kQuend, "Startbild", "", 1) != "")
+    write(kQuend, "Startbild", settings.splashWait ? "1" : "0");
   FileResult stored = batch.End();
   return refused.ok() ? stored : refused;
 }

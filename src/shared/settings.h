@@ -24,6 +24,10 @@ struct GeneralSettings {
   std::string soundFile;
   uint16_t sound = 0;
   uint16_t passwordPrompt = 0;  // written as Kopienanzahl
+  bool splashWait = true;       // [Quend] Startbild: 1 the splash picture and its wait, 0 neither
+  // The program starts when the user logs in. Not in quend.ini: the desk fills it from the
+  // desktop's autostart folder when its dialog opens.
+  bool autostart = false;
 
   // The chosen choice (1..3) of a start-button group, 0 when none is set.
   int StartChoice(int group) const;

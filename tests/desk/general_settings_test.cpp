@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "desk/autostart.h"
 #include "desk/desk_fixture.h"
 #include "desk/desk_templates.h"
 #include "desk/desk_window.h"
 #include "platform/ansi_text.h"
+#include "support/file_faults.h"
 
 namespace quend {
 namespace {
@@ -38,7 +44,7 @@ TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
   EXPECT_EQ(t.name, "DLG_EINSTELL");
   EXPECT_EQ(t.caption, "Quendelhof - Grundeinstellungen");
   EXPECT_EQ(t.width, 202);
-  EXPECT_EQ(t.height, 135);
+  EXPECT_EQ(t.height, 166);  // the start-up row below the two frames
   struct Expected {
     int id;
     ControlKind kind;
@@ -58,6 +64,8 @@ TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
       {231, ControlKind::kRadio, "kleine Buttons", false},
       {232, ControlKind::kRadio, "nur Menü"_ansi, false},
       {113, ControlKind::kCheckBox, "Passwortabfrage", true},
+      {240, ControlKind::kCheckBox, "Beim Anmelden starten", false},
+      {241, ControlKind::kCheckBox, "Startbild zeigen", false},
       {116, ControlKind::kPushButton, "&Sichern", false},
       {111, ControlKind::kPushButton, "&Abbruch", false},
   };
@@ -78,7 +86,7 @@ TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
     EXPECT_LE(c.y + c.height, t.height) << c.id;
   }
   EXPECT_EQ(transfer, (std::vector<int>{216, 217, 218, 219, 220, 221, 230, 231, 232, 113, 122}));
-  for (const char* text : {"Minuten", "Hauptfenster", "Sicherheitskopien"})
+  for (const char* text : {"Minuten", "Hauptfenster", "Sicherheitskopien", "Programmstart"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
 }
 
@@ -210,6 +218,124 @@ TEST_F(GeneralSettingsTest, ManualCopiesAreMadeAndConfirmedWhileTheDialogStaysOp
     d.Press(kIdAbbruch);
   });
   EXPECT_EQ(Read("Quend", "Kopien"), "6");
+}
+
+// The autostart entry is the box's only state: it comes and goes with the box, is the program's
+// desktop entry as the desktop's own checker wants it, and nothing else in the folder is touched.
+TEST_F(GeneralSettingsTest, AutostartEntryComesAndGoesWithTheBox) {
+  ASSERT_EQ(std::system("command -v desktop-file-validate >/dev/null"), 0)
+      << "desktop-file-utils is needed";
+  const std::string entry = settingsDir.File("autostart/quendelhof-quend.desktop");
+  auto saveWith = [&](bool on) {
+    platform.OnModal(kDialog, [on](ScriptedDialog& d) {
+      EXPECT_EQ(d.Checked(kIdAutostart), !on);
+      d.Check(kIdAutostart, on);
+      d.Press(kIdSichern);
+    });
+  };
+  Run([&](test::WatchedDesk&, ScriptedDialog& d) {
+    platform.OnModal(kDialog, [](ScriptedDialog& s) {
+      s.Check(kIdAutostart, true);
+      s.Press(kIdAbbruch);
+    });
+    d.Menu(kCmAllgemein);
+    EXPECT_FALSE(std::filesystem::exists(settingsDir.File("autostart")));
+
+    saveWith(true);
+    d.Menu(kCmAllgemein);
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    const std::string text = settingsDir.Read("autostart/quendelhof-quend.desktop");
+    EXPECT_NE(text.find("\nExec=" + programDir.path() + "quend\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nPath=" + programDir.path() + "\n"), std::string::npos) << text;
+    const std::string check = "desktop-file-validate '" + entry + "' > '" +
+                              settingsDir.File("hints") + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+    EXPECT_EQ(settingsDir.Read("hints"), "");
+
+    // Another program's entry beside it stays as it is.
+    settingsDir.Write("autostart/andere.desktop", "[Desktop Entry]\n");
+    saveWith(false);
+    d.Menu(kCmAllgemein);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(settingsDir.Read("autostart/andere.desktop"), "[Desktop Entry]\n");
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(settingsDir.File("autostart"))) {
+      (void)e;
+      ++files;
+    }
+    EXPECT_EQ(files, 1u);
+  });
+  EXPECT_EQ(Read("Quend", "Autostart"), "<fehlt>") << "the entry is the only state";
+}
+
+TEST_F(GeneralSettingsTest, StartbildBoxShowsAndWritesTheKey) {
+  struct Case {
+    const char* stored;  // nullptr: no key
+    bool shown;
+    bool saved;
+    const char* written;
+  };
+  for (const Case& c : {Case{nullptr, true, true, "<fehlt>"}, Case{nullptr, true, false, "0"},
+                        Case{"0", false, true, "1"}}) {
+    SCOPED_TRACE(c.written);
+    if (c.stored) Store("Quend", "Startbild", c.stored);
+    OpenWith([&](ScriptedDialog& d) {
+      EXPECT_EQ(d.Checked(kIdStartbild), c.shown);
+      d.Check(kIdStartbild, c.saved);
+      d.Press(kIdSichern);
+    });
+    EXPECT_EQ(Read("Quend", "Startbild"), c.written);
+  }
+}
+
+// An entry that cannot be written saves nothing: the message names it, the input stays.
+TEST_F(GeneralSettingsTest, AutostartEntryThatCannotBeWrittenSavesNothing) {
+  settingsDir.Write("autostart", "kein Ordner");
+  OpenWith([&](ScriptedDialog& d) {
+    d.Check(232);
+    d.Check(kIdAutostart, true);
+    d.Press(kIdSichern);
+    EXPECT_TRUE(d.dialog().IsOpen());
+    EXPECT_TRUE(d.Checked(kIdAutostart));
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text, "Die Einstellungen konnten nicht gespeichert werden:\r" +
+                                               settingsDir.File("autostart/quendelhof-quend.desktop"));
+    d.Press(kIdAbbruch);
+  });
+  EXPECT_EQ(Read("Quend-Position", "Outfit"), "Normal");
+  EXPECT_EQ(settingsDir.Read("autostart"), "kein Ordner");
+}
+
+// When quend.ini then cannot be written, the entry goes back to what it was: the box and the
+// file save together or not at all.
+TEST_F(GeneralSettingsTest, AFailedSettingsFileTakesTheNewEntryBack) {
+  size_t entryCalls = 0;
+  {
+    TempDir elsewhere;
+    test::FileFaults counting;
+    counting.StopAt(0);
+    ASSERT_TRUE(WriteAutostartEntry(elsewhere.path(), programDir.path() + "quend"));
+    entryCalls = counting.Calls();
+  }
+  const std::string entry = settingsDir.File("autostart/quendelhof-quend.desktop");
+  OpenWith([&](ScriptedDialog& d) {
+    d.Check(232);
+    d.Check(kIdAutostart, true);
+    {
+      test::FileFaults faults;
+      faults.FailAt(entryCalls + 1, EIO, true);
+      d.Press(kIdSichern);
+    }
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text,
+              "Die Einstellungen konnten nicht gespeichert werden:\r" + Ini());
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(d.Ended());
+    d.Press(kIdSichern);
+    EXPECT_TRUE(d.Ended());
+  });
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  EXPECT_EQ(Read("Quend-Position", "Outfit"), "Small");
 }
 
 }  // namespace

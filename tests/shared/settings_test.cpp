@@ -173,6 +173,36 @@ TEST_F(SettingsTest, NonNumericIntervalReadsAsThirtyMinutes) {
   EXPECT_EQ(Quend("Kopienzeit"), "007");
 }
 
+// Startbild: only a 0 turns the picture and its wait off; the key is written once it was.
+TEST_F(SettingsTest, StartbildOffOnlyWithZeroAndWrittenOnlyOnceUsed) {
+  struct Case {
+    const char* file;  // the [Quend] lines
+    bool wait;
+    const char* storedAfter;  // Startbild after saving what was read
+  };
+  const Case cases[] = {
+      {"", true, "<fehlt>"},           {"Startbild=1\n", true, "1"},
+      {"Startbild=0\n", false, "0"},  {"Startbild=00\n", false, "0"},
+      {"Startbild=nein\n", true, "1"}, {"Startbild=\n", true, ""},
+      {"Startbild=2\n", true, "1"},
+  };
+  for (const Case& c : cases) {
+    WriteIni(std::string("[Quend]\n") + c.file);
+    LoadSettings(ini, settings);
+    EXPECT_EQ(settings.splashWait, c.wait) << c.file;
+    ASSERT_TRUE(SaveSettings(ini, settings));
+    EXPECT_EQ(Quend("Startbild"), c.storedAfter) << c.file;
+  }
+  WriteIni("[Quend]\n");
+  LoadSettings(ini, settings);
+  settings.splashWait = false;
+  ASSERT_TRUE(SaveSettings(ini, settings));
+  EXPECT_EQ(Quend("Startbild"), "0");
+  settings.splashWait = true;
+  ASSERT_TRUE(SaveSettings(ini, settings));
+  EXPECT_EQ(Quend("Startbild"), "1");
+}
+
 TEST_F(SettingsTest, DefaultSoundFileIsTheAlarmInTheProgramDirectory) {
   WriteIni("[Quend]\nWave-Datei=default\n");
   LoadSettings(ini, settings);
