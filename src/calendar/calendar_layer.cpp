@@ -80,7 +80,8 @@ void CalendarLayer::ReadSettings(Application& app) {
   }
   reminderRepeat_ = ini.ReadInt("Kalender", "Erinnerung", 5);
   standardDuration_ = ini.ReadInt("Kalender", "Termindauer", 30);
-  oldAlarmDays_ = ini.ReadInt("Kalender", "Alarm_Verfall_d", 0);
+  const std::string oldDays = ini.ReadString("Kalender", "Alarm_Verfall_d", "0", 8);
+  oldAlarmDays_ = static_cast<uint16_t>(quend::OldAlarmDays(oldDays));
 }
 
 RecordView CalendarLayer::StartFiles(Application& app) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calendar/alarm_dialog.h"
+#include "calendar/calendar_settings.h"
 #include "calendar/missed_alarms.h"
 #include "calendar_fixture.h"
 #include "support/file_faults.h"
@@ -174,7 +175,7 @@ TEST_F(MissedAlarmsTest, OldAlarmsConfirmedAtStartOnlyWhenSet) {
   struct Case {
     const char* days;
     size_t queued;
-  } cases[] = {{nullptr, 4}, {"0", 4}, {"7", 2}};
+  } cases[] = {{nullptr, 4}, {"0", 4}, {"-5", 4}, {"1000", 4}, {"7", 2}};  // off ones first
   for (const Case& c : cases) {
     if (c.days) {
       ASSERT_TRUE(ini.WriteString("Kalender", "Alarm_Verfall_d", c.days));
@@ -224,6 +225,51 @@ TEST_F(MissedAlarmsTest, OldAlarmsThatCannotBeStoredAreToldAndStillCome) {
     told += m.text.find("KALEND.DAT") != std::string::npos;
   EXPECT_EQ(told, 1);
   EXPECT_EQ(layer.alarms().size(), 1u);
+}
+
+TEST_F(MissedAlarmsTest, TheSettingsDialogSetsTheDaysOfOldAlarms) {
+  Start();
+  auto save = [this](bool on, const std::string& days) {
+    platform.OnModal("DLG_KALEINSTELL", [on, days](ScriptedDialog& d) {
+      d.Check(kSettingsOldAlarms, on);
+      d.Fill(kSettingsOldDays, days);
+      d.Press(kSettingsSichern);
+    });
+    Command(kCalendarSettings);
+  };
+  platform.OnModal("DLG_KALEINSTELL", [](ScriptedDialog& d) {
+    EXPECT_FALSE(d.Checked(kSettingsOldAlarms));  // off unless chosen
+    EXPECT_EQ(d.Text(kSettingsOldDays), "30");
+    d.Press(kSettingsAbbruch);
+  });
+  Command(kCalendarSettings);
+
+  save(true, "14");
+  EXPECT_EQ(ini.ReadString("Kalender", "Alarm_Verfall_d", "", 8), "14");
+  platform.OnModal("DLG_KALEINSTELL", [](ScriptedDialog& d) {
+    EXPECT_TRUE(d.Checked(kSettingsOldAlarms));
+    EXPECT_EQ(d.Text(kSettingsOldDays), "14");
+  });
+  Command(kCalendarSettings);
+
+  // No number of days: told, and nothing is written.
+  for (const char* bad : {"", "0", "abc"}) {
+    platform.ClearMessages();
+    const std::string before = settingsDir.Read("quend.ini");
+    bool stayed = false;
+    platform.OnModal("DLG_KALEINSTELL", [&](ScriptedDialog& d) {
+      d.Check(kSettingsOldAlarms);
+      d.Fill(kSettingsOldDays, bad);
+      d.Press(kSettingsSichern);
+      stayed = !d.Ended();
+    });
+    Command(kCalendarSettings);
+    EXPECT_TRUE(stayed) << bad;
+    EXPECT_EQ(platform.Messages().size(), 1u) << bad;
+    EXPECT_EQ(settingsDir.Read("quend.ini"), before) << bad;
+  }
+  save(false, "14");
+  EXPECT_EQ(ini.ReadString("Kalender", "Alarm_Verfall_d", "", 8), "0");
 }
 
 }  // namespace
