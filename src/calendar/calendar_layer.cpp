@@ -304,21 +304,36 @@ void CalendarLayer::AnswerAlarm(Application& app, const AlarmEntry& alarm,
 
 DayResult CalendarLayer::StartAlarms(const Clock& clock, const RecordView& days) {
   DayResult failure;
-  if (ConfirmOldAlarms(clock, failure))
+  if (ConfirmOldAlarms(clock, days, failure))
     alarms_.Rebuild(AlarmQueue::Mode::kFull, files_);  // kalend.dat as written now
   else
     alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &days);
   return failure;
 }
 
-bool CalendarLayer::ConfirmOldAlarms(const Clock& clock, DayResult& failure) {
+bool CalendarLayer::ConfirmOldAlarms(const Clock& clock, const RecordView& days,
+                                     DayResult& failure) {
   if (oldAlarmDays_ == 0) return false;
   DateText before = TodayText(clock);
   AddDays(before, -static_cast<int>(oldAlarmDays_));
+  // Only the days with an open alarm are read whole and written: after the first start with
+  // the setting, none.
   std::vector<DateText> old;
-  for (const IndexEntry& e : files_.index().entries())
-    if (e.recordNumber != 0 && !e.date.empty() && CompareDates(e.date, before) == -1)
-      old.push_back(e.date);
+  const uint32_t count = days.count();
+  for (const IndexEntry& e : files_.index().entries()) {
+    if (e.recordNumber == 0 || e.recordNumber > count || e.date.empty() ||
+        CompareDates(e.date, before) != -1)
+      continue;
+    const uint8_t* raw = days.record(e.recordNumber - 1u);
+    if (DayRecord::DecodeDate(raw) != e.date) continue;
+    for (uint32_t k = 0; k < kSlotsPerDay; ++k) {
+      const Appointment a = Appointment::DecodeWithoutText(DayRecord::Slot(raw, k));
+      if (a.Filled() && a.alarmDone == 0) {
+        old.push_back(e.date);
+        break;
+      }
+    }
+  }
   // One full rebuild follows, not one per day written.
   files_.SetAlarmQueueHook({});
   bool changed = false;

@@ -91,7 +91,7 @@ class CalendarLayer : public BookLayer {
   // The confirmation stored in the appointment's day; failed when the day could not be written.
   DayResult ConfirmAlarm(const AlarmEntry& entry);
   // Confirms the alarms older than OldAlarmDays, day by day; false when nothing changed.
-  bool ConfirmOldAlarms(const Clock& clock, DayResult& failure);
+  bool ConfirmOldAlarms(const Clock& clock, const RecordView& days, DayResult& failure);
   // The full rebuild at start, after the old alarms are confirmed. days: kalend.dat as the
   // index was made from it.
   DayResult StartAlarms(const Clock& clock, const RecordView& days);
