@@ -145,8 +145,9 @@ void AlarmQueue::Sort() {
   });
 }
 
-bool AlarmQueue::Due(const Clock& clock) const {
-  const AlarmEntry& e = entries_[0];
+namespace {
+
+bool EntryDue(const AlarmEntry& e, const Clock& clock) {
   if (e.Free() || WeekdayOf(e.alarmDate) == kInvalidWeekday || !ValidTime(e.alarmTime))
     return false;
   switch (CompareDates(e.alarmDate, TodayText(clock))) {
@@ -159,6 +160,36 @@ bool AlarmQueue::Due(const Clock& clock) const {
     default:
       return false;
   }
+}
+
+}  // namespace
+
+bool AlarmQueue::Due(const Clock& clock) const { return EntryDue(entries_[0], clock); }
+
+std::vector<AlarmEntry> AlarmQueue::DueEntries(const Clock& clock) const {
+  std::vector<AlarmEntry> due;
+  // Sorted by alarm time: the first one not due ends the due ones.
+  for (const AlarmEntry& e : entries_) {
+    if (!EntryDue(e, clock)) break;
+    due.push_back(e);
+  }
+  return due;
+}
+
+void AlarmQueue::FollowClock(const Clock& clock) {
+  bool moved = false;
+  for (AlarmEntry& e : entries_) {
+    if (e.Free() || !e.waiting) continue;
+    AlarmEntry latest;
+    latest.alarmDate = TodayText(clock);
+    latest.alarmTime = NowText(clock);
+    AddMinutes(latest.alarmTime, latest.alarmDate, e.repeatMinutes);
+    if (AlarmKey(e) <= AlarmKey(latest)) continue;
+    e.alarmDate = latest.alarmDate;
+    e.alarmTime = latest.alarmTime;
+    moved = true;
+  }
+  if (moved) Sort();
 }
 
 AlarmEntry* AlarmQueue::Find(const AlarmEntry& alarm) {
@@ -175,6 +206,7 @@ bool AlarmQueue::Repeat(const AlarmEntry& alarm, int minutes, const Clock& clock
   AlarmEntry* e = Find(alarm);
   if (!e) return false;
   e->waiting = true;
+  e->repeatMinutes = minutes;
   e->alarmDate = TodayText(clock);
   e->alarmTime = NowText(clock);
   AddMinutes(e->alarmTime, e->alarmDate, minutes);

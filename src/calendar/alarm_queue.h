@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_records.h"
@@ -21,6 +22,7 @@ struct AlarmEntry {
   // The appointment's slot in its day: two appointments may start at the same time.
   uint8_t slot = 0;
   bool waiting = false;  // the user asked for a repetition: kept by a partial rebuild
+  int repeatMinutes = 0;  // of the repetition asked for
 
   bool Free() const { return alarmDate.empty(); }
 };
@@ -58,6 +60,12 @@ class AlarmQueue {
   // "Nochmal": the entry of the appointment waits and comes again after the minutes from now;
   // false when the queue no longer holds it.
   bool Repeat(const AlarmEntry& alarm, int minutes, const Clock& clock);
+  // Alarms go by the wall clock. A clock put back (corrected, or a wrong time after a resume)
+  // would hold a repetition back by the whole step: none waits longer than its minutes from now.
+  // A clock put forward needs nothing: what fell due meanwhile is due at once.
+  void FollowClock(const Clock& clock);
+  // The alarms due now, in queue order.
+  std::vector<AlarmEntry> DueEntries(const Clock& clock) const;
   // A confirmed alarm leaves the queue, waiting or not, so that a rebuild keeping the waiting
   // ones does not bring it back. Returns the entry as the queue held it last (its slot may have
   // moved since it was shown), or the alarm itself when the queue no longer holds it.

@@ -15,6 +15,7 @@
 #include "calendar/calendar_search.h"
 #include "calendar/calendar_settings.h"
 #include "calendar/day_failure.h"
+#include "calendar/missed_alarms.h"
 #include "calendar/reminder_list.h"
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
@@ -42,7 +43,8 @@ void CalendarLayer::Start(Application& app) {
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);
   // With the defragmentation held, the index and the alarms follow it.
-  if (!heldDefragmentation_) alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &days);
+  if (!heldDefragmentation_)
+    ShowDayFailure(app.platform(), StartAlarms(app.platform().clock(), days));
   days = RecordView();
   alarmOpen_ = false;
   reminderPending_ = true;
@@ -78,6 +80,8 @@ void CalendarLayer::ReadSettings(Application& app) {
   }
   reminderRepeat_ = ini.ReadInt("Kalender", "Erinnerung", 5);
   standardDuration_ = ini.ReadInt("Kalender", "Termindauer", 30);
+  const std::string oldDays = ini.ReadString("Kalender", "Alarm_Verfall_d", "0", 8);
+  oldAlarmDays_ = static_cast<uint16_t>(quend::OldAlarmDays(oldDays));
 }
 
 RecordView CalendarLayer::StartFiles(Application& app) {
@@ -149,7 +153,7 @@ void CalendarLayer::RunDueWork(Application& app) {
     held_.defragmentation = Defragment(files_, plan, &app.ini(), clock).file;
     CalendarFiles::IndexLoad load = files_.LoadOrRebuildIndex();
     held_.leftOut = load.leftOut;
-    alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &load.days);
+    held_.oldAlarms = StartAlarms(clock, load.days);
   }
   held_.birthdays = FileBirthdays(app);
 }
@@ -158,6 +162,7 @@ void CalendarLayer::ReportDueWork(Application& app) {
   HeldReport held = std::exchange(held_, {});
   ShowFileFailure(app.platform(), FileTask::kDefragmentCalendar, held.defragmentation);
   ReportFullCalendar(app.platform(), held.leftOut);
+  ShowDayFailure(app.platform(), held.oldAlarms);
   if (held.birthdays) Filed(app, *held.birthdays);
 }
 
@@ -257,30 +262,99 @@ void CalendarLayer::ReminderCheck(Application& app) {
                        if (window_) window_->SetCloseBlocked(shown);
                      });
   }
-  if (alarmOpen_ || !alarms_.Due(app.platform().clock())) return;
-  RunAlarm(app);
+  if (alarmOpen_) return;
+  alarms_.FollowClock(app.platform().clock());
+  if (alarms_.Due(app.platform().clock())) RunAlarm(app);
 }
 
 void CalendarLayer::RunAlarm(Application& app) {
   Platform& platform = app.platform();
   alarmOpen_ = true;
-  const AlarmEntry entry = alarms_.First();
+  // Copies: the queue is rebuilt while the window runs (a day written meanwhile, each answer of
+  // the list); an alarm answered is the entry shown, wherever it is now.
+  const std::vector<AlarmEntry> due = alarms_.DueEntries(platform.clock());
   const GeneralSettings& settings = app.settings();
   if (settings.sound == 1)
     platform.PlaySound(settings.soundFile);
   else
     platform.Beep();
-  AlarmAnswer answer = RunAlarmDialog(platform, files_, entry, reminderRepeat_);
-  // The queue may have been rebuilt while the dialog ran (a day written meanwhile): the alarm
-  // answered is the entry shown, wherever it is now.
+  if (due.size() > 1) {
+    RunMissedAlarms(platform, due, reminderRepeat_,
+                    [&](const AlarmEntry& alarm, const AlarmAnswer& answer) {
+                      AnswerAlarm(app, alarm, answer);
+                    });
+  } else {
+    const AlarmEntry entry = alarms_.First();
+    AnswerAlarm(app, entry, RunAlarmDialog(platform, files_, entry, reminderRepeat_));
+  }
+  alarmOpen_ = false;
+}
+
+void CalendarLayer::AnswerAlarm(Application& app, const AlarmEntry& alarm,
+                                const AlarmAnswer& answer) {
+  Platform& platform = app.platform();
   if (answer.repeat) {
-    alarms_.Repeat(entry, answer.minutes, platform.clock());
+    alarms_.Repeat(alarm, answer.minutes, platform.clock());
   } else {
     // The confirmed alarm leaves the queue; the others waiting for their repetition keep it.
-    ShowDayFailure(platform, ConfirmAlarm(alarms_.Take(entry)));
+    ShowDayFailure(platform, ConfirmAlarm(alarms_.Take(alarm)));
   }
   alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
-  alarmOpen_ = false;
+}
+
+DayResult CalendarLayer::StartAlarms(const Clock& clock, const RecordView& days) {
+  DayResult failure;
+  if (ConfirmOldAlarms(clock, days, failure))
+    alarms_.Rebuild(AlarmQueue::Mode::kFull, files_);  // kalend.dat as written now
+  else
+    alarms_.Rebuild(AlarmQueue::Mode::kFull, files_, &days);
+  return failure;
+}
+
+bool CalendarLayer::ConfirmOldAlarms(const Clock& clock, const RecordView& days,
+                                     DayResult& failure) {
+  if (oldAlarmDays_ == 0) return false;
+  DateText before = TodayText(clock);
+  AddDays(before, -static_cast<int>(oldAlarmDays_));
+  // Only the days with an open alarm are read whole and written: after the first start with
+  // the setting, none.
+  std::vector<DateText> old;
+  const uint32_t count = days.count();
+  for (const IndexEntry& e : files_.index().entries()) {
+    if (e.recordNumber == 0 || e.recordNumber > count || e.date.empty() ||
+        CompareDates(e.date, before) != -1)
+      continue;
+    const uint8_t* raw = days.record(e.recordNumber - 1u);
+    if (DayRecord::DecodeDate(raw) != e.date) continue;
+    for (uint32_t k = 0; k < kSlotsPerDay; ++k) {
+      const Appointment a = Appointment::DecodeWithoutText(DayRecord::Slot(raw, k));
+      if (a.Filled() && a.alarmDone == 0) {
+        old.push_back(e.date);
+        break;
+      }
+    }
+  }
+  // One full rebuild follows, not one per day written.
+  files_.SetAlarmQueueHook({});
+  bool changed = false;
+  for (const DateText& date : old) {
+    DayBuffer day;
+    day.SetDate(date);
+    if (!files_.ReadDay(day).ok()) continue;
+    bool open = false;
+    for (Appointment& a : day.record.appointments)
+      if (a.Filled() && a.alarmDone == 0) {
+        a.alarmDone = 1;
+        open = true;
+      }
+    if (!open) continue;
+    changed = true;
+    // A full disk: the alarms left come as the others do, and the failure is told once.
+    failure = files_.WriteDay(day);
+    if (!failure.ok()) break;
+  }
+  files_.SetAlarmQueueHook([this] { alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_); });
+  return changed;
 }
 
 DayResult CalendarLayer::ConfirmAlarm(const AlarmEntry& entry) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/alarm_dialog.h"
 #include "calendar/alarm_queue.h"
 #include "calendar/calendar_defrag.h"
 #include "calendar/calendar_files.h"
@@ -65,6 +66,12 @@ class CalendarLayer : public BookLayer {
   // The calendar window; nullptr before start-up and after the end.
   CalendarWindow* window() { return window_.get(); }
   AlarmQueue& alarms() { return alarms_; }
+  // Answers an alarm as the alarm window's buttons do: a repetition after the minutes, or the
+  // confirmation stored in the appointment's day. Every way of answering an alarm comes here.
+  void AnswerAlarm(Application& app, const AlarmEntry& alarm, const AlarmAnswer& answer);
+  // [Kalender] Alarm_Verfall_d: unconfirmed alarms of appointments more than this many days
+  // back are confirmed without a window at start; 0 (the default) keeps them all.
+  uint16_t OldAlarmDays() const { return oldAlarmDays_; }
   bool AlarmOpen() const { return alarmOpen_; }
   // The birthday list of the card index; the desk makes the program directory the working
   // directory, where the card index writes it.
@@ -83,6 +90,11 @@ class CalendarLayer : public BookLayer {
   void RunAlarm(Application& app);
   // The confirmation stored in the appointment's day; failed when the day could not be written.
   DayResult ConfirmAlarm(const AlarmEntry& entry);
+  // Confirms the alarms older than OldAlarmDays, day by day; false when nothing changed.
+  bool ConfirmOldAlarms(const Clock& clock, const RecordView& days, DayResult& failure);
+  // The full rebuild at start, after the old alarms are confirmed. days: kalend.dat as the
+  // index was made from it.
+  DayResult StartAlarms(const Clock& clock, const RecordView& days);
   // Lines for the day the window shows go onto its page "mehr Termine" (written with the
   // window's next save), all others into morekal.dat in one call of the files.
   FileResult FileLines(const std::vector<FiledLine>& lines);
@@ -98,6 +110,7 @@ class CalendarLayer : public BookLayer {
   std::unique_ptr<CalendarWindow> window_;
   uint16_t standardDuration_ = 30;
   uint16_t reminderRepeat_ = 5;
+  uint16_t oldAlarmDays_ = 0;
   std::array<uint32_t, 4> leadTimes_{30, 240, 1440, 2880};
   bool started_ = false;
   AlarmQueue alarms_;
@@ -110,6 +123,7 @@ class CalendarLayer : public BookLayer {
     FileResult defragmentation;
     size_t leftOut = 0;
     std::optional<FileResult> birthdays;
+    DayResult oldAlarms;
   } held_;
 };
 

@@ -37,7 +37,9 @@ FieldBindings<CalendarSettingsFields> MakeBindings() {
   f.Edit(kSettingsRepeat, &CalendarSettingsFields::repeat)
       .Edit(kSettingsDuration, &CalendarSettingsFields::duration)
       .Check(kSettingsSound, &CalendarSettingsFields::sound)
-      .Edit(kSettingsSoundFile, &CalendarSettingsFields::soundFile);
+      .Edit(kSettingsSoundFile, &CalendarSettingsFields::soundFile)
+      .Check(kSettingsOldAlarms, &CalendarSettingsFields::confirmOld)
+      .Edit(kSettingsOldDays, &CalendarSettingsFields::oldDays);
   return f;
 }
 
@@ -52,7 +54,7 @@ DialogTemplate MakeTemplate() {
   t.caption = "Quendelhof - Kalendereinstellungen";
   // Wide enough for the question's first line on one line, with room for a wider font.
   t.width = 240;
-  t.height = 222;
+  t.height = 256;
   t.controls.push_back(
       Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 224, kHeading | kCenter));
   t.controls.push_back(
@@ -78,13 +80,18 @@ DialogTemplate MakeTemplate() {
   t.controls.push_back(Text("min", 116, 150, 20));
   t.controls.push_back(f.Control(kSettingsSound, "Alarmhinweisklang", 8, 166, 90, 12));
   t.controls.push_back(f.Control(kSettingsSoundFile, "", 8, 180, 224, 12));
+  t.controls.push_back(f.Control(kSettingsOldAlarms, "Alte Erinnerungen beim Start bestätigen"_ansi,
+                                 8, 198, 224, 12));
+  t.controls.push_back(Text("älter als"_ansi, 20, 214, 36));
+  t.controls.push_back(f.Control(kSettingsOldDays, "", 58, 212, 20, 12));
+  t.controls.push_back(Text("Tage", 82, 214, 30));
   for (int row = 0; row < 4; ++row)
     t.controls.push_back(MakeControl(ControlKind::kBitmapButton, kSwatches[row], "", 30,
                                      62 + 16 * row, 24, 12, kStyleNone));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 200,
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 234,
                                    56, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 200, 56, 16));
+      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 234, 56, 16));
   return t;
 }
 
@@ -97,6 +104,18 @@ bool Readable(const std::string& path) {
 }
 
 }  // namespace
+
+uint32_t OldAlarmDays(std::string_view typed) {
+  while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
+  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+  if (typed.empty() || typed.size() > 3) return 0;
+  uint32_t days = 0;
+  for (char c : typed) {
+    if (c < '0' || c > '9') return 0;
+    days = days * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return days <= kMaxOldAlarmDays ? days : 0;
+}
 
 const DialogTemplate& CalendarSettingsTemplate() {
   static const DialogTemplate t = MakeTemplate();
@@ -122,6 +141,9 @@ CalendarSettingsFields ReadCalendarSettings(const Application& app) {
   s.duration = std::to_string(ini.ReadInt("Kalender", "Termindauer", 30));
   s.sound = app.settings().sound == 1;
   s.soundFile = app.settings().soundFile;
+  const uint32_t old = OldAlarmDays(ini.ReadString("Kalender", "Alarm_Verfall_d", "0", 8));
+  s.confirmOld = old > 0;
+  s.oldDays = std::to_string(old > 0 ? old : 30);  // proposed when the box is checked
   return s;
 }
 
@@ -142,6 +164,8 @@ FileResult StoreCalendarSettings(Application& app, const CalendarSettingsFields&
   }
   write("Erinnerung", s.repeat.view());
   write("Termindauer", s.duration.view());
+  write("Alarm_Verfall_d",
+        std::to_string(s.confirmOld ? OldAlarmDays(s.oldDays.view()) : 0));
 
   GeneralSettings changed = app.settings();
   changed.sound = s.sound ? 1 : 0;
@@ -165,6 +189,14 @@ bool RunCalendarSettings(Application& app) {
   dialog.OnCommand(kSettingsSichern, [&] {
     CalendarSettingsFields taken = shown;
     CalendarSettingsBindings().Take(dialog, taken);
+    if (taken.confirmOld && OldAlarmDays(taken.oldDays.view()) == 0) {
+      app.platform().MessageBox(
+          "Bitte geben Sie an, nach wie vielen Tagen (1 bis 999) alte Erinnerungen beim Start "
+          "bestätigt werden."_ansi,
+          "Terminkalender", MbIcon::kExclamation);
+      dialog.Focus(kSettingsOldDays);
+      return;
+    }
     // A file that cannot be written leaves the input on the screen.
     if (ShowFileFailure(app.platform(), FileTask::kSaveSettings, StoreCalendarSettings(app, taken)))
       return;

@@ -3,6 +3,7 @@
 // proposed for repeating an alarm, the standard length of an appointment and the alarm sound.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/dialog.h"
 #include "shared/application.h"
@@ -16,6 +17,8 @@ enum CalendarSettingsControl : int {
   kSettingsDuration = 213,
   kSettingsSoundFile = 214,
   kSettingsSound = 230,
+  kSettingsOldAlarms = 231,  // check box: old alarms confirmed at start
+  kSettingsOldDays = 215,    // after how many days
   kSettingsSwatchRed = 450,  // 450 red, 451 white, 452 green, 453 yellow
   kSettingsSichern = 116,
   kSettingsAbbruch = 111,
@@ -31,14 +34,22 @@ struct CalendarSettingsFields {
   CountedString<2> repeat, duration;
   bool sound = false;
   CountedString<254> soundFile;
+  // [Kalender] Alarm_Verfall_d: 0 keeps every alarm until it is answered.
+  bool confirmOld = false;
+  CountedString<3> oldDays;
 };
+
+// Alarm_Verfall_d beyond this is none: a hand-edited quend.ini must not confirm recent alarms.
+constexpr uint32_t kMaxOldAlarmDays = 999;
+// The days of Alarm_Verfall_d as typed: 1..kMaxOldAlarmDays, else 0.
+uint32_t OldAlarmDays(std::string_view typed);
 
 const DialogTemplate& CalendarSettingsTemplate();
 const FieldBindings<CalendarSettingsFields>& CalendarSettingsBindings();
 
 // The values as quend.ini and the desk settings hold them now.
 CalendarSettingsFields ReadCalendarSettings(const Application& app);
-// Writes the fourteen [Kalender] keys as entered and the sound settings with one replacement of
+// Writes the fifteen [Kalender] keys as entered and the sound settings with one replacement of
 // quend.ini; a sound file that cannot be read becomes the program directory's alarm.wav. The
 // sound applies at once, the rest from the next start. Failed when the file could not be read
 // or replaced: then the file and the settings in memory are as they were. Shows nothing.

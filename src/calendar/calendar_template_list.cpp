@@ -8,6 +8,7 @@
 #include "calendar/calendar_settings.h"
 #include "calendar/day_check.h"
 #include "calendar/holiday_dialog.h"
+#include "calendar/missed_alarms.h"
 #include "calendar/reminder_list.h"
 
 namespace quend {
@@ -21,6 +22,7 @@ std::vector<DialogTemplate> CalendarTemplates() {
   all.push_back(NoteAlarmDialogTemplate());
   all.push_back(HolidayDialogTemplate());
   all.push_back(AlarmDialogTemplate());
+  all.push_back(MissedAlarmsTemplate());
   all.push_back(ReminderListTemplate());
   all.push_back(CalendarSettingsTemplate());
   all.push_back(CalendarSearchTemplate());

@@ -8,6 +8,7 @@
 #include "calendar/alarm_dialog.h"
 #include "calendar/calendar_pages.h"
 #include "calendar/day_check.h"
+#include "calendar/missed_alarms.h"
 #include "calendar/reminder_list.h"
 #include "calendar_fixture.h"
 #include "support/file_faults.h"
@@ -153,19 +154,19 @@ TEST_F(AlarmTest, TwoAppointmentsAtTheSameTimeAreConfirmedEachInItsOwnSlot) {
   SetClock(10, 5, 96, 8, 30);
   Start();
   layer.window()->OpenAtDate("10.05.96");
+  // Due together, they come in one list; each row is confirmed on its own.
   std::vector<std::string> shown;
-  auto answerOk = [&] {
-    platform.OnModal("DLG_TERMINALARM", [&](ScriptedDialog& d) {
-      shown.push_back(d.Text(kAlarmText));
-      d.Press(kAlarmOk);
-    });
-  };
-  answerOk();
-  Tick();
-  answerOk();
+  platform.OnModal("DLG_VERPASST", [&](ScriptedDialog& d) {
+    for (int row = 0; row < 2; ++row) {
+      shown.push_back(d.dialog().ListItems(kMissedList)[0]);
+      d.Select(kMissedList, 0);
+      d.Press(kMissedOk);
+    }
+  });
   Tick();
   Tick();  // nothing more is due
-  EXPECT_EQ(shown, (std::vector<std::string>{"Zahnarzt", "Bank"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"10.05.96\t09:00\tZahnarzt", "10.05.96\t09:00\tBank"}));
+  EXPECT_EQ(platform.ModalsRun(), std::vector<std::string>{"DLG_VERPASST"});
   DayBuffer day = OnDisk("10.05.96");
   EXPECT_EQ(day.slot(0).alarmDone, 1);
   EXPECT_EQ(day.slot(1).alarmDone, 1);
@@ -178,25 +179,31 @@ TEST_F(AlarmTest, TwoAppointmentsAtTheSameTimeAreConfirmedEachInItsOwnSlot) {
 }
 
 TEST_F(AlarmTest, ARepetitionWaitsThroughTheConfirmationOfAnotherAlarm) {
-  // Two at 09:00 and one at 09:10; the first is asked again in five minutes.
+  // Two at 09:00 and one at 09:10, due together; the first is asked again in five minutes.
   Prepare(Day("10.05.96", {{"09:00", "Zahnarzt", ""}, {"09:00", "Bank", ""}, {"09:10", "Post", ""}}));
   SetClock(10, 5, 96, 8, 40);
   Start();
   std::vector<std::string> shown;
+  auto answerFirstRow = [&shown](ScriptedDialog& d, int button) {
+    const std::string row = d.dialog().ListItems(kMissedList)[0];
+    shown.push_back(row.substr(row.rfind('\t') + 1));
+    d.Fill(kMissedMinutes, "5");
+    d.Select(kMissedList, 0);
+    d.Press(button);
+  };
+  platform.OnModal("DLG_VERPASST", [&](ScriptedDialog& d) {
+    answerFirstRow(d, kMissedNochmal);
+    // The other one at the same time is not taken for the waiting one.
+    answerFirstRow(d, kMissedOk);
+    answerFirstRow(d, kMissedOk);
+  });
+  Tick();
   auto answer = [&](int button) {
     platform.OnModal("DLG_TERMINALARM", [&shown, button](ScriptedDialog& d) {
       shown.push_back(d.Text(kAlarmText));
-      d.Fill(kAlarmMinutes, "5");
       d.Press(button);
     });
   };
-  answer(kAlarmNochmal);
-  Tick();
-  // The other one at the same time is not taken for the waiting one.
-  answer(kAlarmOk);
-  Tick();
-  answer(kAlarmOk);
-  Tick();
   SetClock(10, 5, 96, 8, 44);
   Tick();
   EXPECT_EQ(shown, (std::vector<std::string>{"Zahnarzt", "Bank", "Post"}));
@@ -254,7 +261,8 @@ TEST_F(AlarmTest, SeventeenUnconfirmedAppointmentsKeepTheSixteenEarliest) {
 }
 
 TEST_F(AlarmTest, SoundOrBeep) {
-  Prepare(Day("10.05.96", {{"09:00", "a", ""}, {"09:10", "b", ""}, {"09:20", "c", ""}}));
+  // One alarm due at a time: at 9:00, 9:10 and 9:20.
+  Prepare(Day("10.05.96", {{"09:30", "a", ""}, {"09:40", "b", ""}, {"09:50", "c", ""}}));
   SetClock(10, 5, 96, 9, 0);
   settings.sound = 1;
   settings.soundFile = dir.File("alarm.wav");
@@ -263,10 +271,12 @@ TEST_F(AlarmTest, SoundOrBeep) {
   EXPECT_EQ(platform.sounds, std::vector<std::string>{dir.File("alarm.wav")});
   EXPECT_EQ(platform.beeps, 0);
   platform.soundFails = true;
+  SetClock(10, 5, 96, 9, 10);
   Tick();
   EXPECT_EQ(platform.beeps, 1);
   settings.sound = 0;
   platform.soundFails = false;
+  SetClock(10, 5, 96, 9, 20);
   Tick();
   EXPECT_EQ(platform.sounds.size(), 2u);
   EXPECT_EQ(platform.beeps, 2);
