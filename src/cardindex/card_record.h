@@ -6,6 +6,7 @@
 
 #include "shared/address_fields.h"
 #include "shared/counted_string.h"
+#include "shared/record_text.h"
 
 namespace quend {
 
@@ -41,11 +42,7 @@ struct CardRecord : PersonFields {
 };
 
 // Where a text field lies in the stored card.
-struct CardTextField {
-  size_t offset;
-  size_t capacity;
-  bool scrambled;
-};
+using CardTextField = RecordTextField;
 namespace card_layout {
 inline constexpr CardTextField kInstitution1{0, 50, true}, kInstitution2{51, 50, true},
     kInstitution3{102, 50, true}, kAnrede{153, 10, true}, kName{164, 25, true},

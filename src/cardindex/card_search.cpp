@@ -72,9 +72,8 @@ static_assert(CoversTheCard(), "the card pass tests every field of the card");
 // short form), in a buffer of kLongestField characters. Only the fields a search tests are
 // decoded, and only up to a card's first mismatch.
 std::string_view StoredText(const uint8_t* raw, const CardTextField& f, char* buffer) {
-  size_t n = std::min<size_t>(raw[f.offset], f.capacity);  // never trust the disk
-  std::memcpy(buffer, raw + f.offset + 1, n);
-  if (f.scrambled) ScrambleText(buffer, n);
+  const std::string_view text = StoredFieldText(raw, f, buffer);
+  size_t n = text.size();
   if (f.offset == kCardGebOffset && n == 10) {
     // NormaliseBirthDate: 24.12.1960 is 24.12.60.
     buffer[6] = buffer[8];

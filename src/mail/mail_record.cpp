@@ -78,11 +78,7 @@ MailRecord DecodeMail(const uint8_t* in) {
 }
 
 std::string_view StoredMailText(const uint8_t* record, MailTextField field, char* buffer) {
-  const uint8_t* at = record + field.offset;
-  const size_t length = at[0] < field.capacity ? at[0] : field.capacity;  // never trust the disk
-  std::memcpy(buffer, at + 1, length);
-  if (field.scrambled) ScrambleText(buffer, length);
-  return {buffer, length};
+  return StoredFieldText(record, field, buffer);
 }
 
 }  // namespace quend

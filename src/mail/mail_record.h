@@ -7,6 +7,7 @@
 
 #include "shared/address_fields.h"
 #include "shared/counted_string.h"
+#include "shared/record_text.h"
 
 namespace quend {
 
@@ -36,11 +37,7 @@ inline constexpr size_t kMailRecordNoOffset = 0;
 inline constexpr size_t kMailKindOffset = 4;
 
 // Where a text field lies in the stored letter.
-struct MailTextField {
-  size_t offset;
-  size_t capacity;
-  bool scrambled;
-};
+using MailTextField = RecordTextField;
 namespace mail_layout {
 inline constexpr MailTextField kInstitution1{6, 50, true}, kInstitution2{57, 50, true},
     kInstitution3{108, 50, true}, kAnrede{159, 10, false}, kName{170, 25, true},

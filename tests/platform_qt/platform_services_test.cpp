@@ -35,6 +35,7 @@
 namespace quend {
 namespace {
 
+using test::PaintedWindow;
 using test::PressKey;
 using test::Pump;
 using test::TestPlatform;
@@ -337,17 +338,6 @@ TEST(Sound, PlayingReturnsBeforeTheSoundEnds) {
 
 // ---------------------------------------------------------------------------------------------
 // Windows: the mouse capture and popups
-
-DialogTemplate PaintedWindow(const char* name, int width, int height) {
-  DialogTemplate t;
-  t.name = name;
-  t.caption = name;
-  t.pixels = true;
-  t.painted = true;
-  t.width = width;
-  t.height = height;
-  return t;
-}
 
 void WaitActive(QWidget* w) {
   w->activateWindow();

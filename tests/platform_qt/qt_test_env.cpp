@@ -67,4 +67,15 @@ void Type(QWidget* w, const QString& text) {
   }
 }
 
+DialogTemplate PaintedWindow(const char* name, int width, int height) {
+  DialogTemplate t;
+  t.name = name;
+  t.caption = name;
+  t.pixels = true;
+  t.painted = true;
+  t.width = width;
+  t.height = height;
+  return t;
+}
+
 }  // namespace quend::test

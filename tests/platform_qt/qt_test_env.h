@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/dialog_template.h"
 #include "platform/qt/qt_platform.h"
 
 class QWidget;
@@ -24,6 +25,10 @@ QtPlatform& TestPlatform();
 
 // The build's program directory with "/".
 std::string ProgramDirForTests();
+
+// A painted top-level window of the given size in pixels, as the calendar pages, the desk and
+// the bubble are.
+DialogTemplate PaintedWindow(const char* name, int width, int height);
 
 // Delivers pending events, widgets deleted later included.
 void Pump();

@@ -17,6 +17,7 @@
 namespace quend {
 namespace {
 
+using test::PaintedWindow;
 using test::Pump;
 using test::TestPlatform;
 
@@ -52,33 +53,22 @@ TEST(WindowPlacement, FitIntoAreaPullsTheFrameIn) {
   }
 }
 
-DialogTemplate Window(const char* name, int width, int height) {
-  DialogTemplate t;
-  t.name = name;
-  t.caption = name;
-  t.pixels = true;
-  t.painted = true;
-  t.width = width;
-  t.height = height;
-  return t;
-}
-
 // The windows the books move: wherever asked for, they stay wholly on the screen; a window wider
 // than the screen keeps its left edge on it.
 TEST(WindowPlacement, WindowsTheBooksMoveStayOnTheScreen) {
   const QRect a = Area();
-  DialogTemplate desk = Window("DESK", 300, 120);
+  DialogTemplate desk = PaintedWindow("DESK", 300, 120);
   desk.mainWindow = true;
-  DialogTemplate popup = Window("BUBBLE", 178, 24);
+  DialogTemplate popup = PaintedWindow("BUBBLE", 178, 24);
   popup.popup = true;
   const struct {
     DialogTemplate tmpl;
     QPoint asked;
   } cases[] = {
-      {Window("DLG_NAHE", 400, 300), {a.right() - 100, a.bottom() - 50}},
+      {PaintedWindow("DLG_NAHE", 400, 300), {a.right() - 100, a.bottom() - 50}},
       {desk, {-40, -5}},
       {popup, {a.right() - 20, a.bottom() - 5}},
-      {Window("DLG_BREIT", a.width() + 200, 100), {150, 40}},
+      {PaintedWindow("DLG_BREIT", a.width() + 200, 100), {150, 40}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tmpl.name);
@@ -109,11 +99,11 @@ TEST(WindowPlacement, WindowsTheBooksMoveStayOnTheScreen) {
 // at the screen's edge, and wholly on the screen.
 TEST(WindowPlacement, AnUnplacedWindowOpensCentredOverItsParent) {
   const QRect a = Area();
-  Dialog parent(TestPlatform(), Window("DESK", 300, 200));
+  Dialog parent(TestPlatform(), PaintedWindow("DESK", 300, 200));
   ASSERT_TRUE(parent.Create());
   parent.Move(a.left() + 100, a.top() + 80);
   parent.Show(true);
-  Dialog child(TestPlatform(), Window("DLG_KIND", 200, 100), &parent);
+  Dialog child(TestPlatform(), PaintedWindow("DLG_KIND", 200, 100), &parent);
   ASSERT_TRUE(child.Create());
   child.Show(true);
   Pump();
@@ -124,7 +114,7 @@ TEST(WindowPlacement, AnUnplacedWindowOpensCentredOverItsParent) {
   child.Destroy();
 
   parent.Move(a.right() - 310, a.bottom() - 210);
-  Dialog edge(TestPlatform(), Window("DLG_KIND", 500, 400), &parent);
+  Dialog edge(TestPlatform(), PaintedWindow("DLG_KIND", 500, 400), &parent);
   ASSERT_TRUE(edge.Create());
   edge.Show(true);
   Pump();
