@@ -270,9 +270,16 @@ void CalendarLayer::RunAlarm(Application& app) {
     platform.PlaySound(settings.soundFile);
   else
     platform.Beep();
-  AlarmAnswer answer = RunAlarmDialog(platform, files_, entry, reminderRepeat_);
-  // The queue may have been rebuilt while the dialog ran (a day written meanwhile): the alarm
-  // answered is the entry shown, wherever it is now.
+  DesktopNotices* notices = DesktopNoticesOn(app.ini()) ? platform.Notices() : nullptr;
+  AnswerAlarm(app, entry, RunAlarmDialog(platform, files_, entry, reminderRepeat_, notices));
+  alarmOpen_ = false;
+}
+
+void CalendarLayer::AnswerAlarm(Application& app, const AlarmEntry& entry,
+                                const AlarmAnswer& answer) {
+  Platform& platform = app.platform();
+  // The queue may have been rebuilt while the alarm was shown (a day written meanwhile): the
+  // alarm answered is the entry shown, wherever it is now.
   if (answer.repeat) {
     alarms_.Repeat(entry, answer.minutes, platform.clock());
   } else {
@@ -280,7 +287,6 @@ void CalendarLayer::RunAlarm(Application& app) {
     ShowDayFailure(platform, ConfirmAlarm(alarms_.Take(entry)));
   }
   alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
-  alarmOpen_ = false;
 }
 
 DayResult CalendarLayer::ConfirmAlarm(const AlarmEntry& entry) {

@@ -23,6 +23,8 @@ constexpr uint16_t kCalendarShow = 5400;
 constexpr uint16_t kCalendarSearch = 5401;
 constexpr uint16_t kCalendarSettings = 5402;
 
+struct AlarmAnswer;
+
 class CalendarLayer : public BookLayer {
  public:
   // Opens the book's files (with recovery from the backup copies), runs the defragmentation
@@ -81,6 +83,9 @@ class CalendarLayer : public BookLayer {
     if (window_) window_->MarkMonthGridStale();
   }
   void RunAlarm(Application& app);
+  // The one step that answers an alarm, however it was shown: "Nochmal" lets it wait, any
+  // other answer confirms it in its day; then the queue is made anew around the waiting ones.
+  void AnswerAlarm(Application& app, const AlarmEntry& entry, const AlarmAnswer& answer);
   // The confirmation stored in the appointment's day; failed when the day could not be written.
   DayResult ConfirmAlarm(const AlarmEntry& entry);
   // Lines for the day the window shows go onto its page "mehr Termine" (written with the

@@ -20,6 +20,7 @@ constexpr LeadKeys kLeadKeys[4] = {{"Alarm_Weiss_", "Alarm_Weiss_", 0, 0, 30},
                                    {"Alarm_Gruen_", "Alarm_gruen_", 0, 4, 0},
                                    {"Alarm_Gelb_", "Alarm_gelb_", 1, 0, 0},
                                    {"Alarm_Rot_", "Alarm_rot_", 2, 0, 0}};
+constexpr const char* kNoticesKey = "Desktop-Mitteilung";
 // The swatch of each row, white to red.
 constexpr int kSwatches[4] = {451, 452, 453, 450};
 
@@ -37,7 +38,8 @@ FieldBindings<CalendarSettingsFields> MakeBindings() {
   f.Edit(kSettingsRepeat, &CalendarSettingsFields::repeat)
       .Edit(kSettingsDuration, &CalendarSettingsFields::duration)
       .Check(kSettingsSound, &CalendarSettingsFields::sound)
-      .Edit(kSettingsSoundFile, &CalendarSettingsFields::soundFile);
+      .Edit(kSettingsSoundFile, &CalendarSettingsFields::soundFile)
+      .Check(kSettingsNotices, &CalendarSettingsFields::notices);
   return f;
 }
 
@@ -52,7 +54,7 @@ DialogTemplate MakeTemplate() {
   t.caption = "Quendelhof - Kalendereinstellungen";
   // Wide enough for the question's first line on one line, with room for a wider font.
   t.width = 240;
-  t.height = 222;
+  t.height = 238;
   t.controls.push_back(
       Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 224, kHeading | kCenter));
   t.controls.push_back(
@@ -78,13 +80,15 @@ DialogTemplate MakeTemplate() {
   t.controls.push_back(Text("min", 116, 150, 20));
   t.controls.push_back(f.Control(kSettingsSound, "Alarmhinweisklang", 8, 166, 90, 12));
   t.controls.push_back(f.Control(kSettingsSoundFile, "", 8, 180, 224, 12));
+  t.controls.push_back(
+      f.Control(kSettingsNotices, "Erinnerungen auch als Desktop-Mitteilung", 8, 198, 224, 12));
   for (int row = 0; row < 4; ++row)
     t.controls.push_back(MakeControl(ControlKind::kBitmapButton, kSwatches[row], "", 30,
                                      62 + 16 * row, 24, 12, kStyleNone));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 200,
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 216,
                                    56, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 200, 56, 16));
+      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 216, 56, 16));
   return t;
 }
 
@@ -97,6 +101,10 @@ bool Readable(const std::string& path) {
 }
 
 }  // namespace
+
+bool DesktopNoticesOn(const IniFile& ini) {
+  return ini.ReadInt("Kalender", kNoticesKey, 1) != 0;
+}
 
 const DialogTemplate& CalendarSettingsTemplate() {
   static const DialogTemplate t = MakeTemplate();
@@ -122,6 +130,7 @@ CalendarSettingsFields ReadCalendarSettings(const Application& app) {
   s.duration = std::to_string(ini.ReadInt("Kalender", "Termindauer", 30));
   s.sound = app.settings().sound == 1;
   s.soundFile = app.settings().soundFile;
+  s.notices = DesktopNoticesOn(ini);
   return s;
 }
 
@@ -142,6 +151,7 @@ FileResult StoreCalendarSettings(Application& app, const CalendarSettingsFields&
   }
   write("Erinnerung", s.repeat.view());
   write("Termindauer", s.duration.view());
+  write(kNoticesKey, s.notices ? "1" : "0");
 
   GeneralSettings changed = app.settings();
   changed.sound = s.sound ? 1 : 0;

@@ -16,6 +16,7 @@ enum CalendarSettingsControl : int {
   kSettingsDuration = 213,
   kSettingsSoundFile = 214,
   kSettingsSound = 230,
+  kSettingsNotices = 231,
   kSettingsSwatchRed = 450,  // 450 red, 451 white, 452 green, 453 yellow
   kSettingsSichern = 116,
   kSettingsAbbruch = 111,
@@ -31,14 +32,19 @@ struct CalendarSettingsFields {
   CountedString<2> repeat, duration;
   bool sound = false;
   CountedString<254> soundFile;
+  bool notices = true;  // alarms also as desktop notices
 };
+
+// [Kalender] Desktop-Mitteilung: whether an alarm also goes to the desktop's notification
+// service (1, the default) or shows only its dialog (0). It applies at once.
+bool DesktopNoticesOn(const IniFile& ini);
 
 const DialogTemplate& CalendarSettingsTemplate();
 const FieldBindings<CalendarSettingsFields>& CalendarSettingsBindings();
 
 // The values as quend.ini and the desk settings hold them now.
 CalendarSettingsFields ReadCalendarSettings(const Application& app);
-// Writes the fourteen [Kalender] keys as entered and the sound settings with one replacement of
+// Writes the fifteen [Kalender] keys as entered and the sound settings with one replacement of
 // quend.ini; a sound file that cannot be read becomes the program directory's alarm.wav. The
 // sound applies at once, the rest from the next start. Failed when the file could not be read
 // or replaced: then the file and the settings in memory are as they were. Shows nothing.
