@@ -96,6 +96,7 @@ TEST_F(AlarmNoticeTest, EachActionAnswersAsTheDialogsButton) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(layer.AlarmOpen());
     EXPECT_EQ(Alarms(), static_cast<int>(k + 1));
+    ASSERT_EQ(notices().sent.size(), k + 1);
     EXPECT_TRUE(notices().sent[k].withdrawn);
     EXPECT_EQ(OnDisk("10.05.96").slot(static_cast<int>(k)).alarmDone, c.waits ? 0 : 1);
     bool waiting = false;
