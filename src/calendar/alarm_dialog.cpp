@@ -107,8 +107,8 @@ DesktopNotice AlarmNotice(const AlarmEntry& entry) {
   // Urgent and resident: like the dialog, it stays until it is answered.
   notice.critical = true;
   notice.resident = true;
-  notice.actions = {{kNoticeDefaultAction, "Nochmal"}, {kNoticeNochmal, "Nochmal"},
-                    {kNoticeOk, "OK"}};
+  notice.actions = {
+      {kNoticeDefaultAction, "Nochmal"}, {kNoticeNochmal, "Nochmal"}, {kNoticeOk, "OK"}};
   return notice;
 }
 

@@ -13,8 +13,8 @@ namespace quend {
 inline constexpr const char* kNoticeDefaultAction = "default";
 
 struct DesktopNotice {
-  std::string summary;  // Windows-1252
-  std::string body;     // Windows-1252, plain text; "\n" breaks the line
+  std::string summary;    // Windows-1252
+  std::string body;       // Windows-1252, plain text; "\n" breaks the line
   bool critical = false;  // the most urgent kind, which a desktop does not hold back
   bool resident = false;  // stays until it is answered or withdrawn
   // Buttons as key and label (the label Windows-1252); kNoticeDefaultAction is the notice

@@ -41,8 +41,7 @@ TEST_F(AlarmNoticeTest, AnAlarmSendsOneNoticeThatGoesWhenTheDialogIsAnswered) {
     EXPECT_TRUE(n.critical);
     EXPECT_TRUE(n.resident);
     using Actions = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(n.actions,
-              (Actions{{"default", "Nochmal"}, {"nochmal", "Nochmal"}, {"ok", "OK"}}));
+    EXPECT_EQ(n.actions, (Actions{{"default", "Nochmal"}, {"nochmal", "Nochmal"}, {"ok", "OK"}}));
     EXPECT_EQ(notices().Showing(), 1u);
     Tick();  // no second notice while the dialog stands
     d.Press(kAlarmOk);
@@ -123,8 +122,8 @@ TEST_F(AlarmNoticeTest, TheDialogAloneWithoutServiceOrWhenSwitchedOff) {
       {"switched off", true, true, "0", 0},
       {"a service without actions", true, false, "1", 1},
   };
-  Prepare(Day("10.05.96", {{"09:00", "a", ""}, {"10:00", "b", ""}, {"11:00", "c", ""},
-                           {"12:00", "d", ""}}));
+  Prepare(Day("10.05.96",
+              {{"09:00", "a", ""}, {"10:00", "b", ""}, {"11:00", "c", ""}, {"12:00", "d", ""}}));
   Start();
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
@@ -157,8 +156,9 @@ TEST_F(AlarmNoticeTest, TheSettingsDialogStoresTheSwitch) {
     d.Press(kSettingsSichern);
   });
   ASSERT_TRUE(RunCalendarSettings(app));
-  EXPECT_EQ(IniFile(settingsDir.File("quend.ini")).ReadString("Kalender", "Desktop-Mitteilung", "", 8),
-            "0");
+  EXPECT_EQ(
+      IniFile(settingsDir.File("quend.ini")).ReadString("Kalender", "Desktop-Mitteilung", "", 8),
+      "0");
   EXPECT_FALSE(DesktopNoticesOn(ini));
   platform.OnModal("DLG_KALEINSTELL", [](ScriptedDialog& d) {
     EXPECT_FALSE(d.Checked(kSettingsNotices));

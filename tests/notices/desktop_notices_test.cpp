@@ -137,7 +137,7 @@ TEST_F(NoticesTest, OneNotifyWithTextsIconHintsAndActions) {
   EXPECT_EQ(n["summary"].toString(), "Quendelhof - Terminerinnerung");
   // The service reads markup: the appointment's own "<" and "&" stay text.
   EXPECT_EQ(n["body"].toString(), QString::fromUtf8("10.05.96, 09:00 - 09:30 Uhr\n"
-                                                     "Müller &amp; Söhne &lt;Bank&gt;"));
+                                                    "Müller &amp; Söhne &lt;Bank&gt;"));
   EXPECT_EQ(n["actions"].toArray(),
             (QJsonArray{"default", "Nochmal", "nochmal", "Nochmal", "ok", "OK"}));
   const QJsonObject hints = n["hints"].toObject();

@@ -109,8 +109,8 @@ class ScriptedNotices : public DesktopNotices {
     DesktopNotice notice;  // as the service got it: without actions when it shows none
     bool withdrawn = false;
   };
-  bool running = false;       // a service runs in the session
-  bool showsActions = true;   // its capabilities include actions
+  bool running = false;      // a service runs in the session
+  bool showsActions = true;  // its capabilities include actions
   std::vector<Sent> sent;
 
   // The person invokes an action of a notice still shown; false when it is gone or has no

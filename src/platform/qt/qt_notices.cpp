@@ -27,7 +27,9 @@ QDBusMessage Call(const QString& method) {
 }  // namespace
 
 QtNotices::QtNotices(QString appName, QString icon, QString desktopEntry)
-    : appName_(std::move(appName)), icon_(std::move(icon)), desktopEntry_(std::move(desktopEntry)) {}
+    : appName_(std::move(appName)),
+      icon_(std::move(icon)),
+      desktopEntry_(std::move(desktopEntry)) {}
 
 QtNotices::~QtNotices() {
   // Notices that stay after the program would answer nobody.
@@ -37,7 +39,8 @@ QtNotices::~QtNotices() {
 uint32_t QtNotices::Send(const DesktopNotice& notice, ActionHandler onAction) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return 0;
-  const QDBusMessage caps = bus.call(Call(QStringLiteral("GetCapabilities")), QDBus::Block, kReplyMs);
+  const QDBusMessage caps =
+      bus.call(Call(QStringLiteral("GetCapabilities")), QDBus::Block, kReplyMs);
   if (caps.type() != QDBusMessage::ReplyMessage || caps.arguments().isEmpty()) return 0;
   const QStringList capabilities = caps.arguments().constFirst().toStringList();
   // Listening before the notice goes out, so that no answer to it is missed.
@@ -57,7 +60,8 @@ uint32_t QtNotices::Send(const DesktopNotice& notice, ActionHandler onAction) {
   // A service that reads markup would take "<" and "&" of an appointment's text for it.
   if (capabilities.contains(QStringLiteral("body-markup"))) body = body.toHtmlEscaped();
   QVariantMap hints;
-  if (notice.critical) hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
+  if (notice.critical)
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
   if (notice.resident) hints.insert(QStringLiteral("resident"), true);
   if (!desktopEntry_.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), desktopEntry_);
 

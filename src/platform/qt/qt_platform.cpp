@@ -36,8 +36,8 @@
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_modality.h"
-#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_notices.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_placement.h"
@@ -318,8 +318,9 @@ void QtPlatform::PlaySound(const std::string& waveFile) {
 DesktopNotices* QtPlatform::Notices() {
   // The icon the installation puts into the desktop's icon theme.
   if (!notices_)
-    notices_ = std::make_unique<QtNotices>(QStringLiteral("Quendelhof"), QStringLiteral("quendelhof"),
-                                           QGuiApplication::desktopFileName());
+    notices_ =
+        std::make_unique<QtNotices>(QStringLiteral("Quendelhof"), QStringLiteral("quendelhof"),
+                                    QGuiApplication::desktopFileName());
   return notices_.get();
 }
 
