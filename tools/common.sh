@@ -12,6 +12,7 @@ QUEND_PACKAGES=(
   libmspack-dev mscompress
   desktop-file-utils libglib2.0-bin
   python3-holidays
+  dbus-daemon python3-dbus python3-gi
 )
 
 quend_install_missing() {

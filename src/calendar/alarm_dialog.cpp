@@ -97,8 +97,23 @@ int RepeatMinutes(std::string_view typed, int proposed) {
   return minutes;
 }
 
+DesktopNotice AlarmNotice(const AlarmEntry& entry) {
+  DesktopNotice notice;
+  notice.summary = AlarmDialogTemplate().caption;
+  notice.body = entry.date.str() + ", " + entry.startTime.str();
+  if (!entry.endTime.empty()) notice.body += " - " + entry.endTime.str();
+  notice.body += " Uhr";
+  if (!entry.text.empty()) notice.body += "\n" + entry.text.str();
+  // Urgent and resident: like the dialog, it stays until it is answered.
+  notice.critical = true;
+  notice.resident = true;
+  notice.actions = {
+      {kNoticeDefaultAction, "Nochmal"}, {kNoticeNochmal, "Nochmal"}, {kNoticeOk, "OK"}};
+  return notice;
+}
+
 AlarmAnswer RunAlarmDialog(Platform& platform, CalendarFiles& files, const AlarmEntry& entry,
-                           int proposed) {
+                           int proposed, DesktopNotices* notices) {
   AlarmFields shown;
   shown.date = entry.date;
   shown.startTime = entry.startTime;
@@ -121,7 +136,19 @@ AlarmAnswer RunAlarmDialog(Platform& platform, CalendarFiles& files, const Alarm
     uint16_t number = entry.noteNumber;
     NoteCommand(files, platform, kNoteShowOnly, &dialog, number);
   });
-  if (RunModal(dialog) != kAlarmNochmal) answer.repeat = false;
+  // The notice answers through the dialog's own buttons, so both answer alike.
+  uint32_t notice = 0;
+  if (notices) {
+    notice = notices->Send(AlarmNotice(entry), [&dialog](const std::string& key) {
+      if (key == kNoticeOk)
+        dialog.DispatchCommand(kAlarmOk);
+      else if (key == kNoticeNochmal || key == kNoticeDefaultAction)
+        dialog.DispatchCommand(kAlarmNochmal);
+    });
+  }
+  const int result = RunModal(dialog);
+  if (notices) notices->Withdraw(notice);
+  if (result != kAlarmNochmal) answer.repeat = false;
   return answer;
 }
 

@@ -5,6 +5,7 @@
 
 #include "calendar/alarm_queue.h"
 #include "calendar/calendar_files.h"
+#include "platform/desktop_notices.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "shared/field_binding.h"
@@ -42,9 +43,18 @@ struct AlarmAnswer {
   int minutes = 0;      // until the repetition
 };
 
+// The alarm as a desktop notice: the dialog's caption, the appointment's date, times and text,
+// and the dialog's two answers, the notice clicked being its default button "&Nochmal".
+DesktopNotice AlarmNotice(const AlarmEntry& entry);
+// The actions of the alarm's notice.
+inline constexpr const char* kNoticeNochmal = "nochmal";
+inline constexpr const char* kNoticeOk = "ok";
+
 // Shows the alarm modally, above every other window and with the focus, also when the desk is
-// minimised: an alarm must be seen.
+// minimised: an alarm must be seen. With notices, the alarm also goes to the desktop while the
+// dialog stands; an action of the notice presses the dialog's button, and the notice goes when
+// the dialog is answered.
 AlarmAnswer RunAlarmDialog(Platform& platform, CalendarFiles& files, const AlarmEntry& entry,
-                           int proposed);
+                           int proposed, DesktopNotices* notices = nullptr);
 
 }  // namespace quend

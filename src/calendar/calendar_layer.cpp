@@ -285,7 +285,8 @@ void CalendarLayer::RunAlarm(Application& app) {
                     });
   } else {
     const AlarmEntry entry = alarms_.First();
-    AnswerAlarm(app, entry, RunAlarmDialog(platform, files_, entry, reminderRepeat_));
+    DesktopNotices* notices = DesktopNoticesOn(app.ini()) ? platform.Notices() : nullptr;
+    AnswerAlarm(app, entry, RunAlarmDialog(platform, files_, entry, reminderRepeat_, notices));
   }
   alarmOpen_ = false;
 }

@@ -24,6 +24,8 @@ constexpr uint16_t kCalendarShow = 5400;
 constexpr uint16_t kCalendarSearch = 5401;
 constexpr uint16_t kCalendarSettings = 5402;
 
+struct AlarmAnswer;
+
 class CalendarLayer : public BookLayer {
  public:
   // Opens the book's files (with recovery from the backup copies), runs the defragmentation

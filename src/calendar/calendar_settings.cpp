@@ -20,6 +20,7 @@ constexpr LeadKeys kLeadKeys[4] = {{"Alarm_Weiss_", "Alarm_Weiss_", 0, 0, 30},
                                    {"Alarm_Gruen_", "Alarm_gruen_", 0, 4, 0},
                                    {"Alarm_Gelb_", "Alarm_gelb_", 1, 0, 0},
                                    {"Alarm_Rot_", "Alarm_rot_", 2, 0, 0}};
+constexpr const char* kNoticesKey = "Desktop-Mitteilung";
 // The swatch of each row, white to red.
 constexpr int kSwatches[4] = {451, 452, 453, 450};
 
@@ -38,6 +39,7 @@ FieldBindings<CalendarSettingsFields> MakeBindings() {
       .Edit(kSettingsDuration, &CalendarSettingsFields::duration)
       .Check(kSettingsSound, &CalendarSettingsFields::sound)
       .Edit(kSettingsSoundFile, &CalendarSettingsFields::soundFile)
+      .Check(kSettingsNotices, &CalendarSettingsFields::notices)
       .Check(kSettingsOldAlarms, &CalendarSettingsFields::confirmOld)
       .Edit(kSettingsOldDays, &CalendarSettingsFields::oldDays);
   return f;
@@ -54,7 +56,7 @@ DialogTemplate MakeTemplate() {
   t.caption = "Quendelhof - Kalendereinstellungen";
   // Wide enough for the question's first line on one line, with room for a wider font.
   t.width = 240;
-  t.height = 256;
+  t.height = 272;
   t.controls.push_back(
       Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 224, kHeading | kCenter));
   t.controls.push_back(
@@ -80,18 +82,20 @@ DialogTemplate MakeTemplate() {
   t.controls.push_back(Text("min", 116, 150, 20));
   t.controls.push_back(f.Control(kSettingsSound, "Alarmhinweisklang", 8, 166, 90, 12));
   t.controls.push_back(f.Control(kSettingsSoundFile, "", 8, 180, 224, 12));
+  t.controls.push_back(
+      f.Control(kSettingsNotices, "Erinnerungen auch als Desktop-Mitteilung", 8, 198, 224, 12));
   t.controls.push_back(f.Control(kSettingsOldAlarms, "Alte Erinnerungen beim Start bestätigen"_ansi,
-                                 8, 198, 224, 12));
-  t.controls.push_back(Text("älter als"_ansi, 20, 214, 36));
-  t.controls.push_back(f.Control(kSettingsOldDays, "", 58, 212, 20, 12));
-  t.controls.push_back(Text("Tage", 82, 214, 30));
+                                 8, 214, 224, 12));
+  t.controls.push_back(Text("älter als"_ansi, 20, 230, 36));
+  t.controls.push_back(f.Control(kSettingsOldDays, "", 58, 228, 20, 12));
+  t.controls.push_back(Text("Tage", 82, 230, 30));
   for (int row = 0; row < 4; ++row)
     t.controls.push_back(MakeControl(ControlKind::kBitmapButton, kSwatches[row], "", 30,
                                      62 + 16 * row, 24, 12, kStyleNone));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 234,
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 250,
                                    56, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 234, 56, 16));
+      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 250, 56, 16));
   return t;
 }
 
@@ -115,6 +119,10 @@ uint32_t OldAlarmDays(std::string_view typed) {
     days = days * 10 + static_cast<uint32_t>(c - '0');
   }
   return days <= kMaxOldAlarmDays ? days : 0;
+}
+
+bool DesktopNoticesOn(const IniFile& ini) {
+  return ini.ReadInt("Kalender", kNoticesKey, 1) != 0;
 }
 
 const DialogTemplate& CalendarSettingsTemplate() {
@@ -141,6 +149,7 @@ CalendarSettingsFields ReadCalendarSettings(const Application& app) {
   s.duration = std::to_string(ini.ReadInt("Kalender", "Termindauer", 30));
   s.sound = app.settings().sound == 1;
   s.soundFile = app.settings().soundFile;
+  s.notices = DesktopNoticesOn(ini);
   const uint32_t old = OldAlarmDays(ini.ReadString("Kalender", "Alarm_Verfall_d", "0", 8));
   s.confirmOld = old > 0;
   s.oldDays = std::to_string(old > 0 ? old : 30);  // proposed when the box is checked
@@ -164,6 +173,7 @@ FileResult StoreCalendarSettings(Application& app, const CalendarSettingsFields&
   }
   write("Erinnerung", s.repeat.view());
   write("Termindauer", s.duration.view());
+  write(kNoticesKey, s.notices ? "1" : "0");
   write("Alarm_Verfall_d",
         std::to_string(s.confirmOld ? OldAlarmDays(s.oldDays.view()) : 0));
 

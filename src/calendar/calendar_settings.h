@@ -17,6 +17,7 @@ enum CalendarSettingsControl : int {
   kSettingsDuration = 213,
   kSettingsSoundFile = 214,
   kSettingsSound = 230,
+  kSettingsNotices = 232,  // check box: alarms also as desktop notices
   kSettingsOldAlarms = 231,  // check box: old alarms confirmed at start
   kSettingsOldDays = 215,    // after how many days
   kSettingsSwatchRed = 450,  // 450 red, 451 white, 452 green, 453 yellow
@@ -34,6 +35,7 @@ struct CalendarSettingsFields {
   CountedString<2> repeat, duration;
   bool sound = false;
   CountedString<254> soundFile;
+  bool notices = true;  // alarms also as desktop notices
   // [Kalender] Alarm_Verfall_d: 0 keeps every alarm until it is answered.
   bool confirmOld = false;
   CountedString<3> oldDays;
@@ -43,6 +45,10 @@ struct CalendarSettingsFields {
 constexpr uint32_t kMaxOldAlarmDays = 999;
 // The days of Alarm_Verfall_d as typed: 1..kMaxOldAlarmDays, else 0.
 uint32_t OldAlarmDays(std::string_view typed);
+
+// [Kalender] Desktop-Mitteilung: whether an alarm also goes to the desktop's notification
+// service (1, the default) or shows only its dialog (0). It applies at once.
+bool DesktopNoticesOn(const IniFile& ini);
 
 const DialogTemplate& CalendarSettingsTemplate();
 const FieldBindings<CalendarSettingsFields>& CalendarSettingsBindings();

@@ -8,6 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/clock.h"
+#include "platform/desktop_notices.h"
 #include "platform/dialog.h"
 #include "platform/geometry.h"
 #include "platform/printer.h"
@@ -59,6 +60,8 @@ class Platform {
     (void)waveFile;
     Beep();
   }
+  // The desktop's notification service; nullptr when the platform has none.
+  virtual DesktopNotices* Notices() { return nullptr; }
   // Puts a Windows-1252 text on the clipboard; "\r\n" ends a line.
   virtual void SetClipboardText(std::string_view text) { (void)text; }
 

@@ -678,4 +678,43 @@ void ScriptedPlatform::PeerClosed(ScriptedPeer* p) {
   open_.erase(std::remove(open_.begin(), open_.end(), p), open_.end());
 }
 
+uint32_t ScriptedNotices::Send(const DesktopNotice& notice, ActionHandler onAction) {
+  if (!running) return 0;
+  Sent s;
+  s.handle = ++next_;
+  s.notice = notice;
+  if (!showsActions) s.notice.actions.clear();
+  sent.push_back(s);
+  if (!s.notice.actions.empty()) handlers_[s.handle] = std::move(onAction);
+  return s.handle;
+}
+
+void ScriptedNotices::Withdraw(uint32_t handle) {
+  handlers_.erase(handle);
+  for (Sent& s : sent)
+    if (s.handle == handle) s.withdrawn = true;
+}
+
+bool ScriptedNotices::Invoke(uint32_t handle, const std::string& key) {
+  for (const Sent& s : sent) {
+    if (s.handle != handle || s.withdrawn) continue;
+    bool offered = false;
+    for (const auto& action : s.notice.actions) offered |= action.first == key;
+    auto h = handlers_.find(handle);
+    if (!offered || h == handlers_.end()) return false;
+    // Once: the desktop forgets the handler as it hands the action over.
+    ActionHandler handler = std::move(h->second);
+    handlers_.erase(h);
+    handler(key);
+    return true;
+  }
+  return false;
+}
+
+size_t ScriptedNotices::Showing() const {
+  size_t n = 0;
+  for (const Sent& s : sent) n += !s.withdrawn;
+  return n;
+}
+
 }  // namespace quend::test

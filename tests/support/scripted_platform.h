@@ -100,6 +100,33 @@ struct PrintedDocument {
 
 class ScriptedPeer;
 
+// The desktop's notification service without a desktop: every notice sent is recorded, and a
+// test invokes its actions as the person would on the desktop.
+class ScriptedNotices : public DesktopNotices {
+ public:
+  struct Sent {
+    uint32_t handle = 0;
+    DesktopNotice notice;  // as the service got it: without actions when it shows none
+    bool withdrawn = false;
+  };
+  bool running = false;      // a service runs in the session
+  bool showsActions = true;  // its capabilities include actions
+  std::vector<Sent> sent;
+
+  // The person invokes an action of a notice still shown; false when it is gone or has no
+  // such action (nothing happens then).
+  bool Invoke(uint32_t handle, const std::string& key);
+  // The notices still on the desktop.
+  size_t Showing() const;
+
+  uint32_t Send(const DesktopNotice& notice, ActionHandler onAction) override;
+  void Withdraw(uint32_t handle) override;
+
+ private:
+  std::map<uint32_t, ActionHandler> handlers_;
+  uint32_t next_ = 0;
+};
+
 // A test's handle on a live dialog.
 class ScriptedDialog {
  public:
@@ -189,6 +216,9 @@ class ScriptedPlatform : public Platform {
   int terminationCloses = 0;
 
   ScriptedClock& scriptedClock() { return clock_; }
+  // No notification service unless a test starts one (notices.running).
+  ScriptedNotices notices;
+  DesktopNotices* Notices() override { return notices.running ? &notices : nullptr; }
   // Printing: the printer's answers, every print dialog run (cancelled ones included), the
   // set-up dialogs and the printer objects alive now.
   ScriptedPrinting printing;

@@ -36,6 +36,7 @@
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_modality.h"
+#include "platform/qt/qt_notices.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
@@ -164,6 +165,7 @@ QtPlatform::~QtPlatform() {
   CloseHelp();
   HideSplash();
   sound_.reset();
+  notices_.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   windowIcons_.clear();
   app_.reset();
@@ -311,6 +313,15 @@ void QtPlatform::Beep() {
 void QtPlatform::PlaySound(const std::string& waveFile) {
   if (!sound_) sound_ = std::make_unique<QtSound>([this] { Beep(); });
   sound_->Play(QString::fromStdString(waveFile));
+}
+
+DesktopNotices* QtPlatform::Notices() {
+  // The icon the installation puts into the desktop's icon theme.
+  if (!notices_)
+    notices_ =
+        std::make_unique<QtNotices>(QStringLiteral("Quendelhof"), QStringLiteral("quendelhof"),
+                                    QGuiApplication::desktopFileName());
+  return notices_.get();
 }
 
 bool QtPlatform::SoundPlaying() const {

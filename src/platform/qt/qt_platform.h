@@ -22,6 +22,7 @@ class QWidget;
 namespace quend {
 
 class QtDialogPeer;
+class QtNotices;
 class QtSound;
 class HelpWindow;
 
@@ -44,6 +45,7 @@ class QtPlatform : public Platform {
                  MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
   void Beep() override;
   void PlaySound(const std::string& waveFile) override;
+  DesktopNotices* Notices() override;
   void SetClipboardText(std::string_view text) override;
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
   std::unique_ptr<Printer> CreatePrinter() override;
@@ -121,6 +123,7 @@ class QtPlatform : public Platform {
   QString helpBundle_;
   QPointer<QWidget> splash_;
   std::unique_ptr<QtSound> sound_;
+  std::unique_ptr<QtNotices> notices_;
   int beeps_ = 0;
 };
 
