@@ -97,11 +97,7 @@ TEST_F(CardRequestTest, NeuInAPickListOverTheWindowKeepsTheNoteTypedThere) {
   StoreCards({MakeCard("Adam"), Berg()});
   Browse();
   Page1().Press(kIdCardSeite2);
-  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
-    d.Fill(101, "kennt Berg");
-    d.Press(116);
-  });
-  Page2().Press(kIdCardBemerkung);
+  TypeNote("kennt Berg");
   Post(kExchangeMail, kRequestPickCard);
   PressInList(kResultNeu);
   Tick();

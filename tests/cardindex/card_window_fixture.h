@@ -41,6 +41,14 @@ class CardWindowFixture : public CardFixture {
   void PressInList(int button) {
     platform.OnModal("DLG_CSEBOX", [button](ScriptedDialog& d) { d.Press(button); });
   }
+  // Page 2's "Bemerkung", the note typed and stored with "Sichern" in its dialog.
+  void TypeNote(const std::string& text) {
+    platform.OnModal("DLG_BEMERKUNG", [text](ScriptedDialog& d) {
+      d.Fill(101, text);
+      d.Press(116);
+    });
+    Page2().Press(kIdCardBemerkung);
+  }
   bool Asked(const std::string& text) const {
     for (const auto& m : platform.Messages())
       if (m.text == text) return true;

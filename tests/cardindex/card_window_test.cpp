@@ -269,11 +269,7 @@ TEST_F(CardWindowTest, ANoteOnlyChangeAsksTheSaveQuestion) {
   Browse();
   Page1().Press(kIdCardSeite2);
   EXPECT_FALSE(Page2().Checked(kIdCardMarkierung));
-  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
-    d.Fill(101, "kennt Berg");
-    d.Press(116);
-  });
-  Page2().Press(kIdCardBemerkung);
+  TypeNote("kennt Berg");
   EXPECT_TRUE(Page2().Checked(kIdCardMarkierung));
   Page2().Press(kIdCardSeite1);
   platform.Answer(kIdYes);
@@ -294,11 +290,7 @@ TEST_F(CardWindowTest, ANoteStoredWithItsCardIsNotStoredAgainWhenAskedOnceMore) 
   StoreCards({MakeCard("Adam")});
   Browse();
   Page1().Press(kIdCardSeite2);
-  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
-    d.Fill(101, "kennt Berg");
-    d.Press(116);
-  });
-  Page2().Press(kIdCardBemerkung);
+  TypeNote("kennt Berg");
   platform.Answer(kIdYes);
   ASSERT_EQ(window().ConfirmChanges(), ConfirmResult::kSaved);
   const std::string notes = dir.Read("bemerk.dat");
@@ -320,11 +312,7 @@ TEST_F(CardWindowTest, ABlankCardStartsWithoutTheNoteOfTheCardBefore) {
   StoreCards({MakeCard("Adam")});
   Browse();
   Page1().Press(kIdCardSeite2);
-  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
-    d.Fill(101, "kennt Berg");
-    d.Press(116);
-  });
-  Page2().Press(kIdCardBemerkung);
+  TypeNote("kennt Berg");
   Page2().Press(kIdCardSeite1);
   platform.Answer(kIdNo);
   Page1().Press(kIdCardNeu);
@@ -386,11 +374,7 @@ TEST_F(CardWindowTest, ACopySavedIsASecondCardWithoutTheNote) {
   StoreCards({MakeCard("Adam", "Anna", "Stadtwerke")});
   Browse();
   Page1().Press(kIdCardSeite2);
-  platform.OnModal("DLG_BEMERKUNG", [](ScriptedDialog& d) {
-    d.Fill(101, "Notiz");
-    d.Press(116);
-  });
-  Page2().Press(kIdCardBemerkung);
+  TypeNote("Notiz");
   Page2().Press(kIdCardSeite1);
   Page1().Press(kIdCardSichern);
   CardRecord original;
