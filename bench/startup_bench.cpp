@@ -105,7 +105,7 @@ class Installation {
     fs::copy_file(self.parent_path() / "startup_floor", floor_,
                   fs::copy_options::overwrite_existing);
     fs::path built = self.parent_path().parent_path() / "programm";
-    for (const char* f : {"bitmaps.rcc", "quend.hlp", "libfeier.so", "alarm.wav"})
+    for (const char* f : {"bitmaps.rcc", "quend.hlp", "libfeier.so", "libquendton.so", "alarm.wav"})
       if (fs::exists(built / f))
         fs::copy_file(built / f, dir_ + f, fs::copy_options::overwrite_existing);
     std::time_t now = std::time(nullptr);
