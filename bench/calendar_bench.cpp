@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/alarm_queue.h"
 #include "calendar/calendar_defrag.h"
 #include "calendar/calendar_files.h"
 #include "full_size_data.h"
@@ -123,6 +124,17 @@ void BM_LoadIndex(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadIndex)->Unit(benchmark::kMillisecond);
+
+// The start's alarm scan: every unconfirmed appointment of the 5000 days looked at once.
+void BM_AlarmScan(benchmark::State& state) {
+  CalendarFiles& files = Loaded();
+  for (auto _ : state) {
+    AlarmQueue queue;
+    queue.Rebuild(AlarmQueue::Mode::kFull, files);
+    benchmark::DoNotOptimize(queue);
+  }
+}
+BENCHMARK(BM_AlarmScan)->Unit(benchmark::kMillisecond);
 
 // The day of the last records: its extra lines are the last record of morekal.dat.
 void BM_ReadDay(benchmark::State& state) {

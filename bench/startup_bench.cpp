@@ -1,18 +1,17 @@
-// From process start to the desk that takes input, at full size (5000 cards with notes, 5000
-// days with eight appointments, notes and extra lines, a full quend.ini), less the splash
-// wait's own length: the benchmark starts this same program as a child that runs the desk with
-// its splash and reports over a pipe the length of the splash and the moment the desk is shown.
-// Three kinds of start: the indexes saved by an orderly end, the start after a crash (both
-// indexes rebuilt), and the start with both defragmentations due. Beside them the floor of any
-// Qt program here: start, read a 5 MB file, show a 4500-row table.
+// What a user waits for: from the process start to the desk that answers input, at full size
+// (5000 cards with notes, 5000 days with eight appointments, notes and extra lines, a full
+// quend.ini). The benchmark starts this same program as a child that runs the desk and reports
+// over a pipe once the shown desk has handled its pending events (and, with the splash, how long
+// the picture stood). Three kinds of start: the indexes saved by an orderly end, the start after a
+// crash (both indexes rebuilt), and the start with both defragmentations due; each with
+// Startbild=0 (no picture, the due work after the desk takes input) and Startbild=1 (the picture
+// and its wait). Every start is paired with the floor: an empty Qt Widgets window started the
+// same way, right before it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QFile>
-#include <QTableWidget>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -72,26 +71,6 @@ int RunChild(int argc, char** argv, int fd) {
   return RunDesk(platform, options);
 }
 
-// The floor: a Qt Widgets program that reads a 5 MB file and shows a 4500-row table.
-int RunFloor(int argc, char** argv, int fd, const char* file) {
-  QApplication app(argc, argv);
-  QFile f(QString::fromLocal8Bit(file));
-  QByteArray bytes;
-  if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-  QTableWidget table(4500, 2);
-  for (int row = 0; row < 4500; ++row) {
-    table.setItem(row, 0, new QTableWidgetItem(QString::number(row)));
-    table.setItem(row, 1,
-                  new QTableWidgetItem(QString::number(bytes.size() > row ? bytes[row] : 0)));
-  }
-  table.show();
-  app.processEvents();
-  Report r;
-  r.ok = 1;
-  (void)!write(fd, &r, sizeof r);
-  _exit(0);
-}
-
 std::string Today(int daysBack) {
   DateText d = TodayText(SystemClock());
   AddDays(d, -daysBack);
@@ -115,11 +94,18 @@ class Installation {
     dir_ = root_ + "/programm/";
     fs::create_directory(config_);
     fs::create_directory(dir_);
+    runtime_ = root_ + "/run";
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
     fs::path self = selfPath;
     program_ = dir_ + "startup_bench";
     fs::copy_file(self, program_, fs::copy_options::overwrite_existing);
+    // The floor is a program of its own, so that it maps only what a Qt Widgets program maps.
+    floor_ = dir_ + "startup_floor";
+    fs::copy_file(self.parent_path() / "startup_floor", floor_,
+                  fs::copy_options::overwrite_existing);
     fs::path built = self.parent_path().parent_path() / "programm";
-    for (const char* f : {"bitmaps.rcc", "quend.hlp", "libfeier.so", "alarm.wav"})
+    for (const char* f : {"bitmaps.rcc", "quend.hlp", "libfeier.so", "libquendton.so", "alarm.wav"})
       if (fs::exists(built / f))
         fs::copy_file(built / f, dir_ + f, fs::copy_options::overwrite_existing);
     std::time_t now = std::time(nullptr);
@@ -146,11 +132,13 @@ class Installation {
   ~Installation() { fs::remove_all(root_); }
 
   const std::string& program() const { return program_; }
+  const std::string& floor() const { return floor_; }
+  const std::string& runtime() const { return runtime_; }
   const std::string& config() const { return config_; }
   const std::string& dir() const { return dir_; }
 
   // The files as the kind of start finds them.
-  void Prepare(Kind kind) {
+  void Prepare(Kind kind, bool splash) {
     if (kind == Kind::kDefragDue) LayData();
     unlink((dir_ + "index.dat").c_str());
     unlink((dir_ + kIndexFile).c_str());
@@ -162,6 +150,7 @@ class Installation {
     GeneralSettings settings;
     settings.programDir = dir_;
     LoadSettings(ini, settings);
+    settings.splashWait = splash;
     Require(SaveSettings(ini, settings));
     Require(StoreProgramDir(ini, dir_));
     const bool due = kind == Kind::kDefragDue;
@@ -183,7 +172,7 @@ class Installation {
     Require(ReplaceFile(dir_ + kNoteFile, days_.notes));
   }
 
-  std::string root_, config_, dir_, program_;
+  std::string root_, config_, dir_, program_, floor_, runtime_;
   bench::CardData cards_;
   bench::CalendarData days_;
   std::string savedCardIndex_, savedDayIndex_;
@@ -228,21 +217,25 @@ bool Start(const std::vector<std::string>& args, Report& report, double& seconds
 
 void Environment(const Installation& i) {
   setenv("XDG_CONFIG_HOME", i.config().c_str(), 1);
+  // Qt wants one, mode 0700, and says so on every start without it.
+  if (!getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", i.runtime().c_str(), 1);
   if (!getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 // Each start is paired with a start of the floor right before it, so that both meet the machine
-// in the same state: floorRatio is the sum of the starts over the sum of their floors.
-void StartDesk(benchmark::State& state, Kind kind) {
+// in the same state. The iteration time is the desk's whole wait; floorRatio is the sum of the
+// starts over the sum of their floors; with the splash, "lessSplash" is the ratio without the
+// picture's own standing time.
+void StartDesk(benchmark::State& state, Kind kind, bool splash) {
   Installation& i = Installed();
   Environment(i);
-  double splash = 0, started = 0, floors = 0;
+  double stood = 0, started = 0, floors = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    i.Prepare(kind);
+    i.Prepare(kind, splash);
     Report f;
     double floor = 0;
-    if (!Start({i.program(), "--floor", i.dir() + "kartei.dat"}, f, floor)) {
+    if (!Start({i.floor(), "--floor"}, f, floor)) {
       state.SkipWithError("the floor program did not start");
       break;
     }
@@ -253,27 +246,22 @@ void StartDesk(benchmark::State& state, Kind kind) {
       state.SkipWithError("the desk did not start");
       break;
     }
-    if (r.ok != 1) {
+    if (splash && r.ok != 1) {
       state.SkipWithError("no splash picture: bitmaps.rcc is missing");
       break;
     }
-    splash = r.splash;
-    state.SetIterationTime(seconds - r.splash);
-    started += seconds - r.splash;
+    state.SetIterationTime(seconds);
+    if (splash) stood += r.splash;
+    started += seconds;
     floors += floor;
   }
-  state.counters["splashSeconds"] = splash;
+  state.counters["floorMs"] = benchmark::Counter(floors * 1000, benchmark::Counter::kAvgIterations);
   if (floors > 0) state.counters["floorRatio"] = started / floors;
+  if (splash && floors > 0) state.counters["lessSplash"] = (started - stood) / floors;
 }
 
-void BM_StartSavedIndexes(benchmark::State& state) {
-  StartDesk(state, Kind::kSavedIndexes);
-}
-void BM_StartAfterCrash(benchmark::State& state) {
-  StartDesk(state, Kind::kAfterCrash);
-}
-void BM_StartDefragDue(benchmark::State& state) {
-  StartDesk(state, Kind::kDefragDue);
+void BM_Start(benchmark::State& state) {
+  StartDesk(state, static_cast<Kind>(state.range(0)), state.range(1) != 0);
 }
 
 void BM_QtFloor(benchmark::State& state) {
@@ -282,7 +270,7 @@ void BM_QtFloor(benchmark::State& state) {
   for (auto _ : state) {
     Report r;
     double seconds = 0;
-    if (!Start({i.program(), "--floor", i.dir() + "kartei.dat"}, r, seconds)) {
+    if (!Start({i.floor(), "--floor"}, r, seconds)) {
       state.SkipWithError("the floor program did not start");
       break;
     }
@@ -291,10 +279,20 @@ void BM_QtFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_QtFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-// Each start stands its splash for two to three seconds: a few starts per round.
-BENCHMARK(BM_StartSavedIndexes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_StartAfterCrash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_StartDefragDue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+// Arguments: the kind of start (0 saved indexes, 1 after a crash, 2 defragmentation due) and
+// Startbild. A start with the picture stands it for two to three seconds: fewer of those.
+BENCHMARK(BM_Start)
+    ->ArgNames({"kind", "Startbild"})
+    ->ArgsProduct({{0, 1, 2}, {0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_Start)
+    ->ArgNames({"kind", "Startbild"})
+    ->ArgsProduct({{0, 1, 2}, {1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 
@@ -303,11 +301,6 @@ int main(int argc, char** argv) {
     int fd = std::atoi(argv[2]);
     int childArgc = 1;
     return RunChild(childArgc, argv, fd);
-  }
-  if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) {
-    int fd = std::atoi(argv[2]);
-    int childArgc = 1;
-    return RunFloor(childArgc, argv, fd, argv[3]);
   }
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

@@ -14,13 +14,13 @@ struct InstallFile {
   std::string_view source;
   std::string_view destination;
   InstallHow how;
-  bool executable;  // the program and the library it loads
+  bool executable;  // the program and the libraries it loads
 };
 
 // In the order of installation, the destinations as the desk knows them (it removes their
 // stale temporary files). bwcc.dl_ has no counterpart here (the dialogs' look belongs to the
 // program itself); it is never on the disk and so is skipped like any missing source.
-inline constexpr std::array<InstallFile, 8> kInstallFiles{{
+inline constexpr std::array<InstallFile, 9> kInstallFiles{{
     {"quend.ex_", kInstalledFileNames[0], InstallHow::kExpand, true},
     {"bwcc.dl_", kInstalledFileNames[1], InstallHow::kExpand, false},
     {"liesmich.txt", kInstalledFileNames[2], InstallHow::kCopy, false},
@@ -29,6 +29,7 @@ inline constexpr std::array<InstallFile, 8> kInstallFiles{{
     {"feier.dl_", kInstalledFileNames[5], InstallHow::kExpand, true},
     {"alarm.wa_", kInstalledFileNames[6], InstallHow::kExpand, false},
     {"alarm2.wa_", kInstalledFileNames[7], InstallHow::kExpand, false},
+    {"ton.dl_", kInstalledFileNames[8], InstallHow::kExpand, true},
 }};
 
 // The program the program group starts, in the installation directory.

@@ -282,6 +282,26 @@ TEST(Clipboard, TextArrivesInUnicodeWithLinuxLineEnds) {
 // ---------------------------------------------------------------------------------------------
 // Sound
 
+bool Mapped(const std::string& library) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(library) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Sound, QtMultimediaIsLoadedAtTheFirstSound) {
+  // Before any sound (each test runs as a process of its own) the platform maps no sound
+  // library.
+  ASSERT_FALSE(Mapped("libQt6Multimedia")) << "a start maps Qt Multimedia";
+  const int before = TestPlatform().BeepsGiven();
+  TestPlatform().PlaySound(test::ProgramDirForTests() + "alarm.wav");
+  EXPECT_TRUE(Mapped("libquendton.so"));
+  EXPECT_TRUE(Mapped("libQt6Multimedia"));
+  // Played, or the beep without a sound device; never both nor neither.
+  EXPECT_NE(TestPlatform().BeepsGiven() == before + 1, TestPlatform().SoundPlaying());
+}
+
 TEST(Sound, ShippedAlarmsAreShortSoftMonoChimes) {
   for (const char* name : {"alarm.wav", "alarm2.wav"}) {
     SCOPED_TRACE(name);

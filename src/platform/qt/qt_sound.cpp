@@ -1,99 +1,39 @@
 #include "platform/qt/qt_sound.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QFile>
-#include <QMediaDevices>
-#include <optional>
+#include <dlfcn.h>
 
-#include "platform/wave_file.h"
+#include <string>
+
+#include "platform/qt/sound_player.h"
+#include "platform/system_services.h"
 
 namespace quend {
 
-namespace {
-
-std::optional<WaveSound> ReadWaveFile(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly) || f.size() > static_cast<qint64>(kMaxWaveFileBytes))
-    return std::nullopt;
-  const QByteArray bytes = f.read(static_cast<qint64>(kMaxWaveFileBytes));
-  return DecodeWave(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
-
-QAudioFormat FormatOf(const WaveSound& sound) {
-  QAudioFormat f;
-  f.setSampleRate(sound.rate);
-  f.setChannelCount(sound.channels);
-  switch (sound.sample) {
-    case WaveSound::Sample::kUnsigned8:
-      f.setSampleFormat(QAudioFormat::UInt8);
-      break;
-    case WaveSound::Sample::kSigned16:
-      f.setSampleFormat(QAudioFormat::Int16);
-      break;
-    case WaveSound::Sample::kSigned32:
-      f.setSampleFormat(QAudioFormat::Int32);
-      break;
-    case WaveSound::Sample::kFloat32:
-      f.setSampleFormat(QAudioFormat::Float);
-      break;
-  }
-  return f;
-}
-
-}  // namespace
-
 QtSound::QtSound(std::function<void()> beep) : beep_(std::move(beep)) {}
 
-QtSound::~QtSound() {
-  Stop();
+// The library stays loaded: Qt Multimedia keeps its own state past its last object.
+QtSound::~QtSound() = default;
+
+SoundPlayer* QtSound::Player() {
+  if (tried_) return player_.get();
+  tried_ = true;
+  const std::string path = RunningProgramDir() + kSoundLibrary;
+  if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    auto make = reinterpret_cast<MakeSoundPlayer>(dlsym(library, kSoundEntry));
+    if (make) player_.reset(make(&beep_));
+  }
+  return player_.get();
 }
 
 void QtSound::Play(const QString& file) {
-  Stop();
-  std::optional<WaveSound> sound = ReadWaveFile(file);
-  // Without a sound server there is no device: the list is empty at once, nothing waits.
-  const QAudioDevice device = sound ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
-  const QAudioFormat format = sound ? FormatOf(*sound) : QAudioFormat();
-  if (!sound || device.isNull() || !device.isFormatSupported(format)) {
+  if (SoundPlayer* player = Player())
+    player->Play(file);
+  else
     beep_();
-    return;
-  }
-
-  auto* sink = new QAudioSink(device, format);
-  auto* buffer = new QBuffer(sink);
-  buffer->setData(QByteArray(sound->data.data(), static_cast<qsizetype>(sound->data.size())));
-  buffer->open(QIODevice::ReadOnly);
-  QObject::connect(sink, &QAudioSink::stateChanged, sink, [this, sink](QAudio::State state) {
-    // Idle: every sample went out. Stopped with an error: the device gave up.
-    if (state == QAudio::IdleState) Finished(sink, false);
-    if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) Finished(sink, true);
-  });
-  sink_ = sink;
-  sink->start(buffer);
-  if (sink_ == sink && (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState))
-    Finished(sink, true);
 }
 
-void QtSound::Finished(QAudioSink* sink, bool failed) {
-  if (sink != sink_) return;
-  sink_ = nullptr;
-  QObject::disconnect(sink, nullptr, sink, nullptr);
-  sink->stop();
-  // It may be inside its own signal now.
-  sink->deleteLater();
-  if (failed) beep_();
-}
-
-void QtSound::Stop() {
-  if (!sink_) return;
-  QAudioSink* sink = sink_;
-  sink_ = nullptr;
-  QObject::disconnect(sink, nullptr, sink, nullptr);
-  sink->stop();
-  delete sink;
+bool QtSound::Playing() const {
+  return player_ && player_->Playing();
 }
 
 }  // namespace quend

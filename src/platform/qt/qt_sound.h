@@ -1,12 +1,14 @@
 #pragma once
 // Wave files played through the desktop's sound service without waiting. What cannot be played
-// (no such file, no wave file, no sound device, the device fails) gives the beep instead.
+// (no such file, no wave file, no sound device, the device fails) gives the beep instead; so
+// does every sound when the player library cannot be loaded.
 #include <QString>
 #include <functional>
-
-class QAudioSink;
+#include <memory>
 
 namespace quend {
+
+class SoundPlayer;
 
 class QtSound {
  public:
@@ -18,14 +20,14 @@ class QtSound {
   // Returns at once; a sound still playing ends first.
   void Play(const QString& file);
   // True while a sound is playing.
-  bool Playing() const { return sink_ != nullptr; }
+  bool Playing() const;
 
  private:
-  void Stop();
-  void Finished(QAudioSink* sink, bool failed);
+  SoundPlayer* Player();
 
   std::function<void()> beep_;
-  QAudioSink* sink_ = nullptr;
+  bool tried_ = false;
+  std::unique_ptr<SoundPlayer> player_;
 };
 
 }  // namespace quend
