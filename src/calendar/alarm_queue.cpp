@@ -178,11 +178,13 @@ std::vector<AlarmEntry> AlarmQueue::DueEntries(const Clock& clock) const {
 
 void AlarmQueue::FollowClock(const Clock& clock) {
   bool moved = false;
+  const DateText today = TodayText(clock);
+  const TimeText now = NowText(clock);
   for (AlarmEntry& e : entries_) {
     if (e.Free() || !e.waiting) continue;
     AlarmEntry latest;
-    latest.alarmDate = TodayText(clock);
-    latest.alarmTime = NowText(clock);
+    latest.alarmDate = today;
+    latest.alarmTime = now;
     AddMinutes(latest.alarmTime, latest.alarmDate, e.repeatMinutes);
     if (AlarmKey(e) <= AlarmKey(latest)) continue;
     e.alarmDate = latest.alarmDate;

@@ -77,8 +77,4 @@ MailRecord DecodeMail(const uint8_t* in) {
   return mail;
 }
 
-std::string_view StoredMailText(const uint8_t* record, MailTextField field, char* buffer) {
-  return StoredFieldText(record, field, buffer);
-}
-
 }  // namespace quend

@@ -50,8 +50,5 @@ inline constexpr MailTextField kInstitution1{6, 50, true}, kInstitution2{57, 50,
 // The bytes as stored: the nine fields scrambled.
 void EncodeMail(const MailRecord& mail, uint8_t* out);
 MailRecord DecodeMail(const uint8_t* in);
-// One text of a stored letter, plain, without decoding the rest: the text lies in buffer
-// (room for 255 characters).
-std::string_view StoredMailText(const uint8_t* record, MailTextField field, char* buffer);
 
 }  // namespace quend

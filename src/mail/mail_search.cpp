@@ -43,7 +43,7 @@ bool Matches(MatchMode mode, const std::vector<Compared>& fields, const uint8_t*
   char buffer[256];
   for (const Compared& c : fields)
     if (!(c.name ? MatchName : MatchField)(EmptyPattern::kMatchesAny, mode, c.pattern,
-                                           StoredMailText(record, c.field, buffer)))
+                                           StoredFieldText(record, c.field, buffer)))
       return false;
   return true;
 }
@@ -57,9 +57,9 @@ bool StoredMailMatches(MatchMode mode, const MailForm& pattern, const uint8_t* r
 std::string StoredMailHitLine(const uint8_t* record, uint32_t number) {
   using namespace mail_layout;
   char i1[256], i2[256], name[256], vorname[256];
-  return AddressLine(kAddressLineNumbered, StoredMailText(record, kInstitution1, i1),
-                     StoredMailText(record, kInstitution2, i2), StoredMailText(record, kName, name),
-                     StoredMailText(record, kVorname, vorname), static_cast<uint16_t>(number));
+  return AddressLine(kAddressLineNumbered, StoredFieldText(record, kInstitution1, i1),
+                     StoredFieldText(record, kInstitution2, i2), StoredFieldText(record, kName, name),
+                     StoredFieldText(record, kVorname, vorname), static_cast<uint16_t>(number));
 }
 
 void CollectMailHits(MatchMode mode, const MailForm& pattern, const std::vector<uint8_t>& stored,
