@@ -13,6 +13,9 @@ QUEND_PACKAGES=(
   desktop-file-utils libglib2.0-bin
   python3-holidays
   dbus-daemon python3-dbus python3-gi
+  libical-dev python3-icalendar python3-vobject khal khard
+  radicale vdirsyncer libsecret-1-dev libsecret-tools gnome-keyring
+  qt6-svg-dev clang
 )
 
 quend_install_missing() {
