@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -129,7 +130,14 @@ class Installation {
     savedCardIndex_ = Slurp(dir_ + "index.dat");
     savedDayIndex_ = Slurp(dir_ + kIndexFile);
   }
-  ~Installation() { fs::remove_all(root_); }
+  // QUEND_BENCH_KEEP=1 keeps the installation for a look from outside (strace, perf).
+  ~Installation() {
+    if (getenv("QUEND_BENCH_KEEP")) {
+      std::fprintf(stderr, "kept: %s\n", root_.c_str());
+      return;
+    }
+    fs::remove_all(root_);
+  }
 
   const std::string& program() const { return program_; }
   const std::string& floor() const { return floor_; }

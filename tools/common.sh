@@ -15,7 +15,7 @@ QUEND_PACKAGES=(
   dbus-daemon python3-dbus python3-gi
   libical-dev python3-icalendar python3-vobject khal khard
   radicale vdirsyncer libsecret-1-dev libsecret-tools gnome-keyring
-  qt6-svg-dev clang
+  qt6-svg-dev clang libfontconfig-dev
 )
 
 quend_install_missing() {

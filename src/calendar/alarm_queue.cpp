@@ -82,6 +82,16 @@ void AlarmQueue::Rebuild(Mode mode, CalendarFiles& files, const RecordView* days
     if (e.recordNumber == 0 || e.recordNumber > count) continue;
     const uint8_t* raw = days->record(e.recordNumber - 1u);
     if (e.date.empty() || DayRecord::DecodeDate(raw) != e.date) continue;
+    // Most days of a long-kept calendar are past and confirmed: such a day with no waiting
+    // alarm has nothing to queue, and is not decoded.
+    bool open = false;
+    for (uint32_t k = 0; k < kSlotsPerDay && !open; ++k) {
+      const uint8_t* slot = DayRecord::Slot(raw, k);
+      if (!Appointment::SlotFilled(slot)) break;
+      open = !Appointment::SlotAlarmDone(slot);
+    }
+    for (size_t i = 0; i < waiting && !open; ++i) open = entries_[i].date == e.date;
+    if (!open) continue;
     std::array<Appointment, kSlotsPerDay> day;
     for (uint32_t k = 0; k < kSlotsPerDay; ++k) {
       day[k] = Appointment::DecodeWithoutText(DayRecord::Slot(raw, k));

@@ -16,6 +16,14 @@ namespace quend {
 
 namespace {
 
+// A date text as a number, for sorting and comparing many dates at once; equal texts give
+// equal numbers.
+uint64_t DateKey(const DateText& date) {
+  uint64_t key = 0;
+  std::memcpy(&key, date.data(), date.view().size());
+  return key;
+}
+
 constexpr uint32_t kMaxRecordNumber = 0xFFFF;
 
 bool SameDate(const uint8_t* encoded, std::string_view date) {
@@ -608,22 +616,27 @@ bool CalendarFiles::LoadIndexFile(const RecordView& days, const RecordView* more
   uint32_t live = 0, withRecord = 0;
   for (uint32_t n = 0; n < dayCount; ++n)
     if (days.record(n)[0] != 0) ++live;
-  std::unordered_set<std::string> dates, withLines;
+  // Dates as numbers in sorted arrays: this check runs at every start over 5000 entries.
+  std::vector<uint64_t> dates, withLines;
   dates.reserve(count);
   if (more) {
     withLines.reserve(more->count());
     for (uint32_t n = 0; n < more->count(); ++n) {
       DateText date = MoreRecord::DecodeDate(more->record(n));
-      if (!date.empty() && date != kDeletedDate) withLines.insert(date.str());
+      if (!date.empty() && date != kDeletedDate) withLines.push_back(DateKey(date));
     }
+    std::sort(withLines.begin(), withLines.end());
+    withLines.erase(std::unique(withLines.begin(), withLines.end()), withLines.end());
   }
   size_t flagged = 0;
   for (uint32_t n = 0; n < count; ++n) {
     IndexEntry e = IndexEntry::Decode(entries.record(n));
     if (e.date.empty() || e.date == kDeletedDate) return false;
-    if (!dates.insert(e.date.str()).second) return false;
+    const uint64_t key = DateKey(e.date);
+    dates.push_back(key);
     if (more) {
-      if ((e.hasMore != 0) != (withLines.count(e.date.str()) != 0)) return false;
+      if ((e.hasMore != 0) != std::binary_search(withLines.begin(), withLines.end(), key))
+        return false;
       flagged += e.hasMore != 0;
     }
     if (e.recordNumber == 0) {
@@ -635,12 +648,13 @@ bool CalendarFiles::LoadIndexFile(const RecordView& days, const RecordView* more
       const uint8_t* raw = days.record(e.recordNumber - 1u);
       if (DayRecord::DecodeDate(raw) != e.date) return false;
       for (size_t k = 0; k < kSlotsPerDay; ++k)
-        if (Appointment::DecodeWithoutText(DayRecord::Slot(raw, k)).noteNumber !=
-            e.noteNumbers[k])
+        if (Appointment::DecodeNoteNumber(DayRecord::Slot(raw, k)) != e.noteNumbers[k])
           return false;
     }
     index_.Place(e);
   }
+  std::sort(dates.begin(), dates.end());
+  if (std::adjacent_find(dates.begin(), dates.end()) != dates.end()) return false;
   return withRecord == live && (!more || flagged == withLines.size());
 }
 
@@ -673,7 +687,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
         e.date = DayRecord::DecodeDate(rec);
         e.recordNumber = static_cast<uint16_t>(n + 1);
         for (size_t k = 0; k < kSlotsPerDay; ++k)
-          e.noteNumbers[k] = Appointment::DecodeWithoutText(DayRecord::Slot(rec, k)).noteNumber;
+          e.noteNumbers[k] = Appointment::DecodeNoteNumber(DayRecord::Slot(rec, k));
         index_.Place(e);
       }
     }

@@ -73,6 +73,10 @@ Appointment Appointment::DecodeWithoutText(const uint8_t* in) {
   return a;
 }
 
+bool Appointment::SlotFilled(const uint8_t* in) { return in[kStart] != 0; }
+bool Appointment::SlotAlarmDone(const uint8_t* in) { return in[kAlarm] != 0; }
+uint16_t Appointment::DecodeNoteNumber(const uint8_t* in) { return Get16(in + kNote); }
+
 std::string_view Appointment::DecodeText(const uint8_t* in, char* out) {
   // All 40 bytes in clear in one pass the compiler can widen: a search decodes every text of
   // the file.

@@ -41,6 +41,10 @@ struct Appointment {
   static Appointment DecodeWithoutText(const uint8_t* in);
   // The text alone, in clear, into out (room for 40 characters): what a search reads.
   static std::string_view DecodeText(const uint8_t* in, char* out);
+  // Single fields of an encoded slot, for the scans over every slot of the file at start.
+  static bool SlotFilled(const uint8_t* in);
+  static bool SlotAlarmDone(const uint8_t* in);
+  static uint16_t DecodeNoteNumber(const uint8_t* in);
 };
 
 // A record of kalend.dat, 473 bytes. An empty date marks a free record.

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QWindow>
+#include <fstream>
+#include <string>
 
 #include "desk/desk_templates.h"
 #include "platform/dialog.h"
@@ -251,6 +253,30 @@ TEST(DeskMenu, MoveAndTopmostKeepThePlace) {
   EXPECT_EQ(d.NormalPlacement(), r);
   d.Destroy();
   Pump();
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+// Every start pays for what it maps: the desk, with its menu bar, its picture buttons and the
+// program's icon drawn, reads its PNG pictures with the built-in reader and loads none of Qt's
+// image plugins (nor, through the SVG one, the SVG library).
+TEST(DeskPictures, ShownDeskLoadsNoImagePlugin) {
+  Desk d(DeskOutfit::kNormal);
+  ASSERT_TRUE(d.Create());
+  QWidget* w = inspect::WindowOf(d);
+  ASSERT_NE(w, nullptr);
+  w->show();
+  Pump();
+  EXPECT_FALSE(QApplication::windowIcon().pixmap(48, 48).isNull());
+  EXPECT_FALSE(QApplication::windowIcon().pixmap(256, 256).isNull());
+  (void)w->grab();
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_canvas.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ QRect ToQRect(const Rect& r) {
 
 QPixmap ResourcePicture(std::string_view name) {
   const QString file = QStringLiteral(":/bitmaps/%1.png").arg(ToQt(name));
-  return QFile::exists(file) ? QPixmap(file) : QPixmap();
+  return ReadPixmap(file);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_control_factory.h"
 
 #include <QButtonGroup>
@@ -25,7 +26,7 @@ constexpr int kDefaultListTabStopDu = 32;
 
 QPixmap LoadPicture(int number) {
   QString file = QStringLiteral(":/bitmaps/%1.png").arg(number);
-  return QFile::exists(file) ? QPixmap(file) : QPixmap();
+  return ReadPixmap(file);
 }
 
 // One control being made: its template, where it goes and how it reaches its Dialog.

@@ -225,17 +225,17 @@ QSize MenuBarStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
                                      const QSize& size, const QWidget* widget) const {
   if (type == CT_MenuBarItem && !size.isEmpty() && option) {
     int pad = std::max(3, DialogUnits(widget ? widget->font() : QFont()).baseX() / 2);
-    QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+    QSize base = DeferredIconsStyle::sizeFromContents(type, option, size, widget);
     return QSize(size.width() + 2 * pad, base.height());
   }
-  return QProxyStyle::sizeFromContents(type, option, size, widget);
+  return DeferredIconsStyle::sizeFromContents(type, option, size, widget);
 }
 
 int MenuBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                               const QWidget* widget) const {
   if (metric == PM_MenuBarItemSpacing) return 0;
   if (metric == PM_MenuBarHMargin) return 0;
-  return QProxyStyle::pixelMetric(metric, option, widget);
+  return DeferredIconsStyle::pixelMetric(metric, option, widget);
 }
 
 }  // namespace quend

@@ -11,6 +11,8 @@
 #include <QValidator>
 #include <vector>
 
+#include "platform/qt/qt_pictures.h"
+
 namespace quend {
 
 // Dialog units to pixels from a font's metrics, as the templates were laid out: a horizontal
@@ -89,7 +91,7 @@ class TabStopDelegate : public QStyledItemDelegate {
 
 // Menu-bar titles as close together as the desk's narrow bar had them: the text and half an
 // average character on either side.
-class MenuBarStyle : public QProxyStyle {
+class MenuBarStyle : public DeferredIconsStyle {
  public:
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                          const QWidget* widget) const override;

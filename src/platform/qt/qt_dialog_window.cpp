@@ -188,6 +188,7 @@ QtDialogPeer::~QtDialogPeer() {
 bool QtDialogPeer::Build() {
   if (built_) return window_ != nullptr;
   built_ = true;
+  platform_.AwaitFonts();
   const DialogTemplate& t = dialog_.Template();
 
   QWidget* parentWidget = nullptr;

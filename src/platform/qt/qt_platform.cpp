@@ -1,6 +1,8 @@
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_pictures.h"
 
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -96,6 +99,7 @@ class SplashWindow : public QWidget {
 // The sizes of the program's icon among its resources.
 constexpr int kIconSizes[] = {16, 32, 48};
 constexpr const char* kIconLarge = ":/icons/ICO_MAIN.png";
+constexpr int kIconLargeSize = 256;
 
 QString IconFile(int size) {
   return QStringLiteral(":/icons/ICO_MAIN-%1.png").arg(size);
@@ -127,18 +131,22 @@ class InputDropper : public QObject {
 }  // namespace
 
 QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
-                       std::string_view desktopFileName) {
+                       std::string_view desktopFileName)
+    // Reading the configuration of the fonts (a hundred small files) is the longest single
+    // step before the desk can show its first text, and needs nothing of Qt.
+    : fontSetUp_([] { (void)FcInit(); }) {
   app_ = std::make_unique<QApplication>(argc, argv);
+  QApplication::setStyle(new DeferredIconsStyle);
   InitProgramResources();
   QApplication::setApplicationName(ToQt(applicationName));
   if (!desktopFileName.empty())
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktopFileName.data(), static_cast<int>(desktopFileName.size())));
   // One icon for every window, the message boxes and the help included.
-  QIcon icon;
-  for (int size : kIconSizes) icon.addFile(IconFile(size), QSize(size, size));
-  icon.addFile(QString::fromLatin1(kIconLarge));
-  QApplication::setWindowIcon(icon);
+  std::vector<std::pair<QSize, QString>> iconFiles;
+  for (int size : kIconSizes) iconFiles.emplace_back(QSize(size, size), IconFile(size));
+  iconFiles.emplace_back(QSize(kIconLargeSize, kIconLargeSize), QString::fromLatin1(kIconLarge));
+  QApplication::setWindowIcon(PictureIcon(iconFiles));
   QApplication::setQuitOnLastWindowClosed(false);
 
   // German throughout, Qt's own dialogs and standard texts included.
@@ -155,6 +163,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
 }
 
 QtPlatform::~QtPlatform() {
+  AwaitFonts();
   for (int sig : kCloseSignals) signal(sig, SIG_DFL);
   delete signalNotifier_;
   delete doorNotifier_;
@@ -234,8 +243,13 @@ void QtPlatform::OnCommitData(QSessionManager& manager) {
 // ---------------------------------------------------------------------------------------------
 // Message boxes
 
+void QtPlatform::AwaitFonts() {
+  if (fontSetUp_.joinable()) fontSetUp_.join();
+}
+
 int QtPlatform::MessageBox(std::string_view text, std::string_view caption, MbIcon icon,
                            MbButtons buttons, int defaultButton) {
+  AwaitFonts();
   return ShowMessage(LineBreaks(ToQt(text)), ToQt(caption), icon, buttons, defaultButton);
 }
 
@@ -389,7 +403,7 @@ const QIcon* QtPlatform::WindowIcon(const std::string& name) {
   auto it = windowIcons_.find(key);
   if (it == windowIcons_.end()) {
     const QString file = QStringLiteral(":/icons/%1.png").arg(key);
-    it = windowIcons_.insert(key, QFile::exists(file) ? QIcon(file) : QIcon());
+    it = windowIcons_.insert(key, PictureIcon({{PictureSize(file), file}}));
   }
   return it->isNull() ? nullptr : &*it;
 }
@@ -435,7 +449,7 @@ void QtPlatform::SetCursor(CursorShape shape) {
       picture = {":/cursors/CUR_DDMOVE.png", 1, 1, Qt::DragMoveCursor};
       break;
   }
-  QPixmap pm(QString::fromLatin1(picture.file));
+  QPixmap pm = ReadPixmap(QString::fromLatin1(picture.file));
   QCursor cursor(picture.fallback);
   if (!pm.isNull()) {
     cursor = QCursor(pm, picture.hotX < 0 ? pm.width() / 2 : picture.hotX,
@@ -554,12 +568,16 @@ QWidget* QtPlatform::HelpWidget() const {
 
 Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pictureName) {
   HideSplash();
+  AwaitFonts();
   const QString bundle = QString::fromStdString(bundlePath);
   if (!QFileInfo(bundle).isReadable() ||
       !QResource::registerResource(bundle, QLatin1String(kSplashRoot)))
     return {};
-  QImage image(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
-                                            QString::fromStdString(pictureName)));
+  // The bundle's pictures are PNG; other formats are guessed only if that fails.
+  QImage image = QImageReader(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
+                                                          QString::fromStdString(pictureName)),
+                              "png")
+                     .read();
   QResource::unregisterResource(bundle, QLatin1String(kSplashRoot));
   if (image.isNull()) return {};
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,10 @@ class QtPlatform : public Platform {
   // The program goes on as if no termination had come.
   void ForgetTermination();
 
+ public:
+  // Waits until the font configuration read at start is there.
+  void AwaitFonts();
+
  private:
   void InstallSignalHandlers();
   void OnSignalPipe();
@@ -106,6 +111,9 @@ class QtPlatform : public Platform {
   void OnInstanceDoor();
   void BringDeskToFront();
 
+  // The window system's font configuration, read beside the start-up work that needs no text;
+  // joined before the first window or message shows text (AwaitFonts).
+  std::thread fontSetUp_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTranslator> translator_;
   QHash<QString, QIcon> windowIcons_;

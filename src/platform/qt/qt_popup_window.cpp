@@ -4,6 +4,7 @@
 #include <QBitmap>
 #include <QImage>
 
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_text.h"
 
@@ -21,7 +22,7 @@ void QtDialogPeer::PreparePopup() {
   window_->setFocusPolicy(Qt::NoFocus);
   const std::string& shape = dialog_.Template().shape;
   if (shape.empty()) return;
-  const QImage picture(QStringLiteral(":/bitmaps/%1.png").arg(ToQt(shape)));
+  const QImage picture = ReadPicture(QStringLiteral(":/bitmaps/%1.png").arg(ToQt(shape)));
   if (picture.isNull() || !picture.hasAlphaChannel()) return;
   window_->setMask(QBitmap::fromImage(picture.createAlphaMask()));
 }
