@@ -278,14 +278,14 @@ void CalendarLayer::RunAlarm(Application& app) {
     platform.PlaySound(settings.soundFile);
   else
     platform.Beep();
+  DesktopNotices* notices = DesktopNoticesOn(app.ini()) ? platform.Notices() : nullptr;
   if (due.size() > 1) {
-    RunMissedAlarms(platform, due, reminderRepeat_,
-                    [&](const AlarmEntry& alarm, const AlarmAnswer& answer) {
-                      AnswerAlarm(app, alarm, answer);
-                    });
+    RunMissedAlarms(
+        platform, due, reminderRepeat_,
+        [&](const AlarmEntry& alarm, const AlarmAnswer& answer) { AnswerAlarm(app, alarm, answer); },
+        notices);
   } else {
     const AlarmEntry entry = alarms_.First();
-    DesktopNotices* notices = DesktopNoticesOn(app.ini()) ? platform.Notices() : nullptr;
     AnswerAlarm(app, entry, RunAlarmDialog(platform, files_, entry, reminderRepeat_, notices));
   }
   alarmOpen_ = false;

@@ -79,8 +79,27 @@ std::string MissedAlarmRow(const AlarmEntry& alarm) {
   return row + "\t" + alarm.text.str();
 }
 
+DesktopNotice MissedAlarmsNotice(const std::vector<AlarmEntry>& alarms) {
+  // Four rows tell what the list is about; the list itself holds them all.
+  constexpr size_t kRowsShown = 4;
+  DesktopNotice notice;
+  notice.summary = AlarmDialogTemplate().caption;
+  notice.body = std::to_string(alarms.size()) + " verpasste Erinnerungen";
+  for (size_t i = 0; i < alarms.size() && i < kRowsShown; ++i) {
+    const AlarmEntry& a = alarms[i];
+    notice.body += "\n" + a.date.str() + ", " + a.startTime.str() + " Uhr";
+    if (!a.text.empty()) notice.body += " " + a.text.str();
+  }
+  if (alarms.size() > kRowsShown) notice.body += "\n...";
+  notice.critical = true;
+  notice.resident = true;
+  // Clicking the notice brings the list forward; it answers nothing unseen.
+  notice.actions = {{kNoticeDefaultAction, "Anzeigen"}, {kNoticeAllOk, "Alle bestätigen"_ansi}};
+  return notice;
+}
+
 void RunMissedAlarms(Platform& platform, std::vector<AlarmEntry> alarms, int proposed,
-                     const AlarmAnswerStep& answer) {
+                     const AlarmAnswerStep& answer, DesktopNotices* notices) {
   std::stable_sort(alarms.begin(), alarms.end(), EarlierAppointment);
   // No owner: the list stands on its own, also over a minimised desk.
   std::function<void(int)> fill;
@@ -123,7 +142,17 @@ void RunMissedAlarms(Platform& platform, std::vector<AlarmEntry> alarms, int pro
     dialog.CloseWindow(kMissedAllOk);
   });
   dialog.OnCommand(kMissedClose, [&] { dialog.CloseWindow(kMissedClose); });
+  uint32_t notice = 0;
+  if (notices) {
+    notice = notices->Send(MissedAlarmsNotice(alarms), [&dialog](const std::string& key) {
+      if (key == kNoticeAllOk)
+        dialog.DispatchCommand(kMissedAllOk);
+      else if (key == kNoticeDefaultAction)
+        dialog.Activate();
+    });
+  }
   RunModal(dialog);
+  if (notices) notices->Withdraw(notice);
   std::vector<AlarmEntry> left = std::move(alarms);
   for (const AlarmEntry& a : left) answer(a, AlarmAnswer{true, proposed});
 }

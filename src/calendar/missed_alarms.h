@@ -34,7 +34,13 @@ using AlarmAnswerStep = std::function<void(const AlarmEntry&, const AlarmAnswer&
 // each answer goes through answer at once, so that it is kept whatever follows. Rows still
 // open when the list is closed come again after the proposed minutes: none is lost and none
 // is confirmed unseen. The list closes by itself once every row is answered.
+// With notices, the list is also told on the desktop in one notice, whose "Alle bestätigen"
+// answers as the list's button does; the notice goes when the list closes.
 void RunMissedAlarms(Platform& platform, std::vector<AlarmEntry> alarms, int proposed,
-                     const AlarmAnswerStep& answer);
+                     const AlarmAnswerStep& answer, DesktopNotices* notices = nullptr);
+
+// The desktop notice of a list of missed alarms (sorted): their number and the first rows.
+DesktopNotice MissedAlarmsNotice(const std::vector<AlarmEntry>& alarms);
+inline constexpr const char* kNoticeAllOk = "alle";
 
 }  // namespace quend

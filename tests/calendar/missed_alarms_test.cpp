@@ -274,3 +274,46 @@ TEST_F(MissedAlarmsTest, TheSettingsDialogSetsTheDaysOfOldAlarms) {
 
 }  // namespace
 }  // namespace quend
+
+namespace quend {
+namespace {
+
+// The list is told on the desktop in one notice; its "Alle bestätigen" answers as the list's
+// button, and the notice goes with the list however the list ends.
+TEST_F(MissedAlarmsTest, TheListIsOneDesktopNoticeThatAnswersAsItsButton) {
+  platform.notices.running = true;
+  PrepareThreeMissed();
+  Start();
+  platform.OnModal("DLG_VERPASST", [this](ScriptedDialog& d) {
+    ASSERT_EQ(platform.notices.sent.size(), 1u);
+    const DesktopNotice& n = platform.notices.sent[0].notice;
+    EXPECT_EQ(n.summary, "Quendelhof - Terminerinnerung");
+    EXPECT_EQ(n.body,
+              "3 verpasste Erinnerungen\n07.05.96, 16:00 Uhr Post\n08.05.96, 09:00 Uhr Zahnarzt\n"
+              "08.05.96, 14:00 Uhr Bank");
+    EXPECT_TRUE(n.critical && n.resident);
+    // Clicked, the notice shows the list and answers nothing.
+    EXPECT_TRUE(platform.notices.Invoke(platform.notices.sent[0].handle, kNoticeDefaultAction));
+    EXPECT_FALSE(d.Ended());
+    EXPECT_EQ(Rows(d).size(), 3u);
+  });
+  Tick();
+  EXPECT_EQ(platform.notices.Showing(), 0u);
+  EXPECT_EQ(layer.alarms().size(), 3u);  // closed unanswered: they come again
+
+  SetClock(10, 5, 96, 8, 5);
+  platform.OnModal("DLG_VERPASST", [this](ScriptedDialog& d) {
+    ASSERT_EQ(platform.notices.sent.size(), 2u);
+    EXPECT_TRUE(platform.notices.Invoke(platform.notices.sent[1].handle, kNoticeAllOk));
+    EXPECT_TRUE(d.Ended());
+  });
+  Tick();
+  EXPECT_EQ(OnDisk("07.05.96").slot(0).alarmDone, 1);
+  EXPECT_EQ(OnDisk("08.05.96").slot(0).alarmDone, 1);
+  EXPECT_EQ(OnDisk("08.05.96").slot(1).alarmDone, 1);
+  EXPECT_EQ(layer.alarms().size(), 0u);
+  EXPECT_EQ(platform.notices.Showing(), 0u);
+}
+
+}  // namespace
+}  // namespace quend

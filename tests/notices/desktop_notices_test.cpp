@@ -176,6 +176,28 @@ TEST_F(NoticesTest, AServiceWithoutActionsOrMarkupGetsNeither) {
   notices().Withdraw(id);
 }
 
+// What the service can do is asked once while it runs; a service started anew is asked again.
+TEST_F(NoticesTest, CapabilitiesAreAskedOncePerRunningService) {
+  {
+    NotificationServer server("actions,body");
+    ASSERT_TRUE(server.Running());
+    notices().Withdraw(notices().Send(Sample(), [](const std::string&) {}));
+    notices().Withdraw(notices().Send(Sample(), [](const std::string&) {}));
+    EXPECT_EQ(server.Calls("GetCapabilities").size(), 1);
+    EXPECT_EQ(server.Calls("Notify").size(), 2);
+  }
+  // The program's message loop runs meanwhile, as it does between two alarms.
+  Pump(300);
+  NotificationServer without("body");
+  ASSERT_TRUE(without.Running());
+  const uint32_t id = notices().Send(Sample(), [](const std::string&) {});
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(without.Calls("GetCapabilities").size(), 1);
+  EXPECT_TRUE(without.Calls("Notify")[0].toObject()["actions"].toArray().isEmpty());
+  notices().Withdraw(id);
+  Pump(300);
+}
+
 TEST_F(NoticesTest, NoServiceSendsNothing) {
   ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
   EXPECT_EQ(notices().Send(Sample(), [](const std::string&) {}), 0u);

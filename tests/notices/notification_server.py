@@ -41,6 +41,7 @@ class Server(dbus.service.Object):
 
     @dbus.service.method(NAME, out_signature="as")
     def GetCapabilities(self):
+        self.calls.append({"method": "GetCapabilities"})
         return self.capabilities
 
     @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u")

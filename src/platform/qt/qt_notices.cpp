@@ -1,6 +1,8 @@
 #include "platform/qt/qt_notices.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QStringList>
 #include <QVariant>
@@ -36,13 +38,35 @@ QtNotices::~QtNotices() {
   while (!handlers_.empty()) Withdraw(handlers_.begin()->first);
 }
 
+bool QtNotices::Capabilities(QDBusConnection& bus, QStringList& capabilities) {
+  // The bus itself answers at once: without a service running or one that the bus can start,
+  // the alarm does not wait for a call that cannot be answered.
+  QDBusConnectionInterface* daemon = bus.interface();
+  if (!daemon) return false;
+  const QString owner = daemon->serviceOwner(kService).value();
+  if (owner.isEmpty()) {
+    const QDBusReply<QStringList> startable = daemon->call(QStringLiteral("ListActivatableNames"));
+    if (!startable.isValid() || !startable.value().contains(kService)) return false;
+  } else if (owner == capabilitiesOwner_) {
+    // The same running service: what it can do was asked once.
+    capabilities = capabilities_;
+    return true;
+  }
+  const QDBusMessage caps =
+      bus.call(Call(QStringLiteral("GetCapabilities")), QDBus::Block, kReplyMs);
+  if (caps.type() != QDBusMessage::ReplyMessage || caps.arguments().isEmpty()) return false;
+  capabilities = caps.arguments().constFirst().toStringList();
+  // A service started just now by the call is asked again next time, under its own name.
+  capabilitiesOwner_ = owner;
+  capabilities_ = capabilities;
+  return true;
+}
+
 uint32_t QtNotices::Send(const DesktopNotice& notice, ActionHandler onAction) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return 0;
-  const QDBusMessage caps =
-      bus.call(Call(QStringLiteral("GetCapabilities")), QDBus::Block, kReplyMs);
-  if (caps.type() != QDBusMessage::ReplyMessage || caps.arguments().isEmpty()) return 0;
-  const QStringList capabilities = caps.arguments().constFirst().toStringList();
+  QStringList capabilities;
+  if (!Capabilities(bus, capabilities)) return 0;
   // Listening before the notice goes out, so that no answer to it is missed.
   if (!listening_) {
     bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,

@@ -2,10 +2,13 @@
 // Desktop notices through the freedesktop notification service on the session bus.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 
 #include "platform/desktop_notices.h"
+
+class QDBusConnection;
 
 namespace quend {
 
@@ -26,7 +29,12 @@ class QtNotices : public QObject, public DesktopNotices {
   void OnClosed(uint id, uint reason);
 
  private:
+  // What the running service can do; false when there is none to ask.
+  bool Capabilities(QDBusConnection& bus, QStringList& capabilities);
+
   QString appName_, icon_, desktopEntry_;
+  QString capabilitiesOwner_;  // the service's unique name on the bus when last asked
+  QStringList capabilities_;
   bool listening_ = false;
   std::map<uint32_t, ActionHandler> handlers_;
 };

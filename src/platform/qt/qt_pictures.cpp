@@ -121,6 +121,7 @@ QIcon DeferredIconsStyle::standardIcon(StandardPixmap standardIcon, const QStyle
 }
 
 QImage ReadPicture(const QString& file) {
+  if (!QFileInfo::exists(file)) return QImage();
   QImageReader reader;
   PrepareReader(reader, file);
   return reader.read();
@@ -132,6 +133,7 @@ QPixmap ReadPixmap(const QString& file) {
 }
 
 QSize PictureSize(const QString& file) {
+  if (!QFileInfo::exists(file)) return QSize();
   QImageReader reader;
   PrepareReader(reader, file);
   return reader.size();
