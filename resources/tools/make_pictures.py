@@ -510,6 +510,8 @@ def write(path, text):
 
 
 def render(svg, png, w=None, h=None):
+    if not shutil.which("rsvg-convert"):
+        return  # the drawings only; the PNGs stay as they are
     cmd = ["rsvg-convert", svg, "-o", png]
     if w:
         cmd[1:1] = ["-w", str(w), "-h", str(h or w)]
@@ -518,7 +520,7 @@ def render(svg, png, w=None, h=None):
 
 def main():
     if not shutil.which("rsvg-convert"):
-        sys.exit("rsvg-convert fehlt: apt-get install -y librsvg2-bin")
+        print("rsvg-convert fehlt (apt-get install -y librsvg2-bin): nur die SVG werden geschrieben")
     bm = os.path.join(RES, "bitmaps")
     for pid, picto, before, mnem, after in BIG:
         for offset, state in STATES.items():

@@ -37,6 +37,7 @@
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_modality.h"
 #include "platform/qt/qt_notices.h"
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
@@ -80,7 +81,7 @@ class SplashWindow : public QWidget {
         picture_(std::move(picture)) {
     setObjectName(QStringLiteral("splash"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(picture_.size());
+    setFixedSize(picture_.deviceIndependentSize().toSize());
   }
 
  protected:
@@ -389,7 +390,17 @@ const QIcon* QtPlatform::WindowIcon(const std::string& name) {
   auto it = windowIcons_.find(key);
   if (it == windowIcons_.end()) {
     const QString file = QStringLiteral(":/icons/%1.png").arg(key);
-    it = windowIcons_.insert(key, QFile::exists(file) ? QIcon(file) : QIcon());
+    QIcon icon;
+    if (QFile::exists(file)) {
+      icon.addFile(file);
+      // Larger sizes drawn from the picture's drawing, for a window manager on a fine screen.
+      const QSize size = PictureSize(QStringLiteral(":/icons/%1").arg(key));
+      for (int times : {2, 4}) {
+        QImage drawn = SvgImage(QStringLiteral(":/icons/%1.svg").arg(key), size * times, 1.0);
+        if (!drawn.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(drawn)));
+      }
+    }
+    it = windowIcons_.insert(key, icon);
   }
   return it->isNull() ? nullptr : &*it;
 }
@@ -426,20 +437,23 @@ void QtPlatform::SetCursor(CursorShape shape) {
       while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
       return;
     case CursorShape::kClock:
-      picture = {":/cursors/CUR_CLOCK.png", -1, -1, Qt::WaitCursor};
+      picture = {":/cursors/CUR_CLOCK", -1, -1, Qt::WaitCursor};
       break;
     case CursorShape::kDragCopy:
-      picture = {":/cursors/CUR_DDCOPY.png", 1, 1, Qt::DragCopyCursor};
+      picture = {":/cursors/CUR_DDCOPY", 1, 1, Qt::DragCopyCursor};
       break;
     case CursorShape::kDragMove:
-      picture = {":/cursors/CUR_DDMOVE.png", 1, 1, Qt::DragMoveCursor};
+      picture = {":/cursors/CUR_DDMOVE", 1, 1, Qt::DragMoveCursor};
       break;
   }
-  QPixmap pm(QString::fromLatin1(picture.file));
+  const QString path = QString::fromLatin1(picture.file);
+  const QSize size = PictureSize(path);
+  QPixmap pm = RenderedPicture(path, size, app_->devicePixelRatio());
   QCursor cursor(picture.fallback);
   if (!pm.isNull()) {
-    cursor = QCursor(pm, picture.hotX < 0 ? pm.width() / 2 : picture.hotX,
-                     picture.hotY < 0 ? pm.height() / 2 : picture.hotY);
+    // The hot spot is in pixels of the picture's own size.
+    cursor = QCursor(pm, picture.hotX < 0 ? size.width() / 2 : picture.hotX,
+                     picture.hotY < 0 ? size.height() / 2 : picture.hotY);
   }
   // One cursor at a time, as the window system has it: a drag sets its cursor on every move.
   if (QGuiApplication::overrideCursor()) {
@@ -558,14 +572,21 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
   if (!QFileInfo(bundle).isReadable() ||
       !QResource::registerResource(bundle, QLatin1String(kSplashRoot)))
     return {};
-  QImage image(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
-                                            QString::fromStdString(pictureName)));
+  const QString picture =
+      QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot), QString::fromStdString(pictureName));
+  QImage image(picture);
+  // The bundle may hold the picture's drawing beside it, for the screen's pixels.
+  if (!image.isNull()) {
+    QImage drawn = SvgImage(picture + QStringLiteral(".svg"), image.size(), app_->devicePixelRatio());
+    if (!drawn.isNull()) image = std::move(drawn);
+  }
   QResource::unregisterResource(bundle, QLatin1String(kSplashRoot));
   if (image.isNull()) return {};
 
+  const QSize size = image.deviceIndependentSize().toSize();
   Size screen = ScreenSize();
-  int x = screen.width / 2 - image.width() / 2;
-  int y = screen.height / 2 - image.height() / 2;
+  int x = screen.width / 2 - size.width() / 2;
+  int y = screen.height / 2 - size.height() / 2;
   auto* w = new SplashWindow(QPixmap::fromImage(image));
   splash_ = w;
   w->move(x, y);
