@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 #include <cstdlib>
 #include <set>
@@ -107,6 +108,22 @@ TEST(Pictures, EveryPictureOfTheDialogsIsItsDrawingAtTheScreensRatio) {
   for (const char* name : {":/bitmaps/1200", ":/bitmaps/1215", ":/bitmaps/1302",
                            ":/bitmaps/1306", ":/bitmaps/1450", ":/bitmaps/1452", ":/bitmaps/1903"})
     EXPECT_TRUE(seen.count(QString::fromLatin1(name))) << name;
+}
+
+// The splash from the bundle beside the program: its drawing at the screen's ratio, at the size
+// of the picture it replaces.
+TEST(Pictures, SplashIsItsDrawingAtTheScreensRatio) {
+  const std::string bundle = test::ProgramDirForTests() + "bitmaps.rcc";
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(bundle)));
+  ASSERT_FALSE(TestPlatform().ShowSplash(bundle, "QUEND_START").Empty());
+  QWidget* splash = TestPlatform().SplashWidget();
+  ASSERT_NE(splash, nullptr);
+  ASSERT_TRUE(QResource::registerResource(QString::fromStdString(bundle), QStringLiteral("/probe")));
+  EXPECT_EQ(splash->size(), QImage(QStringLiteral(":/probe/QUEND_START")).size());
+  EXPECT_LT(DifferenceToDrawing(splash, QStringLiteral(":/probe/QUEND_START"), splash->rect()),
+            0.01);
+  QResource::unregisterResource(QString::fromStdString(bundle), QStringLiteral("/probe"));
+  TestPlatform().HideSplash();
 }
 
 // The calendar's painted pictures through the canvas: the page background and a bar pattern
