@@ -589,10 +589,13 @@ def main():
         name = os.path.join(help_dir, f"bild_{picto}")
         write(name + ".svg", svg_doc(48, 48, pdefs, pbody))
         render(name + ".svg", name + ".png")
+    # each with its drawing beside it, which the help window shows at the screen's pixel ratio
     for pid, picto in SMALL:
-        shutil.copyfile(os.path.join(bm, f"{pid + 1000}.png"),
-                        os.path.join(help_dir, f"knopf_{picto}_klein.png"))
+        for ext in (".png", ".svg"):
+            shutil.copyfile(os.path.join(bm, f"{pid + 1000}{ext}"),
+                            os.path.join(help_dir, f"knopf_{picto}_klein{ext}"))
     shutil.copyfile(os.path.join(icons, "ICO_MAIN-48.png"), os.path.join(help_dir, "quend48.png"))
+    shutil.copyfile(os.path.join(icons, "ICO_MAIN.svg"), os.path.join(help_dir, "quend48.svg"))
 
     write(os.path.join(RES, "splash.svg"), splash_svg())
     render(os.path.join(RES, "splash.svg"), os.path.join(RES, "splash.png"))

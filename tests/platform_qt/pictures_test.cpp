@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QResource>
 #include <QSvgRenderer>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include "desk/desk_template_list.h"
 #include "installer/installer_templates.h"
 #include "platform/dialog.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_inspect.h"
@@ -124,6 +127,27 @@ TEST(Pictures, SplashIsItsDrawingAtTheScreensRatio) {
             0.01);
   QResource::unregisterResource(QString::fromStdString(bundle), QStringLiteral("/probe"));
   TestPlatform().HideSplash();
+}
+
+// The help window shows a page's picture from the drawing beside it, at the picture's size in
+// the page and the window's ratio; a picture without a drawing stays as it is.
+TEST(Pictures, HelpPicturesFromTheirDrawings) {
+  const std::string file = test::ProgramDirForTests() + "quend.hlp";
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(file)));
+  TestPlatform().Help(file, HelpCommand::kIndex);
+  QWidget* help = TestPlatform().HelpWidget();
+  ASSERT_NE(help, nullptr);
+  auto* browser = help->findChild<QTextBrowser*>();
+  ASSERT_NE(browser, nullptr);
+  const qreal scale = ExpectedScale();
+  const QVariant icon = browser->loadResource(QTextDocument::ImageResource, QUrl("quend48.png"));
+  ASSERT_EQ(icon.typeId(), QMetaType::QImage);
+  const QImage drawn = icon.value<QImage>();
+  EXPECT_EQ(drawn.size(), QSize(48, 48) * scale);
+  EXPECT_DOUBLE_EQ(drawn.devicePixelRatio(), scale);
+  const QVariant desk = browser->loadResource(QTextDocument::ImageResource, QUrl("desk_small.png"));
+  EXPECT_EQ(QImage::fromData(desk.toByteArray()).size(), QSize(430, 50));
+  TestPlatform().Help(file, HelpCommand::kQuit);
 }
 
 // The calendar's painted pictures through the canvas: the page background and a bar pattern
