@@ -354,10 +354,8 @@ def alarm_clock():
             '</linearGradient>')
     body = (f'<path d="M9,36 L5,44 M39,36 L43,44" stroke="{INK}" stroke-width="3" '
             'stroke-linecap="round"/>'
-            f'<path d="M5.5,14 A8,8 0 0 1 16,3.5 Z" fill="url(#case)" stroke="{INK}" '
-            'stroke-width="2" stroke-linejoin="round"/>'
-            f'<path d="M42.5,14 A8,8 0 0 0 32,3.5 Z" fill="url(#case)" stroke="{INK}" '
-            'stroke-width="2" stroke-linejoin="round"/>'
+            f'<circle cx="10.5" cy="10.5" r="6.5" fill="url(#case)" stroke="{INK}" stroke-width="2"/>'
+            f'<circle cx="37.5" cy="10.5" r="6.5" fill="url(#case)" stroke="{INK}" stroke-width="2"/>'
             f'<circle cx="24" cy="26" r="17" fill="url(#case)" stroke="{INK}" stroke-width="2"/>'
             f'<circle cx="24" cy="26" r="12.5" fill="#ffffff" stroke="{INK}" stroke-width="1.5"/>'
             + "".join(f'<rect x="23.3" y="14.8" width="1.4" height="2.6" fill="{INK}" '
