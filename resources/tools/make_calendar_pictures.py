@@ -18,6 +18,8 @@ import shutil
 import subprocess
 import sys
 
+from font_advances import underline
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 RES = os.path.dirname(HERE)
 OUT = os.path.join(RES, "bitmaps")
@@ -253,7 +255,7 @@ def heute():
             f'<path d="M6,11 V8 a2,2 0 0 1 2,-2 h11 a2,2 0 0 1 2,2 V11 Z" fill="{ACCENT}"/>'
             + text(13.5, 20, "1", size=8, anchor="middle", fill=INK, weight="bold"))
     word = ('<text x="25" y="18.5" font-family="DejaVu Sans" font-size="11.5" font-weight="bold" '
-            f'fill="{INK}"><tspan text-decoration="underline">H</tspan>eute</text>')
+            f'fill="{INK}">Heute</text>' + underline(25, 18.5, "", "H", 11.5, "bold", INK))
     return leaf + word
 
 
@@ -304,14 +306,20 @@ def bubble(mask):
 KAL_COLOURS = [INK, "#15803d", "#c99a00", "#c6372a"]
 
 
+# The line width of the overview's bars by level, so that the levels differ without their
+# colours too: green thin, yellow middle, red thick; black (level 0) as yellow.
+KAL_WIDTHS = [2, 1, 2, 3]
+
+
 def kal(level, pattern):
-    """An 8 x 8 tile of lines two pixels wide, four apart: 1 rising, 2 horizontal, 3 falling,
-    4 vertical."""
+    """An 8 x 8 tile of lines four apart, as wide as the level asks: 1 rising, 2 horizontal,
+    3 falling, 4 vertical."""
+    widths = tuple(range(KAL_WIDTHS[level]))
     on = {
-        1: lambda x, y: (x + y) % 4 in (0, 1),
-        2: lambda x, y: y % 4 in (0, 1),
-        3: lambda x, y: (x - y) % 4 in (0, 1),
-        4: lambda x, y: x % 4 in (0, 1),
+        1: lambda x, y: (x + y) % 4 in widths,
+        2: lambda x, y: y % 4 in widths,
+        3: lambda x, y: (x - y) % 4 in widths,
+        4: lambda x, y: x % 4 in widths,
     }[pattern]
     body = '<rect width="8" height="8" fill="#ffffff"/>'
     for y in range(8):
@@ -319,6 +327,43 @@ def kal(level, pattern):
             if on(x, y):
                 body += f'<rect x="{x}" y="{y}" width="1" height="1" fill="{KAL_COLOURS[level]}"/>'
     return svg_doc(8, 8, "", f'<g shape-rendering="crispEdges">{body}</g>')
+
+
+# The marker colours of the settings dialog's swatches (RGB as the calendar page fills them).
+SWATCH_COLOURS = ["#ffffff", "#00ff00", "#ffff00", "#ff0000"]
+
+
+def pips(cx, cy, level, step, size):
+    """The level's pips on a diagonal, as the calendar page marks its rows: none for white, one
+    for green, two for yellow, three for red."""
+    places = {0: [], 1: [0], 2: [-1, 1], 3: [-1, 0, 1]}[level]
+    return "".join(f'<rect x="{cx + k * step - size / 2}" y="{cy + k * step - size / 2}" '
+                   f'width="{size}" height="{size}" fill="{INK}"/>' for k in places)
+
+
+def swatch(level):
+    body = (f'<rect x="0.5" y="0.5" width="27" height="15" fill="{SWATCH_COLOURS[level]}" '
+            f'stroke="{INK}" stroke-width="1"/>' + pips(14.5, 8.5, level, 4, 3))
+    return svg_doc(28, 16, "", f'<g shape-rendering="crispEdges">{body}</g>')
+
+
+def alarm_clock():
+    """The alarm dialog's picture: an amber alarm clock with two bells."""
+    defs = ('<linearGradient id="case" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#fcd46a"/><stop offset="1" stop-color="#e08f22"/>'
+            '</linearGradient>')
+    body = (f'<path d="M9,36 L5,44 M39,36 L43,44" stroke="{INK}" stroke-width="3" '
+            'stroke-linecap="round"/>'
+            f'<circle cx="10.5" cy="10.5" r="6.5" fill="url(#case)" stroke="{INK}" stroke-width="2"/>'
+            f'<circle cx="37.5" cy="10.5" r="6.5" fill="url(#case)" stroke="{INK}" stroke-width="2"/>'
+            f'<circle cx="24" cy="26" r="17" fill="url(#case)" stroke="{INK}" stroke-width="2"/>'
+            f'<circle cx="24" cy="26" r="12.5" fill="#ffffff" stroke="{INK}" stroke-width="1.5"/>'
+            + "".join(f'<rect x="23.3" y="14.8" width="1.4" height="2.6" fill="{INK}" '
+                      f'transform="rotate({a} 24 26)"/>' for a in range(0, 360, 90))
+            + f'<path d="M24,26 L24,17.5 M24,26 L30,29" stroke="{INK}" stroke-width="2.2" '
+            'stroke-linecap="round"/>'
+            f'<circle cx="24" cy="26" r="1.6" fill="{ACCENT}"/>')
+    return svg_doc(48, 48, defs, body)
 
 
 def pictures():
@@ -333,6 +378,9 @@ def pictures():
     found["SCALE_BMP2"] = lambda: scale(434, 15, 24, 18, 6)
     found["BUBBLE_AND"] = lambda: bubble(True)
     found["BUBBLE_XOR"] = lambda: bubble(False)
+    for level, number in ((0, 1451), (1, 1452), (2, 1453), (3, 1450)):
+        found[str(number)] = lambda l=level: swatch(l)
+    found["1903"] = alarm_clock
     for level in range(4):
         for pattern in range(1, 5):
             found[f"KAL{level + 1}_{pattern}"] = lambda l=level, p=pattern: kal(l, p)

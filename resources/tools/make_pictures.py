@@ -12,9 +12,12 @@ hand; rerunning this script overwrites such edits.
 import base64
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
+
+from font_advances import underline, width
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RES = os.path.dirname(HERE)
@@ -262,6 +265,23 @@ GREY = ('<filter id="grey" x="0" y="0" width="1" height="1">'
         '<feColorMatrix type="saturate" values="0"/></filter>')
 
 
+def darken(svg):
+    """Every colour of a drawing darkened as the pressed state shows it, in place of a filter
+    (Qt's SVG renderer draws no filters)."""
+    def one(m):
+        r, g, b = (int(m.group(1)[i:i + 2], 16) for i in (0, 2, 4))
+        return "#%02x%02x%02x" % (round(r * 0.84), round(g * 0.84), round(b * 0.86))
+    return re.sub(r"#([0-9a-fA-F]{6})\b", one, svg)
+
+
+def caption(x, y, before, mnem, after, size):
+    """A centred caption with its mnemonic underlined by a line of its own."""
+    start = x - width(before + mnem + after, size) / 2
+    return (f'<text x="{x}" y="{y}" font-family="{CAPTION_FONT}" font-size="{size}" '
+            f'text-anchor="middle" fill="{INK}">{before}{mnem}{after}</text>'
+            + underline(start, y, before, mnem, size, fill=INK))
+
+
 def svg_doc(w, h, defs, body):
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
             f'viewBox="0 0 {w} {h}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
@@ -272,28 +292,28 @@ def big_button(pid, picto, before, mnem, after, state):
     tdefs, tbody = tile(68, state, disabled)
     pdefs, pbody = PICTOS[picto]("p", 1.3, False)
     shift = 1 if state == "pressed" else 0
-    filt = ' filter="url(#darken)"' if state == "pressed" else ""
+    if state == "pressed":
+        pdefs, pbody = darken(pdefs), darken(pbody)
     if disabled:
         # no caption: the picture gets the whole tile
         place = f"translate({10 + shift},{10 + shift}) scale(1)"
     else:
         place = f"translate({12 + shift},{3 + shift}) scale(0.917)"
-    body = tbody + f'<g transform="{place}"{filt}>{pbody}</g>'
+    body = tbody + f'<g transform="{place}">{pbody}</g>'
     if before is not None:
-        body += (f'<text x="{34 + shift}" y="{60.6 + shift}" font-family="{CAPTION_FONT}" '
-                 f'font-size="9.2" text-anchor="middle" fill="{INK}">{before}'
-                 f'<tspan text-decoration="underline">{mnem}</tspan>{after}</text>')
-    return svg_doc(68, 68, tdefs + pdefs + DARKEN, body)
+        body += caption(34 + shift, 60.6 + shift, before, mnem, after, 9.2)
+    return svg_doc(68, 68, tdefs + pdefs, body)
 
 
 def small_button(picto, state):
     tdefs, tbody = tile(32, state, False)
     pdefs, pbody = PICTOS[picto]("p", 2.1, True)
     shift = 1 if state == "pressed" else 0
-    filt = ' filter="url(#darken)"' if state == "pressed" else ""
+    if state == "pressed":
+        pdefs, pbody = darken(pdefs), darken(pbody)
     place = f"translate({3 + shift},{3 + shift}) scale(0.5417)"
-    body = tbody + f'<g transform="{place}"{filt}>{pbody}</g>'
-    return svg_doc(32, 32, tdefs + pdefs + DARKEN, body)
+    body = tbody + f'<g transform="{place}">{pbody}</g>'
+    return svg_doc(32, 32, tdefs + pdefs, body)
 
 
 # ---------------------------------------------------------------- icon
@@ -510,6 +530,8 @@ def write(path, text):
 
 
 def render(svg, png, w=None, h=None):
+    if not shutil.which("rsvg-convert"):
+        return  # the drawings only; the PNGs stay as they are
     cmd = ["rsvg-convert", svg, "-o", png]
     if w:
         cmd[1:1] = ["-w", str(w), "-h", str(h or w)]
@@ -518,7 +540,7 @@ def render(svg, png, w=None, h=None):
 
 def main():
     if not shutil.which("rsvg-convert"):
-        sys.exit("rsvg-convert fehlt: apt-get install -y librsvg2-bin")
+        print("rsvg-convert fehlt (apt-get install -y librsvg2-bin): nur die SVG werden geschrieben")
     bm = os.path.join(RES, "bitmaps")
     for pid, picto, before, mnem, after in BIG:
         for offset, state in STATES.items():
@@ -567,10 +589,13 @@ def main():
         name = os.path.join(help_dir, f"bild_{picto}")
         write(name + ".svg", svg_doc(48, 48, pdefs, pbody))
         render(name + ".svg", name + ".png")
+    # each with its drawing beside it, which the help window shows at the screen's pixel ratio
     for pid, picto in SMALL:
-        shutil.copyfile(os.path.join(bm, f"{pid + 1000}.png"),
-                        os.path.join(help_dir, f"knopf_{picto}_klein.png"))
+        for ext in (".png", ".svg"):
+            shutil.copyfile(os.path.join(bm, f"{pid + 1000}{ext}"),
+                            os.path.join(help_dir, f"knopf_{picto}_klein{ext}"))
     shutil.copyfile(os.path.join(icons, "ICO_MAIN-48.png"), os.path.join(help_dir, "quend48.png"))
+    shutil.copyfile(os.path.join(icons, "ICO_MAIN.svg"), os.path.join(help_dir, "quend48.svg"))
 
     write(os.path.join(RES, "splash.svg"), splash_svg())
     render(os.path.join(RES, "splash.svg"), os.path.join(RES, "splash.png"))

@@ -62,7 +62,15 @@ void GridColors(int code, Color& text, Color& background) {
 void PaintMarkers(Canvas& canvas, const DayBuffer& day) {
   for (int k = 0; k < kSlotsPerDay; ++k) {
     int top = 61 + 27 * k;
-    canvas.Fill(Rect{11, top, 23, top + 12}, MarkerColor(day.record.appointments[k].level));
+    const uint16_t level = day.record.appointments[k].level;
+    canvas.Fill(Rect{11, top, 23, top + 12}, MarkerColor(level));
+    // Pips on the diagonal, one per level, so that the colours differ without colour vision.
+    static constexpr int kPips[4][3] = {{}, {0}, {-3, 3}, {-3, 0, 3}};
+    if (level > 3) continue;
+    for (int i = 0; i < level; ++i) {
+      const int x = 16 + kPips[level][i], y = top + 5 + kPips[level][i];
+      canvas.Fill(Rect{x, y, x + 2, y + 2}, kBlack);
+    }
   }
 }
 

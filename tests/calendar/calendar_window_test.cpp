@@ -261,6 +261,13 @@ TEST_F(CalendarWindowTest, FourClicksOnAMarkerSquareBringItBackToWhite) {
     const CanvasOp* square = FillAt(ops, Rect{11, 115, 23, 127});
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->color, expected[i]);
+    // Black pips over the square tell the level without its colour: one per level.
+    int pips = 0;
+    for (const CanvasOp& op : ops)
+      if (&op > square && op.kind == CanvasOp::Kind::kFill && op.color == kBlack &&
+          op.rect.left >= 11 && op.rect.right <= 23 && op.rect.top >= 115 && op.rect.bottom <= 127)
+        ++pips;
+    EXPECT_EQ(pips, (i + 1) % 4);
   }
   EXPECT_EQ(window().Day().record.appointments[1].level, 0);
   // The marker column answers only on page "Termine".

@@ -106,12 +106,14 @@ TEST(CalendarPagesQtTest, ThreePagesWithFieldsButtonsPaintingAndClicks) {
   EXPECT_EQ(inspect::ControlOf(window.Page(0), 102)->nextInFocusChain(),
             inspect::ControlOf(window.Page(0), 103));
 
-  // The painted page: the marker square is white, one click makes it green.
+  // The painted page: the marker square is white, one click makes it green (read in a corner,
+  // beside the level's pips) with one black pip in its middle.
   EXPECT_EQ(PixelAt(window.Page(0), 17, 67), QColor(255, 255, 255));
   Press(ClientOf(window.Page(0)), 17, 67);
   Pump();
   EXPECT_EQ(LevelOf(window, 0), 1);
-  EXPECT_EQ(PixelAt(window.Page(0), 17, 67), QColor(0, 255, 0));
+  EXPECT_EQ(PixelAt(window.Page(0), 13, 71), QColor(0, 255, 0));
+  EXPECT_EQ(PixelAt(window.Page(0), 17, 67), QColor(0, 0, 0));
   // A day with entries is grey in the grid: the 10th, column 3 row 2.
   EXPECT_EQ(PixelAt(window.Page(0), 96, 17 * 2 + 309), QColor(192, 192, 192));
   EXPECT_EQ(PixelAt(window.Page(0), 96 - 45, 17 * 2 + 309), QColor(255, 255, 255));

@@ -1,12 +1,11 @@
-#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_canvas.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
 
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_text.h"
 
 namespace quend {
@@ -21,9 +20,8 @@ QRect ToQRect(const Rect& r) {
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-QPixmap ResourcePicture(std::string_view name) {
-  const QString file = QStringLiteral(":/bitmaps/%1.png").arg(ToQt(name));
-  return ReadPixmap(file);
+QString PicturePath(std::string_view name) {
+  return QStringLiteral(":/bitmaps/%1").arg(ToQt(name));
 }
 
 }  // namespace
@@ -89,20 +87,29 @@ void QtCanvas::Fill(const Rect& r, Color color) {
   if (painter_) painter_->fillRect(ToQRect(r), ToQColor(color));
 }
 
+qreal QtCanvas::PixelRatio() const {
+  const QPaintDevice* device = painter_ && painter_->device() ? painter_->device() : device_;
+  return device ? device->devicePixelRatioF() : 1.0;
+}
+
 bool QtCanvas::Picture(int x, int y, std::string_view name) {
-  QPixmap pm = ResourcePicture(name);
-  if (pm.isNull()) return false;
-  if (painter_) painter_->drawPixmap(x, y, pm);
+  const QString path = PicturePath(name);
+  const QSize size = PictureSize(path);
+  if (size.isEmpty()) return false;
+  if (painter_) painter_->drawPixmap(QRect(QPoint(x, y), size), RenderedPicture(path, size, PixelRatio()));
   return true;
 }
 
 bool QtCanvas::Pattern(const Rect& r, std::string_view name) {
-  QPixmap pm = ResourcePicture(name);
-  if (pm.isNull()) return false;
+  const QString path = PicturePath(name);
+  const QSize size = PictureSize(path);
+  if (size.isEmpty()) return false;
   if (painter_) {
+    // The brush repeats the picture at its size in units, whatever its pixel ratio.
+    const QBrush brush(RenderedPicture(path, size, PixelRatio()));
     painter_->save();
     painter_->setBrushOrigin(0, 0);
-    painter_->fillRect(ToQRect(r), QBrush(pm));
+    painter_->fillRect(ToQRect(r), brush);
     painter_->restore();
   }
   return true;

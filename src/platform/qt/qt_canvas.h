@@ -32,6 +32,9 @@ class QtCanvas : public Canvas {
   bool Pattern(const Rect& r, std::string_view name) override;
 
  private:
+  // Device pixels per unit of the surface being drawn on.
+  qreal PixelRatio() const;
+
   QPaintDevice* device_;
   QFont defaultFont_;
   QFont font_;

@@ -1,4 +1,3 @@
-#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_control_factory.h"
 
 #include <QButtonGroup>
@@ -24,9 +23,8 @@ namespace {
 
 constexpr int kDefaultListTabStopDu = 32;
 
-QPixmap LoadPicture(int number) {
-  QString file = QStringLiteral(":/bitmaps/%1.png").arg(number);
-  return ReadPixmap(file);
+QString PicturePath(int number) {
+  return QStringLiteral(":/bitmaps/%1").arg(number);
 }
 
 // One control being made: its template, where it goes and how it reaches its Dialog.
@@ -99,8 +97,8 @@ QWidget* MakePushButton(Making& m) {
 
 QWidget* MakeBitmapButton(Making& m) {
   const int id = m.t.id;
-  auto* b = new BitmapButton(LoadPicture(id + 1000), LoadPicture(id + 3000), LoadPicture(id + 5000),
-                             m.context.client);
+  auto* b = new BitmapButton(PicturePath(id + 1000), PicturePath(id + 3000),
+                             PicturePath(id + 5000), m.context.client);
   b->SetLabel(m.Text());
   MakeClickable(m, b);
   return b;
@@ -158,15 +156,7 @@ QWidget* MakeFrame(Making& m) {
 }
 
 QWidget* MakePicture(Making& m) {
-  auto* l = new QLabel(m.context.client);
-  l->setAlignment(Qt::AlignCenter);
-  QPixmap pm = LoadPicture(m.t.picture);
-  if (!pm.isNull()) {
-    if (pm.width() > m.rect.width() || pm.height() > m.rect.height())
-      pm = pm.scaled(m.rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    l->setPixmap(pm);
-  }
-  return l;
+  return new PictureView(PicturePath(m.t.picture), m.context.client);
 }
 
 QWidget* MakeWidget(Making& m) {

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "platform/codepage.h"
+#include "platform/qt/qt_pictures.h"
 
 namespace quend {
 
@@ -98,12 +99,15 @@ void MultiEditFilter::OnChange(int position, int, int added) {
   busy_ = false;
 }
 
-BitmapButton::BitmapButton(QPixmap normal, QPixmap pressed, QPixmap focused, QWidget* parent)
+BitmapButton::BitmapButton(QString normal, QString pressed, QString focused, QWidget* parent)
     : QPushButton(parent),
       normal_(std::move(normal)),
       pressed_(std::move(pressed)),
-      focused_(std::move(focused)) {
+      focused_(std::move(focused)),
+      normalSize_(PictureSize(normal_)) {
   setFlat(true);
+  if (PictureSize(pressed_).isEmpty()) pressed_.clear();
+  if (PictureSize(focused_).isEmpty()) focused_.clear();
 }
 
 void BitmapButton::SetLabel(const QString& text) {
@@ -119,35 +123,63 @@ void BitmapButton::SetLabel(const QString& text) {
   setAccessibleName(plain);
 }
 
+QString BitmapButton::ShownPicture() const {
+  if ((isDown() || isChecked()) && !pressed_.isEmpty()) return pressed_;
+  if (hasFocus() && !focused_.isEmpty()) return focused_;
+  return normal_;
+}
+
+QRect BitmapButton::PictureRect() const {
+  QRect target(QPoint(0, 0), PictureSize(ShownPicture()).scaled(size(), Qt::KeepAspectRatio));
+  target.moveCenter(rect().center());
+  if ((isDown() || isChecked()) && pressed_.isEmpty()) target.translate(1, 1);
+  return target;
+}
+
 void BitmapButton::paintEvent(QPaintEvent* event) {
-  if (normal_.isNull()) {
+  if (!HasPicture()) {
     QPushButton::paintEvent(event);
     return;
   }
-  QPixmap pm = normal_;
-  bool down = isDown() || isChecked();
-  if (down && !pressed_.isNull()) {
-    pm = pressed_;
-  } else if (hasFocus() && !focused_.isNull()) {
-    pm = focused_;
+  const bool down = isDown() || isChecked();
+  const QRect target = PictureRect();
+  // Drawn for the pixels of this window at the size it takes here, not scaled afterwards.
+  const qreal ratio = devicePixelRatioF();
+  QPixmap pm = RenderedPicture(ShownPicture(), target.size(), ratio);
+  if (!isEnabled()) {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    pm = style()->generatedIconPixmap(QIcon::Disabled, pm, &opt);
+    pm.setDevicePixelRatio(ratio);
   }
-  QStyleOptionButton opt;
-  initStyleOption(&opt);
-  if (!isEnabled()) pm = style()->generatedIconPixmap(QIcon::Disabled, pm, &opt);
-
   QPainter p(this);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  QSize s = pm.size().scaled(size(), Qt::KeepAspectRatio);
-  QRect target(QPoint(0, 0), s);
-  target.moveCenter(rect().center());
-  if (down && pressed_.isNull()) target.translate(1, 1);
   p.drawPixmap(target, pm);
-  if (hasFocus() && (down || focused_.isNull())) {
+  if (hasFocus() && (down || focused_.isEmpty())) {
     QStyleOptionFocusRect fr;
     fr.initFrom(this);
     fr.rect = rect().adjusted(2, 2, -2, -2);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fr, &p, this);
   }
+}
+
+PictureView::PictureView(QString picture, QWidget* parent)
+    : QLabel(parent), picture_(std::move(picture)) {}
+
+QRect PictureView::PictureRect() const {
+  QSize s = PictureSize(picture_);
+  if (s.width() > width() || s.height() > height()) s = s.scaled(size(), Qt::KeepAspectRatio);
+  QRect target(QPoint(0, 0), s);
+  target.moveCenter(rect().center());
+  return target;
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  const QRect target = PictureRect();
+  QPixmap pm = RenderedPicture(picture_, target.size(), devicePixelRatioF());
+  if (pm.isNull()) return;
+  QPainter p(this);
+  p.drawPixmap(target, pm);
 }
 
 TabStopDelegate::TabStopDelegate(std::vector<int> stopsPx, int defaultStepPx, QObject* parent)

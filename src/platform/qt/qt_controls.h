@@ -2,6 +2,7 @@
 // The pieces of the real dialogs that Qt has no ready widget for: dialog units, the Windows-1252
 // input filter, the picture button and the list box with tab stops.
 #include <QFont>
+#include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -56,19 +57,38 @@ class MultiEditFilter : public QObject {
   bool busy_ = false;
 };
 
-// A flat button that shows its picture scaled into its rectangle; its text gives only the
-// mnemonic, the tool tip and the accessible name. Without a picture it is an ordinary button.
+// A flat button that shows its picture scaled into its rectangle, drawn at the window's pixel
+// ratio (qt_pictures.h); its text gives only the mnemonic, the tool tip and the accessible name.
+// Without a picture it is an ordinary button. The pictures are named by their resource paths.
 class BitmapButton : public QPushButton {
  public:
-  BitmapButton(QPixmap normal, QPixmap pressed, QPixmap focused, QWidget* parent);
+  BitmapButton(QString normal, QString pressed, QString focused, QWidget* parent);
   void SetLabel(const QString& text);
-  bool HasPicture() const { return !normal_.isNull(); }
+  bool HasPicture() const { return !normalSize_.isEmpty(); }
+  // The picture of the state shown now and where it goes in the button.
+  QString ShownPicture() const;
+  QRect PictureRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap normal_, pressed_, focused_;
+  QString normal_, pressed_, focused_;
+  QSize normalSize_;
+};
+
+// A picture control: the picture centred at the size it was made for, made smaller to fit, and
+// drawn at the window's pixel ratio.
+class PictureView : public QLabel {
+ public:
+  PictureView(QString picture, QWidget* parent);
+  QRect PictureRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString picture_;
 };
 
 // Draws list items whose columns are separated by "\t" at tab stops given in pixels; a tab

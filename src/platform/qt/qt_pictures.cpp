@@ -1,15 +1,66 @@
 #include "platform/qt/qt_pictures.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
+#include <QSvgRenderer>
+#include <QtMath>
 #include <map>
 
 namespace quend {
 
 namespace {
+
+QString Png(const QString& path) {
+  return path + QStringLiteral(".png");
+}
+
+QString Svg(const QString& path) {
+  return path + QStringLiteral(".svg");
+}
+
+QSize Pixels(QSize size, qreal ratio) {
+  return QSize(qMax(1, qRound(size.width() * ratio)), qMax(1, qRound(size.height() * ratio)));
+}
+
+QImage FromSvg(const QString& file, QSize pixels) {
+  if (!QFile::exists(file)) return {};
+  // Drawn by the SVG library itself: through the image plugins, the first drawing would load
+  // and ask every one of them.
+  QSvgRenderer renderer(file);
+  if (!renderer.isValid()) return {};
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
+QImage FromPng(const QString& path, QSize pixels) {
+  QImage image = ReadPicture(Png(path));
+  if (image.isNull() || image.size() == pixels) return image;
+  return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// What was read and made so far; it goes with the application, before Qt's painting ends.
+class PictureCache : public QObject {
+ public:
+  using QObject::QObject;
+  QHash<QString, QSize> sizes;
+  QHash<QString, QPixmap> made;
+};
+
+PictureCache* Cache() {
+  static QPointer<PictureCache> cache;
+  if (!cache && QCoreApplication::instance()) cache = new PictureCache(QCoreApplication::instance());
+  return cache;
+}
 
 void PrepareReader(QImageReader& reader, const QString& file) {
   reader.setFileName(file);
@@ -35,7 +86,7 @@ class PictureIconEngine : public QIconEngine {
         best = i;
     }
     auto it = read_.find(best);
-    if (it == read_.end()) it = read_.emplace(best, ReadPixmap(files_[best].second)).first;
+    if (it == read_.end()) it = read_.emplace(best, Read(files_[best])).first;
     const QPixmap& pm = it->second;
     if (pm.isNull() || pm.size() == size) return pm;
     return pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -64,6 +115,13 @@ class PictureIconEngine : public QIconEngine {
   QString key() const override { return QStringLiteral("quend-pictures"); }
 
  private:
+  static QPixmap Read(const std::pair<QSize, QString>& file) {
+    QImage image = file.second.endsWith(QStringLiteral(".svg"))
+                       ? SvgImage(file.second, file.first, 1.0)
+                       : ReadPicture(file.second);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
+  }
+
   std::vector<std::pair<QSize, QString>> files_;
   std::map<size_t, QPixmap> read_;
 };
@@ -111,6 +169,56 @@ class DeferredStyleIconEngine : public QIconEngine {
 
 }  // namespace
 
+QImage SvgImage(const QString& file, QSize size, qreal ratio) {
+  if (size.isEmpty() || ratio <= 0) return {};
+  QImage image = FromSvg(file, Pixels(size, ratio));
+  if (!image.isNull()) image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+QSize PictureSize(const QString& path) {
+  PictureCache* cache = Cache();
+  if (cache) {
+    auto it = cache->sizes.constFind(path);
+    if (it != cache->sizes.constEnd()) return *it;
+  }
+  QSize size;
+  if (QFile::exists(Png(path))) {
+    QImageReader reader;
+    PrepareReader(reader, Png(path));
+    size = reader.size();
+  }
+  if (!size.isValid() && QFile::exists(Svg(path))) size = QSvgRenderer(Svg(path)).defaultSize();
+  if (!size.isValid()) size = QSize();
+  if (cache) cache->sizes.insert(path, size);
+  return size;
+}
+
+QPixmap RenderedPicture(const QString& path, QSize size, qreal ratio) {
+  if (size.isEmpty() || ratio <= 0) return {};
+  // The few pictures come in a few sizes and ratios: every one made is kept.
+  PictureCache* cache = Cache();
+  const QString key = QStringLiteral("%1|%2x%3@%4")
+                          .arg(path)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(ratio);
+  if (cache) {
+    auto it = cache->made.constFind(key);
+    if (it != cache->made.constEnd()) return *it;
+  }
+  const QSize pixels = Pixels(size, ratio);
+  QImage image = FromSvg(Svg(path), pixels);
+  if (image.isNull()) image = FromPng(path, pixels);
+  QPixmap pm;
+  if (!image.isNull()) {
+    pm = QPixmap::fromImage(std::move(image));
+    pm.setDevicePixelRatio(ratio);
+  }
+  if (cache) cache->made.insert(key, pm);
+  return pm;
+}
+
 QIcon DeferredIconsStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                                        const QWidget* widget) const {
   // The option and the widget may be gone when the icon is drawn; the plain icon is the same
@@ -127,17 +235,7 @@ QImage ReadPicture(const QString& file) {
   return reader.read();
 }
 
-QPixmap ReadPixmap(const QString& file) {
-  QImage image = ReadPicture(file);
-  return image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
-}
 
-QSize PictureSize(const QString& file) {
-  if (!QFileInfo::exists(file)) return QSize();
-  QImageReader reader;
-  PrepareReader(reader, file);
-  return reader.size();
-}
 
 QIcon PictureIcon(const std::vector<std::pair<QSize, QString>>& files) {
   std::vector<std::pair<QSize, QString>> there;

@@ -40,6 +40,7 @@
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_modality.h"
 #include "platform/qt/qt_notices.h"
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_text.h"
@@ -83,7 +84,7 @@ class SplashWindow : public QWidget {
         picture_(std::move(picture)) {
     setObjectName(QStringLiteral("splash"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(picture_.size());
+    setFixedSize(picture_.deviceIndependentSize().toSize());
   }
 
  protected:
@@ -403,7 +404,15 @@ const QIcon* QtPlatform::WindowIcon(const std::string& name) {
   auto it = windowIcons_.find(key);
   if (it == windowIcons_.end()) {
     const QString file = QStringLiteral(":/icons/%1.png").arg(key);
-    it = windowIcons_.insert(key, PictureIcon({{PictureSize(file), file}}));
+    // Larger sizes drawn from the picture's drawing, for a window manager on a fine screen.
+    const QString path = QStringLiteral(":/icons/%1").arg(key);
+    const QSize size = PictureSize(path);
+    std::vector<std::pair<QSize, QString>> files;
+    if (!size.isEmpty()) {
+      files.emplace_back(size, file);
+      for (int times : {2, 4}) files.emplace_back(size * times, path + QStringLiteral(".svg"));
+    }
+    it = windowIcons_.insert(key, PictureIcon(files));
   }
   return it->isNull() ? nullptr : &*it;
 }
@@ -440,20 +449,23 @@ void QtPlatform::SetCursor(CursorShape shape) {
       while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
       return;
     case CursorShape::kClock:
-      picture = {":/cursors/CUR_CLOCK.png", -1, -1, Qt::WaitCursor};
+      picture = {":/cursors/CUR_CLOCK", -1, -1, Qt::WaitCursor};
       break;
     case CursorShape::kDragCopy:
-      picture = {":/cursors/CUR_DDCOPY.png", 1, 1, Qt::DragCopyCursor};
+      picture = {":/cursors/CUR_DDCOPY", 1, 1, Qt::DragCopyCursor};
       break;
     case CursorShape::kDragMove:
-      picture = {":/cursors/CUR_DDMOVE.png", 1, 1, Qt::DragMoveCursor};
+      picture = {":/cursors/CUR_DDMOVE", 1, 1, Qt::DragMoveCursor};
       break;
   }
-  QPixmap pm = ReadPixmap(QString::fromLatin1(picture.file));
+  const QString path = QString::fromLatin1(picture.file);
+  const QSize size = PictureSize(path);
+  QPixmap pm = RenderedPicture(path, size, app_->devicePixelRatio());
   QCursor cursor(picture.fallback);
   if (!pm.isNull()) {
-    cursor = QCursor(pm, picture.hotX < 0 ? pm.width() / 2 : picture.hotX,
-                     picture.hotY < 0 ? pm.height() / 2 : picture.hotY);
+    // The hot spot is in pixels of the picture's own size.
+    cursor = QCursor(pm, picture.hotX < 0 ? size.width() / 2 : picture.hotX,
+                     picture.hotY < 0 ? size.height() / 2 : picture.hotY);
   }
   // One cursor at a time, as the window system has it: a drag sets its cursor on every move.
   if (QGuiApplication::overrideCursor()) {
@@ -573,17 +585,22 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
   if (!QFileInfo(bundle).isReadable() ||
       !QResource::registerResource(bundle, QLatin1String(kSplashRoot)))
     return {};
-  // The bundle's pictures are PNG; other formats are guessed only if that fails.
-  QImage image = QImageReader(QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot),
-                                                          QString::fromStdString(pictureName)),
-                              "png")
-                     .read();
+  const QString picture =
+      QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot), QString::fromStdString(pictureName));
+  // The bundle's pictures are PNG: read as such, without guessing (which loads every plugin).
+  QImage image = QImageReader(picture, "png").read();
+  // The bundle may hold the picture's drawing beside it, for the screen's pixels.
+  if (!image.isNull()) {
+    QImage drawn = SvgImage(picture + QStringLiteral(".svg"), image.size(), app_->devicePixelRatio());
+    if (!drawn.isNull()) image = std::move(drawn);
+  }
   QResource::unregisterResource(bundle, QLatin1String(kSplashRoot));
   if (image.isNull()) return {};
 
+  const QSize size = image.deviceIndependentSize().toSize();
   Size screen = ScreenSize();
-  int x = screen.width / 2 - image.width() / 2;
-  int y = screen.height / 2 - image.height() / 2;
+  int x = screen.width / 2 - size.width() / 2;
+  int y = screen.height / 2 - size.height() / 2;
   auto* w = new SplashWindow(QPixmap::fromImage(image));
   splash_ = w;
   w->move(x, y);

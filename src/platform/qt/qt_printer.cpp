@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -120,7 +121,8 @@ QPrinter& QtPrinter::qprinter() const {
 QtPrinter::~QtPrinter() = default;
 
 QFont QtPrinter::DefaultFont() {
-  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  // The desktop's fixed-pitch face, at the size of a typed page.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPointSize(10);
