@@ -67,14 +67,19 @@ DialogTemplate MakeTemplate() {
   t.controls.push_back(Text("Markierung", 20, 48, 50));
   t.controls.push_back(Text("Tage   :  Stunden : Minuten", 84, 48, 120));
   // Transfer order: the four rows, Erinnerung, Termindauer, the check box, the sound file.
+  static const char* const kRowNames[4] = {"Weiß"_ansi, "Grün"_ansi, "Gelb", "Rot"};
   for (int row = 0; row < 4; ++row) {
     const int y = 62 + 16 * row;
     const int id = kSettingsFirstLead + 3 * row;
+    const std::string spoken = std::string("Vorlauf ") + kRowNames[row] + ": ";
     t.controls.push_back(f.Control(id, "", 92, y, 14, 12));
+    t.controls.back().accessibleName = spoken + "Tage";
     t.controls.push_back(Text(":", 114, y + 2, 6));
     t.controls.push_back(f.Control(id + 1, "", 124, y, 20, 12));
+    t.controls.back().accessibleName = spoken + "Stunden";
     t.controls.push_back(Text(":", 152, y + 2, 6));
     t.controls.push_back(f.Control(id + 2, "", 162, y, 20, 12));
+    t.controls.back().accessibleName = spoken + "Minuten";
   }
   t.controls.push_back(Text("Alarmwiederholung:", 8, 134, 80));
   t.controls.push_back(f.Control(kSettingsRepeat, "", 92, 132, 20, 12));

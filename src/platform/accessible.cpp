@@ -24,8 +24,11 @@ std::string WithoutMnemonic(const std::string& text) {
   return out;
 }
 
+// A static text, or a check box or radio button whose text stands before a field.
 bool IsLabel(const ControlTemplate& c) {
-  if (c.kind != ControlKind::kStatic || (c.style & kHidden)) return false;
+  const bool labels = c.kind == ControlKind::kStatic || c.kind == ControlKind::kCheckBox ||
+                      c.kind == ControlKind::kRadio;
+  if (!labels || (c.style & kHidden)) return false;
   const std::string name = WithoutMnemonic(c.text);
   // Separators between fields (":" between hours and minutes, "-") label nothing.
   for (char ch : name)
@@ -63,7 +66,7 @@ std::string AccessibleNameOf(const DialogTemplate& dialog, const ControlTemplate
       bestDistance = distance;
     }
   }
-  if (best && bestDistance <= 60) return WithoutMnemonic(best->text);
+  if (best && bestDistance <= 16) return WithoutMnemonic(best->text);
   // Else a label just above that overlaps the control's columns.
   best = nullptr;
   bestDistance = INT_MAX;

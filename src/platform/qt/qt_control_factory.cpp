@@ -262,7 +262,14 @@ void QtDialogPeer::BuildControls(QWidget* client) {
                           c.tmpl.kind == ControlKind::kStatic);
     if (!ownText) {
       const std::string name = AccessibleNameOf(dialog_.Template(), c.tmpl);
-      if (!name.empty()) w->setAccessibleName(ToQt(name));
+      if (!name.empty()) {
+        w->setAccessibleName(ToQt(name));
+        // The parts of a drop-down list are read as the list itself.
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+          if (combo->lineEdit()) combo->lineEdit()->setAccessibleName(ToQt(name));
+          if (combo->view()) combo->view()->setAccessibleName(ToQt(name));
+        }
+      }
     }
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
       combo->lineEdit()->setProperty(kControlIdProperty, c.tmpl.id);
