@@ -567,8 +567,13 @@ bool CalendarWindow::Paste(int page) {
     w.openDay = &source;
     w.markChanged = [&sourceChanged] { sourceChanged = true; };
     done = RunDrop(r, platform_, files_, w);
-    // Moved: the source day gives up the item (and frees its note) with its next write.
-    if (sourceChanged) ShowDayFailure(platform_, files_.WriteDay(source));
+    // Moved: the source day gives up the item (and frees its note) with its next write. The
+    // stored day passed its check: without the item it is only packed again, as a save of
+    // the open day after a drop would.
+    if (sourceChanged) {
+      (void)CheckDay(platform_, &Page(page), source);
+      ShowDayFailure(platform_, files_.WriteDay(source));
+    }
     ReloadDay();
   }
   // A move happens once; a copy may go to more days.
