@@ -96,7 +96,8 @@ void PaintNavigation(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid
 }
 
 void PaintWeekNumbers(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid) {
-  canvas.SetFont(kSmallFont);
+  // Small enough that two digits fit the strip and leave a gap before the day.
+  canvas.SetFont(kWeekFont);
   canvas.SetTextColors(kGrey);
   for (int r = 1; r <= kGridRows; ++r) {
     int first = 0;
@@ -105,7 +106,7 @@ void PaintWeekNumbers(Canvas& canvas, const DayBuffer& day, const MonthGrid& gri
     const int week = IsoWeekOf(first, day.shownMonth, day.shownYear).week;
     if (week == 0) continue;
     const std::string text = std::to_string(week);
-    canvas.Text(15 - canvas.TextWidth(text), 17 * r + 310, text);
+    canvas.Text(14 - canvas.TextWidth(text), 17 * r + 311, text);
   }
 }
 

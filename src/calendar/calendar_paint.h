@@ -11,6 +11,7 @@ namespace quend {
 inline constexpr Font kCaptionFont{23, 11, 700};
 inline constexpr Font kGridFont{15, 0, 700};
 inline constexpr Font kSmallFont{10, 0, 400};
+inline constexpr Font kWeekFont{9, 0, 400};
 
 inline constexpr Color kWhite{255, 255, 255};
 inline constexpr Color kBlack{0, 0, 0};

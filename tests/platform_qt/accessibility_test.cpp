@@ -6,6 +6,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QRegularExpression>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolTip>
 #include <QWidget>
 #include <set>
 #include <string>
@@ -259,6 +266,56 @@ TEST_F(CalendarAccessibility, PressingAPartDoesWhatItsClickDoes) {
   // A grid cell opens its day (the changed marker is saved first).
   press(Children(kPageMehr, QAccessible::Cell)[13]);
   EXPECT_EQ(window_->Day().date().view(), "10.01.27");
+}
+
+// In a field Ctrl+C copies a selected text as usual; without a selection it marks the
+// appointment, and Ctrl+V on another day puts it there after the drop's question.
+TEST_F(CalendarAccessibility, CtrlCInAFieldMarksTheAppointmentUnlessTextIsSelected) {
+  auto* text = qobject_cast<QLineEdit*>(inspect::ControlOf(window_->Page(kPageTermine), 101));
+  ASSERT_NE(text, nullptr);
+  window_->Page(kPageTermine).DispatchNotify(101, Notify::kSetFocus);
+  text->setSelection(0, 4);
+  test::PressKey(text, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Früh"));
+  text->deselect();
+  test::PressKey(text, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("08:00-09:30 Frühstück"));
+
+  window_->OpenAtDate("16.01.27");
+  Pump();
+  auto* other = qobject_cast<QLineEdit*>(inspect::ControlOf(window_->Page(kPageTermine), 101));
+  QString asked;
+  test::WhenModal([&asked](QWidget* box) {
+    auto* m = qobject_cast<QMessageBox*>(box);
+    ASSERT_NE(m, nullptr);
+    asked = m->text();
+    for (QAbstractButton* b : m->buttons())
+      if (b->text() == QStringLiteral("&Ja")) b->click();
+  });
+  test::PressKey(other, Qt::Key_V, Qt::ControlModifier);
+  Pump();
+  EXPECT_EQ(asked, QStringLiteral("Soll der Eintrag kopiert werden ?"));
+  EXPECT_EQ(other->text(), QString::fromUtf8("Frühstück"));
+  DayBuffer stored;
+  stored.SetDate("16.01.27");
+  ASSERT_TRUE(files_->ReadDay(stored).ok());
+  EXPECT_EQ(stored.slot(0).startTime.view(), "08:00");
+
+  // Text copied from elsewhere is pasted into the field as text.
+  QGuiApplication::clipboard()->setText(QStringLiteral("Zug"));
+  auto* empty = qobject_cast<QLineEdit*>(inspect::ControlOf(window_->Page(kPageTermine), 104));
+  test::PressKey(empty, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(empty->text(), QStringLiteral("Zug"));
+}
+
+// The grid's tip is the book's, shown by Qt's tool tip.
+TEST_F(CalendarAccessibility, TheGridShowsTheDaysTip) {
+  QWidget* client =
+      inspect::WindowOf(window_->Page(kPageTermine))->findChild<QWidget*>(QStringLiteral("client"));
+  const QPoint at(45 * 7 - 20, 17 * 2 + 314);  // Sunday the 10th
+  QHelpEvent help(QEvent::ToolTip, at, client->mapToGlobal(at));
+  QCoreApplication::sendEvent(client, &help);
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Sonntag, 10. Januar 2027\n09:00 Zahnarzt"));
 }
 
 }  // namespace
