@@ -24,6 +24,7 @@
 #include "cardindex/card_template_list.h"
 #include "catalogue/catalogue_template_list.h"
 #include "desk/desk_template_list.h"
+#include "desk/desk_templates.h"
 #include "mail/mail_template_list.h"
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_inspect.h"
@@ -114,6 +115,25 @@ TEST(Accessibility, EveryControlOfEveryWindowHasANameAndARole) {
       EXPECT_TRUE(Interactive().count(iface->role())) << c.id << " " << iface->role();
       EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << t.name << " control " << c.id;
     }
+    d.Destroy();
+    Pump();
+  }
+}
+
+// The desk in its three outfits, with its menu bar: every button and menu entry named.
+TEST(Accessibility, TheDeskWithItsMenus) {
+  for (DeskOutfit outfit : {DeskOutfit::kNormal, DeskOutfit::kMedium, DeskOutfit::kSmall}) {
+    Dialog d(TestPlatform(), DeskTemplate(outfit), nullptr, &DeskMenu(outfit));
+    ASSERT_TRUE(d.Create());
+    Pump();
+    const std::vector<Node> nodes = Tree(inspect::WindowOf(d));
+    ExpectNamed(nodes, DeskTemplate(outfit).name);
+    QStringList menus;
+    for (const Node& n : nodes)
+      if (n.role == QAccessible::MenuItem) menus << n.name;
+    // System, Kartei, Kalender, Post, Bibliothek, ? and their entries.
+    EXPECT_GT(menus.size(), 25) << menus.join("|").toStdString();
+    EXPECT_TRUE(menus.contains(QStringLiteral("Beenden\tAlt-F4"))) << menus.join("|").toStdString();
     d.Destroy();
     Pump();
   }

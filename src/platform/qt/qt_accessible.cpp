@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -24,9 +25,33 @@ Dialog* DialogOf(const QWidget* client) {
   return peer ? &peer->dialog() : nullptr;
 }
 
-std::vector<AccessiblePart> PartsOf(const QWidget* client) {
+// A screen reader asks each part for its name, role, place and state in turn; the book
+// describes all parts at once (the grid reads its days from the files). What it said holds until
+// the event loop runs again or a part is pressed.
+struct PartsCache {
+  const QWidget* client = nullptr;
+  std::vector<AccessiblePart> parts;
+  bool valid = false;
+};
+PartsCache& Cache() {
+  static PartsCache cache;
+  return cache;
+}
+
+void ForgetParts() {
+  Cache().valid = false;
+  Cache().parts.clear();
+}
+
+const std::vector<AccessiblePart>& PartsOf(const QWidget* client) {
+  PartsCache& cache = Cache();
+  if (cache.valid && cache.client == client) return cache.parts;
   Dialog* d = DialogOf(client);
-  return d ? d->AccessibleParts() : std::vector<AccessiblePart>();
+  cache.parts = d ? d->AccessibleParts() : std::vector<AccessiblePart>();
+  cache.client = client;
+  if (!cache.valid) QTimer::singleShot(0, [] { ForgetParts(); });
+  cache.valid = true;
+  return cache.parts;
 }
 
 QAccessible::Role RoleOf(AccessibleRole role) {
@@ -120,6 +145,7 @@ class PartAccessible : public QAccessibleInterface, public QAccessibleActionInte
     std::unique_ptr<AccessiblePart> p = Part();
     Dialog* d = DialogOf(client_);
     if (!p || !d || name != pressAction() || actionNames().isEmpty()) return;
+    ForgetParts();
     MouseEvent e;
     e.button = MouseButton::kLeft;
     e.x = (p->rect.left + p->rect.right) / 2;
@@ -128,14 +154,16 @@ class PartAccessible : public QAccessibleInterface, public QAccessibleActionInte
     d->DispatchMouse(MouseAction::kDown, e);
     e.mods = 0;
     d->DispatchMouse(MouseAction::kUp, e);
+    ForgetParts();
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
   std::unique_ptr<AccessiblePart> Part() const {
-    std::vector<AccessiblePart> parts = PartsOf(client_);
+    if (!client_) return nullptr;
+    const std::vector<AccessiblePart>& parts = PartsOf(client_);
     if (index_ < 0 || index_ >= static_cast<int>(parts.size())) return nullptr;
-    return std::make_unique<AccessiblePart>(std::move(parts[static_cast<size_t>(index_)]));
+    return std::make_unique<AccessiblePart>(parts[static_cast<size_t>(index_)]);
   }
 
   QPointer<QWidget> client_;
@@ -173,7 +201,7 @@ class ClientAccessible : public QAccessibleWidget {
   QAccessibleInterface* childAt(int x, int y) const override {
     if (QAccessibleInterface* w = QAccessibleWidget::childAt(x, y)) return w;
     const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
-    const std::vector<AccessiblePart> parts = PartsOf(widget());
+    const std::vector<AccessiblePart> parts = PartsOf(widget());  // a copy: child() may ask anew
     for (size_t i = 0; i < parts.size(); ++i) {
       const Rect& r = parts[i].rect;
       if (local.x() >= r.left && local.x() < r.right && local.y() >= r.top && local.y() < r.bottom)
