@@ -94,8 +94,8 @@ std::vector<AccessiblePart> CalendarPageParts(const PageParts& in) {
         if (std::string h = in.holidayName(date.view()); !h.empty()) p.name += ", " + h;
       }
       const int n = in.entries ? in.entries(date.view()) : 0;
-      if (n >= 0) p.name += ", " + (n == 0 ? std::string("keine Termine")
-                                           : Count(n, "Termin", "Termine"));
+      if (n >= 0)
+        p.name += ", " + (n == 0 ? std::string("keine Termine") : Count(n, "Termin", "Termine"));
       p.selected = date.view() == open.date().view();
       parts.push_back(std::move(p));
     }

@@ -29,7 +29,8 @@ FieldBindings<DayBuffer> Fields(int page) {
 
 ControlTemplate PictureButton(int id, std::string text, int x, int y, int width, int height,
                               std::string spoken) {
-  ControlTemplate c = MakeControl(ControlKind::kBitmapButton, id, std::move(text), x, y, width, height);
+  ControlTemplate c =
+      MakeControl(ControlKind::kBitmapButton, id, std::move(text), x, y, width, height);
   c.accessibleName = std::move(spoken);
   return c;
 }

@@ -479,7 +479,6 @@ bool CalendarWindow::Mark(int page, bool wholeDay, bool copies) {
   m.source = day_.date();
   m.copies = copies;
   m.page = page;
-  const std::string mode = copies ? "kopieren" : "verschieben";
   if (wholeDay) {
     m.kind = kDropGridDay;
     m.clipText = LongDateText(day_.date().view());

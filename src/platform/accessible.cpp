@@ -32,7 +32,8 @@ bool IsLabel(const ControlTemplate& c) {
   const std::string name = WithoutMnemonic(c.text);
   // Separators between fields (":" between hours and minutes, "-") label nothing.
   for (char ch : name)
-    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || static_cast<unsigned char>(ch) >= 0xC0)
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+        static_cast<unsigned char>(ch) >= 0xC0)
       return true;
   return false;
 }

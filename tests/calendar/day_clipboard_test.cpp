@@ -6,8 +6,8 @@
 
 #include "calendar/calendar_keys.h"
 #include "calendar/day_check.h"
-#include "platform/ansi_text.h"
 #include "calendar_fixture.h"
+#include "platform/ansi_text.h"
 
 namespace quend {
 namespace {
@@ -27,8 +27,9 @@ class DayClipboardTest : public test::CalendarTest {
  protected:
   bool Key(int page, int key, uint32_t mods) { return Page(page).Key(key, mods); }
   void FocusRow(int row) {
-    window().Page(kPageTermine).DispatchNotify(kFirstAppointmentField + 3 * (row - 1) + 1,
-                                              Notify::kSetFocus);
+    window()
+        .Page(kPageTermine)
+        .DispatchNotify(kFirstAppointmentField + 3 * (row - 1) + 1, Notify::kSetFocus);
   }
   // Page Down: the next day, saving the open one first.
   void NextDay() { ASSERT_TRUE(Key(kPageTermine, kVkPageDown, 0)); }

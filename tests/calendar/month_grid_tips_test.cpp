@@ -8,14 +8,14 @@
 #include "calendar/calendar_access.h"
 #include "calendar/calendar_layer.h"
 #include "calendar/calendar_settings.h"
-#include "platform/ansi_text.h"
 #include "calendar_fixture.h"
+#include "platform/ansi_text.h"
 
 namespace quend {
 namespace {
 
-using test::Day;
 using test::CanvasOp;
+using test::Day;
 using test::ScriptedDialog;
 
 class MonthGridTipsTest : public test::CalendarTest {
@@ -68,8 +68,9 @@ TEST_F(MonthGridTipsTest, TipOfAGridDayListsItsAppointmentsAndLines) {
               {"Geburtstag Tante", "Jahrestag"}));
   Start("15.01.96");
   auto tip = [this](int day) {
-    return window().Page(kPageTermine).ToolTipAt(test::CellX((day - 1) % 7 + 1),
-                                                 test::CellY((day - 1) / 7 + 1));
+    return window()
+        .Page(kPageTermine)
+        .ToolTipAt(test::CellX((day - 1) % 7 + 1), test::CellY((day - 1) / 7 + 1));
   };
   EXPECT_EQ(tip(10),
             "Mittwoch, 10. Januar 1996\r09:00-10:30 Zahnarzt\r14:00 Post\r2 Zeilen unter "

@@ -5,13 +5,13 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QRegularExpression>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolTip>
 #include <QWidget>
 #include <set>
@@ -41,10 +41,10 @@ using test::TestPlatform;
 
 const std::set<QAccessible::Role>& Interactive() {
   static const std::set<QAccessible::Role> roles = {
-      QAccessible::PushButton, QAccessible::Button,   QAccessible::CheckBox,
+      QAccessible::PushButton,  QAccessible::Button,       QAccessible::CheckBox,
       QAccessible::RadioButton, QAccessible::EditableText, QAccessible::ComboBox,
-      QAccessible::List,       QAccessible::Cell,     QAccessible::PageTab,
-      QAccessible::ListItem,   QAccessible::MenuItem, QAccessible::SpinBox};
+      QAccessible::List,        QAccessible::Cell,         QAccessible::PageTab,
+      QAccessible::ListItem,    QAccessible::MenuItem,     QAccessible::SpinBox};
   return roles;
 }
 
@@ -59,9 +59,9 @@ struct Node {
 void Walk(QAccessibleInterface* iface, const QString& path, std::vector<Node>& out, int depth = 0) {
   if (!iface || !iface->isValid() || depth > 12) return;
   if (iface->role() == QAccessible::ScrollBar) return;
-  const QString where = path + "/" + QString::number(iface->role(), 16) +
-                        (iface->object() ? QString(":") + iface->object()->metaObject()->className()
-                                         : QString());
+  const QString where =
+      path + "/" + QString::number(iface->role(), 16) +
+      (iface->object() ? QString(":") + iface->object()->metaObject()->className() : QString());
   out.push_back({iface->role(), iface->text(QAccessible::Name), where});
   for (int i = 0; i < iface->childCount(); ++i) Walk(iface->child(i), where, out, depth + 1);
 }
@@ -228,9 +228,12 @@ TEST_F(CalendarAccessibility, EachPageExposesTheGridTabsAndItsOwnParts) {
     const auto cells = Children(page, QAccessible::Cell);
     ASSERT_EQ(cells.size(), 42u);
     // January 2027 begins on a Friday: row 1 column 5 is the 1st; the 10th is a Sunday.
-    EXPECT_EQ(cells[4]->text(QAccessible::Name), QString::fromUtf8("Freitag, 1. Januar 2027, keine Termine"));
-    EXPECT_EQ(cells[13]->text(QAccessible::Name), QString::fromUtf8("Sonntag, 10. Januar 2027, 1 Termin"));
-    EXPECT_EQ(cells[18]->text(QAccessible::Name), QString::fromUtf8("Freitag, 15. Januar 2027, 3 Termine"));
+    EXPECT_EQ(cells[4]->text(QAccessible::Name),
+              QString::fromUtf8("Freitag, 1. Januar 2027, keine Termine"));
+    EXPECT_EQ(cells[13]->text(QAccessible::Name),
+              QString::fromUtf8("Sonntag, 10. Januar 2027, 1 Termin"));
+    EXPECT_EQ(cells[18]->text(QAccessible::Name),
+              QString::fromUtf8("Freitag, 15. Januar 2027, 3 Termine"));
     EXPECT_TRUE(cells[18]->state().selected);
     EXPECT_EQ(cells[0]->text(QAccessible::Name), QStringLiteral("kein Tag"));
     int dated = 0;

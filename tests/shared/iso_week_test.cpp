@@ -47,8 +47,8 @@ TEST(IsoWeek, EveryDayOfTheCalendarsYearsAgreesWithPython) {
 }
 
 TEST(IsoWeek, DatesThatDoNotExistHaveNoWeek) {
-  for (auto [d, m, y] : {std::tuple{29, 2, 2027}, {31, 4, 2026}, {0, 1, 2026}, {1, 13, 2026},
-                         {32, 12, 2026}})
+  for (auto [d, m, y] :
+       {std::tuple{29, 2, 2027}, {31, 4, 2026}, {0, 1, 2026}, {1, 13, 2026}, {32, 12, 2026}})
     EXPECT_EQ(IsoWeekOf(d, m, y).week, 0) << d << "." << m << "." << y;
   EXPECT_EQ(IsoWeekOf(29, 2, 2000).week, 9);
 }

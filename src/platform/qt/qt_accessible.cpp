@@ -86,9 +86,7 @@ class PartAccessible : public QAccessibleInterface, public QAccessibleActionInte
 
   bool isValid() const override { return client_ && Part() != nullptr; }
   QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return client_ ? client_->window()->windowHandle() : nullptr;
-  }
+  QWindow* window() const override { return client_ ? client_->window()->windowHandle() : nullptr; }
   QAccessibleInterface* parent() const override {
     return client_ ? QAccessible::queryAccessibleInterface(client_.data()) : nullptr;
   }

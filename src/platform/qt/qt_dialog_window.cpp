@@ -168,10 +168,12 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-    const bool ctrl = mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool ctrl =
+        mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
     const bool cutOrCopy = key->key() == Qt::Key_C || key->key() == Qt::Key_X;
     if (edit && ctrl && (key->key() == Qt::Key_V || (cutOrCopy && !edit->hasSelectedText())) &&
-        peer_->dialog().DispatchKey(VirtualKey(key->key()), ModsOf(key->modifiers(), Qt::NoButton)))
+        peer_->dialog().DispatchKey(VirtualKey(key->key()),
+                                    ModsOf(key->modifiers(), Qt::NoButton)))
       return true;
   }
   if (peer_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
