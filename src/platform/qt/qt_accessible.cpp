@@ -29,7 +29,7 @@ Dialog* DialogOf(const QWidget* client) {
 // describes all parts at once (the grid reads its days from the files). What it said holds until
 // the event loop runs again or a part is pressed.
 struct PartsCache {
-  const QWidget* client = nullptr;
+  QPointer<QWidget> client;  // a window gone meanwhile is no match
   std::vector<AccessiblePart> parts;
   bool valid = false;
 };
@@ -48,7 +48,7 @@ const std::vector<AccessiblePart>& PartsOf(const QWidget* client) {
   if (cache.valid && cache.client == client) return cache.parts;
   Dialog* d = DialogOf(client);
   cache.parts = d ? d->AccessibleParts() : std::vector<AccessiblePart>();
-  cache.client = client;
+  cache.client = const_cast<QWidget*>(client);
   if (!cache.valid) QTimer::singleShot(0, [] { ForgetParts(); });
   cache.valid = true;
   return cache.parts;
