@@ -34,8 +34,11 @@ DialogTemplate MakeAlarmDialog() {
   // Shown to be read, not changed: read-only rather than disabled, so that the text reads as
   // text and a long one can be scrolled and copied.
   constexpr uint32_t kShown = kTabStop | kReadOnly;
+  ControlTemplate picture =
+      MakeControl(ControlKind::kBitmapButton, kAlarmPicture, "", 8, 8, 32, 32, kStyleNone);
+  picture.accessibleName = "Alarm";
   t.controls = {
-      MakeControl(ControlKind::kBitmapButton, kAlarmPicture, "", 8, 8, 32, 32, kStyleNone),
+      picture,
       Label(" Datum:", 48, 8, 40),
       f.Control(kAlarmDate, "", 90, 8, 44, 12, kShown),
       Label("     Zeit:", 48, 24, 40),

@@ -39,6 +39,17 @@ CalendarKey CalendarKeyOf(int key, uint32_t mods) {
     case 'B':
       if (keys == kModControl) return CalendarKey::kNote;
       break;
+    case 'C':
+      if (keys == kModControl) return CalendarKey::kCopy;
+      if (keys == (kModControl | kModShift)) return CalendarKey::kCopyDay;
+      break;
+    case 'X':
+      if (keys == kModControl) return CalendarKey::kCut;
+      if (keys == (kModControl | kModShift)) return CalendarKey::kCutDay;
+      break;
+    case 'V':
+      if (keys == kModControl) return CalendarKey::kPaste;
+      break;
     default:
       break;
   }

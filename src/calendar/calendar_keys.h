@@ -21,6 +21,13 @@ enum class CalendarKey {
   kPreviousPage,   // Ctrl+Shift+Tab
   kMarker,         // Ctrl+M: the marker colour of the row with the focus
   kNote,           // Ctrl+B: the note of that row
+  // What a drag does, by keys: mark the row with the focus (or, with Shift, the whole open
+  // day) to be copied or moved, then put it on the open day.
+  kCopy,     // Ctrl+C
+  kCut,      // Ctrl+X
+  kCopyDay,  // Ctrl+Shift+C
+  kCutDay,   // Ctrl+Shift+X
+  kPaste,    // Ctrl+V
 };
 
 CalendarKey CalendarKeyOf(int key, uint32_t mods);

@@ -39,6 +39,7 @@ RecoveryTexts QuietCreation(std::string_view shownName) {
 void CalendarLayer::Start(Application& app) {
   window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
   window_->SetStandardDuration([this] { return static_cast<int>(standardDuration_); });
+  window_->SetWeekNumbers([&app] { return WeekNumbersOn(app.ini()); });
   RecordView days = StartFiles(app);
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);

@@ -31,6 +31,7 @@ DialogTemplate MakeNoteDialog(bool readOnly) {
   ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kNoteText, "", 10, 10, 218, 120,
                                      kTabStop | (readOnly ? kReadOnly : kStyleNone));
   text.limit = static_cast<int>(kNoteLength);
+  text.accessibleName = "Bemerkung";
   t.controls.push_back(text);
   if (readOnly) {
     t.controls.push_back(MakeControl(ControlKind::kPushButton, kNoteOk, "&OK", 94, 146, 50, 16,

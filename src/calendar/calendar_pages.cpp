@@ -27,8 +27,18 @@ FieldBindings<DayBuffer> Fields(int page) {
   return f;
 }
 
-ControlTemplate PictureButton(int id, std::string text, int x, int y, int width, int height) {
-  return MakeControl(ControlKind::kBitmapButton, id, std::move(text), x, y, width, height);
+ControlTemplate PictureButton(int id, std::string text, int x, int y, int width, int height,
+                              std::string spoken) {
+  ControlTemplate c =
+      MakeControl(ControlKind::kBitmapButton, id, std::move(text), x, y, width, height);
+  c.accessibleName = std::move(spoken);
+  return c;
+}
+
+// What a screen reader says for a field of the pages, which are labelled by the picture.
+ControlTemplate Named(ControlTemplate c, std::string spoken) {
+  c.accessibleName = std::move(spoken);
+  return c;
 }
 
 DialogTemplate Page(int page) {
@@ -48,23 +58,25 @@ DialogTemplate Page(int page) {
   const FieldBindings<DayBuffer>& f = CalendarPageFields(page);
   // "Heute" stands above the fields: Tab takes it first. The buttons size themselves to their
   // pictures.
-  t.controls.push_back(PictureButton(kToday, "&H", 10, 6, 64, 28));
+  t.controls.push_back(PictureButton(kToday, "&H", 10, 6, 64, 28, "Heute"));
   if (page == kPageTermine) {
     for (int k = 0; k < kSlotsPerDay; ++k) {
       int y = 55 + 27 * k;
       int id = kFirstAppointmentField + 3 * k;
-      t.controls.push_back(f.Control(id, "", 31, y, 44, 24));
-      t.controls.push_back(f.Control(id + 1, "", 79, y, 230, 24));
-      t.controls.push_back(f.Control(id + 2, "", 313, y, 44, 24));
+      const std::string row = "Termin " + std::to_string(k + 1) + " ";
+      t.controls.push_back(Named(f.Control(id, "", 31, y, 44, 24), row + "Zeit"));
+      t.controls.push_back(Named(f.Control(id + 1, "", 79, y, 230, 24), row + "Kurznotiz"));
+      t.controls.push_back(Named(f.Control(id + 2, "", 313, y, 44, 24), row + "bis"));
     }
   } else if (page == kPageMehr) {
     for (int k = 0; k < kLinesPerDay; ++k)
-      t.controls.push_back(f.Control(kFirstLineField + k, "", 11, 57 + 27 * k, 387, 24));
+      t.controls.push_back(Named(f.Control(kFirstLineField + k, "", 11, 57 + 27 * k, 387, 24),
+                                 "Zeile " + std::to_string(k + 1)));
   }
-  t.controls.push_back(PictureButton(kPreviousMonth, "", 56, 276, 24, 24));
-  t.controls.push_back(PictureButton(kNextMonth, "", 257, 276, 24, 24));
-  t.controls.push_back(PictureButton(kPreviousYear, "", 335, 276, 24, 24));
-  t.controls.push_back(PictureButton(kNextYear, "", 442, 276, 24, 24));
+  t.controls.push_back(PictureButton(kPreviousMonth, "", 56, 276, 24, 24, "Voriger Monat"));
+  t.controls.push_back(PictureButton(kNextMonth, "", 257, 276, 24, 24, "Nächster Monat"_ansi));
+  t.controls.push_back(PictureButton(kPreviousYear, "", 335, 276, 24, 24, "Voriges Jahr"));
+  t.controls.push_back(PictureButton(kNextYear, "", 442, 276, 24, 24, "Nächstes Jahr"_ansi));
   return t;
 }
 

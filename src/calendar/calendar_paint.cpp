@@ -4,6 +4,7 @@
 
 #include "calendar/calendar_pages.h"
 #include "shared/date_time.h"
+#include "shared/iso_week.h"
 
 namespace quend {
 
@@ -99,6 +100,21 @@ void PaintNavigation(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid
       canvas.SetTextColors(text, background);
       canvas.Text(45 * c - 31 + 2, 17 * r + 306 + 2, TwoDigits(cell.day));
     }
+  }
+}
+
+void PaintWeekNumbers(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid) {
+  // Small enough that two digits fit the strip and leave a gap before the day.
+  canvas.SetFont(kWeekFont);
+  canvas.SetTextColors(kGrey);
+  for (int r = 1; r <= kGridRows; ++r) {
+    int first = 0;
+    for (int c = 1; c <= kGridColumns && first == 0; ++c) first = grid.At(c, r).day;
+    if (first == 0) continue;
+    const int week = IsoWeekOf(first, day.shownMonth, day.shownYear).week;
+    if (week == 0) continue;
+    const std::string text = std::to_string(week);
+    canvas.Text(14 - canvas.TextWidth(text), 17 * r + 311, text);
   }
 }
 

@@ -11,6 +11,7 @@ namespace quend {
 inline constexpr Font kCaptionFont{23, 11, 700};
 inline constexpr Font kGridFont{15, 0, 700};
 inline constexpr Font kSmallFont{10, 0, 400};
+inline constexpr Font kWeekFont{9, 0, 400};
 
 inline constexpr Color kWhite{255, 255, 255};
 inline constexpr Color kBlack{0, 0, 0};
@@ -19,6 +20,7 @@ inline constexpr Color kNavy{0, 0, 128};
 inline constexpr Color kLightGrey{192, 192, 192};
 inline constexpr Color kGreen{0, 255, 0};
 inline constexpr Color kYellow{255, 255, 0};
+inline constexpr Color kGrey{128, 128, 128};
 
 // The marker colour of a level 0..3.
 Color MarkerColor(uint16_t level);
@@ -33,6 +35,8 @@ void PaintCalendarPage(Canvas& canvas, int page, const DayBuffer& day, const Mon
 void PaintMarkers(Canvas& canvas, const DayBuffer& day);
 void PaintNoteIcons(Canvas& canvas, const DayBuffer& day);
 void PaintNavigation(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid);
+// The ISO week of each grid row, small and grey in the free strip left of the Monday column.
+void PaintWeekNumbers(Canvas& canvas, const DayBuffer& day, const MonthGrid& grid);
 
 // The areas a partial repaint covers.
 inline constexpr Rect kNavigationArea{0, 275, 475, 426};

@@ -21,6 +21,7 @@ constexpr LeadKeys kLeadKeys[4] = {{"Alarm_Weiss_", "Alarm_Weiss_", 0, 0, 30},
                                    {"Alarm_Gelb_", "Alarm_gelb_", 1, 0, 0},
                                    {"Alarm_Rot_", "Alarm_rot_", 2, 0, 0}};
 constexpr const char* kNoticesKey = "Desktop-Mitteilung";
+constexpr const char* kWeekNumbersKey = "Kalenderwochen";
 // The swatch of each row, white to red.
 constexpr int kSwatches[4] = {451, 452, 453, 450};
 
@@ -41,7 +42,8 @@ FieldBindings<CalendarSettingsFields> MakeBindings() {
       .Edit(kSettingsSoundFile, &CalendarSettingsFields::soundFile)
       .Check(kSettingsNotices, &CalendarSettingsFields::notices)
       .Check(kSettingsOldAlarms, &CalendarSettingsFields::confirmOld)
-      .Edit(kSettingsOldDays, &CalendarSettingsFields::oldDays);
+      .Edit(kSettingsOldDays, &CalendarSettingsFields::oldDays)
+      .Check(kSettingsWeekNumbers, &CalendarSettingsFields::weekNumbers);
   return f;
 }
 
@@ -56,7 +58,7 @@ DialogTemplate MakeTemplate() {
   t.caption = "Quendelhof - Kalendereinstellungen";
   // Wide enough for the question's first line on one line, with room for a wider font.
   t.width = 240;
-  t.height = 272;
+  t.height = 288;
   t.controls.push_back(
       Text("Grundeinstellungen für den Terminkalender"_ansi, 8, 6, 224, kHeading | kCenter));
   t.controls.push_back(
@@ -65,14 +67,19 @@ DialogTemplate MakeTemplate() {
   t.controls.push_back(Text("Markierung", 20, 48, 50));
   t.controls.push_back(Text("Tage   :  Stunden : Minuten", 84, 48, 120));
   // Transfer order: the four rows, Erinnerung, Termindauer, the check box, the sound file.
+  static const char* const kRowNames[4] = {"Weiß"_ansi, "Grün"_ansi, "Gelb", "Rot"};
   for (int row = 0; row < 4; ++row) {
     const int y = 62 + 16 * row;
     const int id = kSettingsFirstLead + 3 * row;
+    const std::string spoken = std::string("Vorlauf ") + kRowNames[row] + ": ";
     t.controls.push_back(f.Control(id, "", 92, y, 14, 12));
+    t.controls.back().accessibleName = spoken + "Tage";
     t.controls.push_back(Text(":", 114, y + 2, 6));
     t.controls.push_back(f.Control(id + 1, "", 124, y, 20, 12));
+    t.controls.back().accessibleName = spoken + "Stunden";
     t.controls.push_back(Text(":", 152, y + 2, 6));
     t.controls.push_back(f.Control(id + 2, "", 162, y, 20, 12));
+    t.controls.back().accessibleName = spoken + "Minuten";
   }
   t.controls.push_back(Text("Alarmwiederholung:", 8, 134, 80));
   t.controls.push_back(f.Control(kSettingsRepeat, "", 92, 132, 20, 12));
@@ -89,13 +96,20 @@ DialogTemplate MakeTemplate() {
   t.controls.push_back(Text("älter als"_ansi, 20, 230, 36));
   t.controls.push_back(f.Control(kSettingsOldDays, "", 58, 228, 20, 12));
   t.controls.push_back(Text("Tage", 82, 230, 30));
-  for (int row = 0; row < 4; ++row)
-    t.controls.push_back(MakeControl(ControlKind::kBitmapButton, kSwatches[row], "", 30,
-                                     62 + 16 * row, 24, 12, kStyleNone));
-  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 250,
+  t.controls.push_back(
+      f.Control(kSettingsWeekNumbers, "Kalenderwochen im Monatsblatt zeigen", 8, 246, 224, 12));
+  static const char* const kSwatchNames[4] = {"Farbe weiß"_ansi, "Farbe grün"_ansi,
+                                              "Farbe gelb", "Farbe rot"};
+  for (int row = 0; row < 4; ++row) {
+    ControlTemplate swatch = MakeControl(ControlKind::kBitmapButton, kSwatches[row], "", 30,
+                                         62 + 16 * row, 24, 12, kStyleNone);
+    swatch.accessibleName = kSwatchNames[row];
+    t.controls.push_back(std::move(swatch));
+  }
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kSettingsSichern, "&Sichern", 54, 266,
                                    56, 16, kTabStop | kDefaultButton));
   t.controls.push_back(
-      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 250, 56, 16));
+      MakeControl(ControlKind::kPushButton, kSettingsAbbruch, "&Abbruch", 130, 266, 56, 16));
   return t;
 }
 
@@ -125,6 +139,10 @@ bool DesktopNoticesOn(const IniFile& ini) {
   return ini.ReadInt("Kalender", kNoticesKey, 1) != 0;
 }
 
+bool WeekNumbersOn(const IniFile& ini) {
+  return ini.ReadInt("Kalender", kWeekNumbersKey, 1) != 0;
+}
+
 const DialogTemplate& CalendarSettingsTemplate() {
   static const DialogTemplate t = MakeTemplate();
   return t;
@@ -150,6 +168,7 @@ CalendarSettingsFields ReadCalendarSettings(const Application& app) {
   s.sound = app.settings().sound == 1;
   s.soundFile = app.settings().soundFile;
   s.notices = DesktopNoticesOn(ini);
+  s.weekNumbers = WeekNumbersOn(ini);
   const uint32_t old = OldAlarmDays(ini.ReadString("Kalender", "Alarm_Verfall_d", "0", 8));
   s.confirmOld = old > 0;
   s.oldDays = std::to_string(old > 0 ? old : 30);  // proposed when the box is checked
@@ -174,6 +193,7 @@ FileResult StoreCalendarSettings(Application& app, const CalendarSettingsFields&
   write("Erinnerung", s.repeat.view());
   write("Termindauer", s.duration.view());
   write(kNoticesKey, s.notices ? "1" : "0");
+  write(kWeekNumbersKey, s.weekNumbers ? "1" : "0");
   write("Alarm_Verfall_d",
         std::to_string(s.confirmOld ? OldAlarmDays(s.oldDays.view()) : 0));
 

@@ -20,6 +20,7 @@ enum CalendarSettingsControl : int {
   kSettingsNotices = 232,  // check box: alarms also as desktop notices
   kSettingsOldAlarms = 231,  // check box: old alarms confirmed at start
   kSettingsOldDays = 215,    // after how many days
+  kSettingsWeekNumbers = 233,  // check box: week numbers beside the month grid
   kSettingsSwatchRed = 450,  // 450 red, 451 white, 452 green, 453 yellow
   kSettingsSichern = 116,
   kSettingsAbbruch = 111,
@@ -39,6 +40,7 @@ struct CalendarSettingsFields {
   // [Kalender] Alarm_Verfall_d: 0 keeps every alarm until it is answered.
   bool confirmOld = false;
   CountedString<3> oldDays;
+  bool weekNumbers = true;  // [Kalender] Kalenderwochen
 };
 
 // Alarm_Verfall_d beyond this is none: a hand-edited quend.ini must not confirm recent alarms.
@@ -49,13 +51,16 @@ uint32_t OldAlarmDays(std::string_view typed);
 // [Kalender] Desktop-Mitteilung: whether an alarm also goes to the desktop's notification
 // service (1, the default) or shows only its dialog (0). It applies at once.
 bool DesktopNoticesOn(const IniFile& ini);
+// [Kalender] Kalenderwochen: whether the month grid shows the ISO week of each row (1, the
+// default) or not (0). It applies at once.
+bool WeekNumbersOn(const IniFile& ini);
 
 const DialogTemplate& CalendarSettingsTemplate();
 const FieldBindings<CalendarSettingsFields>& CalendarSettingsBindings();
 
 // The values as quend.ini and the desk settings hold them now.
 CalendarSettingsFields ReadCalendarSettings(const Application& app);
-// Writes the fifteen [Kalender] keys as entered and the sound settings with one replacement of
+// Writes the sixteen [Kalender] keys as entered and the sound settings with one replacement of
 // quend.ini; a sound file that cannot be read becomes the program directory's alarm.wav. The
 // sound applies at once, the rest from the next start. Failed when the file could not be read
 // or replaced: then the file and the settings in memory are as they were. Shows nothing.

@@ -74,6 +74,9 @@ void CalendarWindow::MakePage(int page) {
       });
       if (int row = page == kPageTermine ? AppointmentRowOf(c.id) : 0; row > 0)
         d.OnNotify(c.id, Notify::kSetFocus, [this, row] { focusedRow_ = row; });
+      if (page == kPageMehr && c.id >= kFirstLineField && c.id < kFirstLineField + kLinesPerDay)
+        d.OnNotify(c.id, Notify::kSetFocus,
+                   [this, line = c.id - kFirstLineField + 1] { focusedLine_ = line; });
     }
   }
   for (int id : {kNextMonth, kPreviousMonth, kNextYear, kPreviousYear, kToday})
@@ -83,6 +86,8 @@ void CalendarWindow::MakePage(int page) {
   d.OnMouse(MouseAction::kUp, [this, page](const MouseEvent& e) { MouseUp(page, e); });
   d.OnMouse(MouseAction::kMove, [this, page](const MouseEvent& e) { MouseMove(page, e); });
   d.OnKey([this, page](int key, uint32_t mods) { return Key(page, key, mods); });
+  d.OnToolTip([this](int x, int y) { return GridTip(x, y); });
+  d.OnAccessibleParts([this, page] { return Parts(page); });
   if (page == kPageUebersicht)
     d.OnTimer(BubbleHelp::kTimer, [this] { bubble_.Timer(Page(kPageUebersicht), overview_); });
 }
@@ -328,6 +333,7 @@ void CalendarWindow::Paint(int page, Canvas& canvas) {
   const std::string date = day_.date().str();
   PaintCalendarPage(canvas, page, day_, Grid(),
                     holidays_.StateChosen(date) ? holidays_.HolidayName(date) : std::string());
+  if (weekNumbers_ && weekNumbers_()) PaintWeekNumbers(canvas, day_, Grid());
   if (page == kPageUebersicht)
     overview_.Paint(canvas, day_, files_, standardDuration_ ? standardDuration_() : 30);
 }
@@ -448,10 +454,190 @@ bool CalendarWindow::Key(int page, int key, uint32_t mods) {
       if (page != kPageTermine) return false;
       EditNote(focusedRow_);
       return true;
+    case CalendarKey::kCopy:
+    case CalendarKey::kCut:
+      // Page "Übersicht" has no rows: there the keys take the whole day.
+      return Mark(page, page == kPageUebersicht, action == CalendarKey::kCopy);
+    case CalendarKey::kCopyDay:
+    case CalendarKey::kCutDay:
+      return Mark(page, true, action == CalendarKey::kCopyDay);
+    case CalendarKey::kPaste:
+      return Paste(page);
     case CalendarKey::kNone:
       break;
   }
   return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cut, copy and paste
+
+bool CalendarWindow::Mark(int page, bool wholeDay, bool copies) {
+  TakeFields(kPageTermine);
+  TakeFields(kPageMehr);
+  Marked m;
+  m.source = day_.date();
+  m.copies = copies;
+  m.page = page;
+  if (wholeDay) {
+    m.kind = kDropGridDay;
+    m.clipText = LongDateText(day_.date().view());
+    for (const Appointment& a : day_.record.appointments)
+      if (a.Filled())
+        m.clipText += "\r\n" + a.startTime.str() +
+                      (a.endTime.empty() ? std::string() : "-" + a.endTime.str()) + " " +
+                      a.text.str();
+    for (const ExtraLine& l : day_.lines)
+      if (!l.empty()) m.clipText += "\r\n" + l.str();
+  } else if (page == kPageTermine) {
+    const Appointment& a = day_.slot(focusedRow_ - 1);
+    // An empty row leaves the key to the field.
+    if (!a.Filled()) return false;
+    m.kind = kDropItem;
+    m.appointment = a;
+    m.clipText = a.startTime.str() + (a.endTime.empty() ? std::string() : "-" + a.endTime.str()) +
+                 " " + a.text.str();
+  } else {
+    const ExtraLine& l = day_.lines[static_cast<size_t>(focusedLine_ - 1)];
+    if (l.empty()) return false;
+    m.kind = kDropItem;
+    m.line = l;
+    m.clipText = l.str();
+  }
+  marked_ = std::move(m);
+  platform_.SetClipboardText(marked_.clipText);
+  return true;
+}
+
+bool CalendarWindow::Paste(int page) {
+  // Text put on the clipboard since is the field's to paste.
+  if (marked_.kind == kDropNothing || platform_.ClipboardText() != marked_.clipText) {
+    marked_ = Marked();
+    return false;
+  }
+  TakeFields(kPageTermine);
+  TakeFields(kPageMehr);
+  // As with a drop onto the day itself, nothing happens.
+  if (marked_.source.view() == day_.date().view()) return true;
+  // The source is read from the files, and the open day as target too: it is saved first.
+  if (DayChanged() && SaveDay() == -1) return true;
+
+  DropRequest r;
+  r.kind = marked_.kind;
+  r.source = marked_.source;
+  r.target = day_.date();
+  r.copies = marked_.copies;
+  r.page = marked_.page;
+  DropWindow w;
+  w.owner = &Page(page);
+  bool done = false;
+  if (marked_.kind == kDropGridDay) {
+    w.openDay = &day_;
+    w.saveOpenDay = [this] { return DayChanged() ? SaveDay() : 0; };
+    w.reloadOpenDay = [this] { ReloadDay(); };
+    done = RunDrop(r, platform_, files_, w);
+  } else {
+    DayBuffer source;
+    source.SetDate(marked_.source.view());
+    if (DayResult read = files_.ReadDay(source); !read.ok()) {
+      ShowFileFailure(platform_, FileTask::kShowDay, read.file);
+      return true;
+    }
+    // The day check may have sorted the rows since: the item is found by what it holds.
+    for (int k = 1; k <= (r.page == kPageTermine ? kSlotsPerDay : kLinesPerDay) && r.row == 0;
+         ++k) {
+      if (r.page == kPageTermine) {
+        const Appointment& a = source.slot(k - 1);
+        if (a.Filled() && a.startTime.view() == marked_.appointment.startTime.view() &&
+            a.endTime.view() == marked_.appointment.endTime.view() &&
+            a.text.view() == marked_.appointment.text.view())
+          r.row = k;
+      } else if (source.lines[static_cast<size_t>(k - 1)].view() == marked_.line.view()) {
+        r.row = k;
+      }
+    }
+    if (r.row == 0) {
+      marked_ = Marked();
+      platform_.MessageBox("Der Eintrag steht nicht mehr an seinem Tag.", "Terminkalender",
+                           MbIcon::kExclamation);
+      return true;
+    }
+    bool sourceChanged = false;
+    w.openDay = &source;
+    w.markChanged = [&sourceChanged] { sourceChanged = true; };
+    done = RunDrop(r, platform_, files_, w);
+    // Moved: the source day gives up the item (and frees its note) with its next write. The
+    // stored day passed its check: without the item it is only packed again, as a save of
+    // the open day after a drop would.
+    if (sourceChanged) {
+      (void)CheckDay(platform_, &Page(page), source);
+      ShowDayFailure(platform_, files_.WriteDay(source));
+    }
+    ReloadDay();
+  }
+  // A move happens once; a copy may go to more days.
+  if (done && !marked_.copies) marked_ = Marked();
+  gridValid_ = false;
+  TransferFields(kPageTermine);
+  TransferFields(kPageMehr);
+  AfterRelease();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the pages tell: the grid's tips and the parts for assistive technology
+
+DayBuffer CalendarWindow::TypedDay() {
+  DayBuffer d = day_;
+  for (int p : {kPageTermine, kPageMehr})
+    if (pages_.Made(p) && State(p) != kPageClosed) CalendarPageFields(p).Take(Page(p), d);
+  return d;
+}
+
+std::string CalendarWindow::GridTip(int x, int y) {
+  int column = 0, row = 0;
+  if (!IsOpen() || !GridCellAt(x, y, column, row)) return {};
+  const int day = Grid().At(column, row).day;
+  if (day == 0) return {};
+  const DateText date = MakeDateText(day, day_.shownMonth, day_.shownYear);
+  const std::string name = holidays_.HolidayName(date.view());
+  if (date.view() == day_.date().view()) {
+    const DayBuffer typed = TypedDay();
+    return GridDayTip(date.view(), name, &typed);
+  }
+  DayBuffer stored;
+  stored.SetDate(date.view());
+  IndexEntry entry;
+  if (files_.index().Find(date.view(), entry) != 0) return GridDayTip(date.view(), name, &stored);
+  if (!files_.ReadDay(stored).ok()) return GridDayTip(date.view(), name, nullptr);
+  return GridDayTip(date.view(), name, &stored);
+}
+
+std::vector<AccessiblePart> CalendarWindow::Parts(int page) {
+  if (!IsOpen()) return {};
+  const DayBuffer typed = TypedDay();
+  PageParts in;
+  in.page = page;
+  in.openDay = &typed;
+  in.grid = &Grid();
+  in.overview = &overview_;
+  in.holidayName = [this](std::string_view date) { return holidays_.HolidayName(date); };
+  in.entries = [this, &typed](std::string_view date) {
+    DayBuffer d;
+    if (date == typed.date().view()) {
+      d = typed;
+    } else {
+      IndexEntry entry;
+      if (files_.index().Find(date, entry) != 0) return 0;
+      d.SetDate(date);
+      if (!files_.ReadDay(d).ok()) return -1;
+    }
+    int n = 0;
+    for (const Appointment& a : d.record.appointments) n += a.Filled() ? 1 : 0;
+    for (const ExtraLine& l : d.lines) n += l.empty() ? 0 : 1;
+    return n;
+  };
+  return CalendarPageParts(in);
 }
 
 }  // namespace quend

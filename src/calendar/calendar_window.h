@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calendar/alarm_queue.h"
+#include "calendar/calendar_access.h"
 #include "calendar/bubble_help.h"
 #include "calendar/calendar_files.h"
 #include "calendar/calendar_keys.h"
@@ -69,6 +70,8 @@ class CalendarWindow {
   // The minutes of an appointment without end time on page "Übersicht" ([Kalender]
   // Termindauer); 30 without a source.
   void SetStandardDuration(std::function<int()> minutes) { standardDuration_ = std::move(minutes); }
+  // Whether the month grid shows week numbers ([Kalender] Kalenderwochen); off without a source.
+  void SetWeekNumbers(std::function<bool()> on) { weekNumbers_ = std::move(on); }
   const OverviewPage& Overview() const { return overview_; }
   BubbleHelp& Bubble() { return bubble_; }
 
@@ -96,6 +99,14 @@ class CalendarWindow {
   void AdvanceMarker(int row);
   void EditNote(int row);
 
+  // Cut, copy and paste by keys: the same drops as with the mouse, onto the open day.
+  bool Mark(int page, bool wholeDay, bool copies);
+  bool Paste(int page);
+  // The day with the fields as typed, for what the pages tell (tips, assistive technology).
+  DayBuffer TypedDay();
+  std::string GridTip(int x, int y);
+  std::vector<AccessiblePart> Parts(int page);
+
   Platform& platform_;
   CalendarFiles& files_;
   HolidayBinding& holidays_;
@@ -116,6 +127,21 @@ class CalendarWindow {
   BubbleHelp bubble_;
   std::function<int()> standardDuration_;
   int focusedRow_ = 1;  // the appointment row whose field has the focus
+  int focusedLine_ = 1;  // the line of "mehr Termine" whose field has the focus
+  std::function<bool()> weekNumbers_;
+
+  // What Ctrl+C or Ctrl+X marked: a day, or an appointment or line of a day as it was then. It
+  // stays marked while the clipboard holds the text that marking put there.
+  struct Marked {
+    int kind = kDropNothing;
+    DateText source;
+    int page = 0;
+    bool copies = true;
+    Appointment appointment;
+    ExtraLine line;
+    std::string clipText;
+  };
+  Marked marked_;
 };
 
 }  // namespace quend

@@ -27,11 +27,15 @@ constexpr int kTimeX = 10, kTextX = 42, kEndX = 194;
 constexpr int kTimeW = 28, kTextW = 148;
 
 // One row of start time, text and end time.
-void AddRow(DialogTemplate& t, int firstId, int y, uint32_t startStyle = kTabStop,
-            uint32_t textStyle = kTabStop) {
+// row: what a screen reader calls the row ("Termin 1").
+void AddRow(DialogTemplate& t, int firstId, int y, const std::string& row,
+            uint32_t startStyle = kTabStop, uint32_t textStyle = kTabStop) {
   t.controls.push_back(Edit(firstId, 5, kTimeX, y, kTimeW, startStyle));
+  t.controls.back().accessibleName = row + " Zeit";
   t.controls.push_back(Edit(firstId + 1, 40, kTextX, y, kTextW, textStyle));
+  t.controls.back().accessibleName = row + " Kurznotiz";
   t.controls.push_back(Edit(firstId + 2, 5, kEndX, y, kTimeW));
+  t.controls.back().accessibleName = row + " bis";
 }
 
 void AddHeads(DialogTemplate& t, int y) {
@@ -53,7 +57,7 @@ DialogTemplate MakeDurationDialog() {
   t.caption = "Termindauer - Korrektur";
   t.width = 232;
   t.height = 104;
-  AddRow(t, kCheckFirstRow, 50, kTabStop | kDisabled, kTabStop | kDisabled | kReadOnly);
+  AddRow(t, kCheckFirstRow, 50, "Termin", kTabStop | kDisabled, kTabStop | kDisabled | kReadOnly);
   t.controls.push_back(Static("Der Wert im Feld 'bis' ist nicht korrekt.", 10, 6, 212));
   t.controls.push_back(
       Static("Dieser Wert muß größer sein oder keinen Eintrag "_ansi, 10, 16, 212));
@@ -74,9 +78,11 @@ DialogTemplate MakeOverlapDialog() {
   t.controls.push_back(
       MakeControl(ControlKind::kStatic, kCheckDate, "", 190, 6, 36, 10, kStyleNone));
   AddHeads(t, 20);
-  AddRow(t, kCheckFirstRow, 32);
-  AddRow(t, kCheckSecondRow, 32 + kRowHeight + 2);
-  for (int k = 0; k < 6; ++k) AddRow(t, kCheckOtherRows + 3 * k, 66 + (kRowHeight + 2) * k);
+  AddRow(t, kCheckFirstRow, 32, "Erster Termin");
+  AddRow(t, kCheckSecondRow, 32 + kRowHeight + 2, "Zweiter Termin");
+  for (int k = 0; k < 6; ++k)
+    AddRow(t, kCheckOtherRows + 3 * k, 66 + (kRowHeight + 2) * k,
+           "Weiterer Termin " + std::to_string(k + 1));
   AddButtons(t, 172);
   return t;
 }

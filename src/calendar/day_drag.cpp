@@ -182,17 +182,17 @@ bool WriteTarget(Platform& platform, CalendarFiles& files, const DayBuffer& targ
   return true;
 }
 
-void DropAppointment(const DropRequest& r, Platform& platform, CalendarFiles& files,
+bool DropAppointment(const DropRequest& r, Platform& platform, CalendarFiles& files,
                      const DropWindow& w) {
   Appointment& source = w.openDay->slot(r.row - 1);
-  if (!Ask(platform, std::string("Soll der Eintrag ") + Mode(r.copies) + " werden ?")) return;
+  if (!Ask(platform, std::string("Soll der Eintrag ") + Mode(r.copies) + " werden ?")) return false;
   DayBuffer target;
-  if (!ReadTemporary(platform, files, target, r.target.view())) return;
+  if (!ReadTemporary(platform, files, target, r.target.view())) return false;
   auto free = std::find_if(target.record.appointments.begin(), target.record.appointments.end(),
                            [](const Appointment& a) { return !a.Filled(); });
   if (free == target.record.appointments.end()) {
     platform.MessageBox(FullTarget(), "Terminkalender", MbIcon::kStop);
-    return;
+    return false;
   }
   Appointment& slot = *free;
   slot.Clear();
@@ -208,10 +208,10 @@ void DropAppointment(const DropRequest& r, Platform& platform, CalendarFiles& fi
   // A cancelled check writes nothing: the copy of the note belongs to no day.
   if (CheckDay(platform, w.owner, target) == 1) {
     if (copy != 0) (void)files.notes().Delete(copy);  // as above: it only takes room
-    return;
+    return false;
   }
-  if (!WriteTarget(platform, files, target, {copy})) return;
-  if (r.copies) return;
+  if (!WriteTarget(platform, files, target, {copy})) return false;
+  if (r.copies) return true;
 
   // The stored open day still refers to the note: its next write frees it. A note the files
   // do not know yet (made since the last save) goes now.
@@ -224,36 +224,38 @@ void DropAppointment(const DropRequest& r, Platform& platform, CalendarFiles& fi
   }
   source.Clear();
   if (w.markChanged) w.markChanged();
+  return true;
 }
 
-void DropLine(const DropRequest& r, Platform& platform, CalendarFiles& files, const DropWindow& w) {
+bool DropLine(const DropRequest& r, Platform& platform, CalendarFiles& files, const DropWindow& w) {
   ExtraLine& source = w.openDay->lines[static_cast<size_t>(r.row - 1)];
   DayBuffer target;
-  if (!ReadTemporary(platform, files, target, r.target.view())) return;
+  if (!ReadTemporary(platform, files, target, r.target.view())) return false;
   auto free = std::find_if(target.lines.begin(), target.lines.end(),
                            [](const ExtraLine& l) { return l.empty(); });
   if (free == target.lines.end()) {
     platform.MessageBox(FullTarget(), "Terminkalender", MbIcon::kStop);
-    return;
+    return false;
   }
   *free = source;
-  if (!WriteTarget(platform, files, target, {})) return;
-  if (r.copies) return;
+  if (!WriteTarget(platform, files, target, {})) return false;
+  if (r.copies) return true;
   source = ExtraLine();
   if (w.markChanged) w.markChanged();
+  return true;
 }
 
-void DropDay(const DropRequest& r, Platform& platform, CalendarFiles& files, const DropWindow& w) {
-  if (w.saveOpenDay && w.saveOpenDay() == -1) return;
+bool DropDay(const DropRequest& r, Platform& platform, CalendarFiles& files, const DropWindow& w) {
+  if (w.saveOpenDay && w.saveOpenDay() == -1) return false;
   if (!Ask(platform, std::string("Soll der Tag ") + Mode(r.copies) +
                          " werden ?\r\rTermine im Zieldatum werden überschreiben."_ansi))
-    return;
+    return false;
 
   DayBuffer target;
   if (r.kind == kDropOpenDay) {
     target = *w.openDay;
   } else if (!ReadTemporary(platform, files, target, r.source.view())) {
-    return;
+    return false;
   }
   target.SetDate(r.target.view());
   // Every note is copied; the numbers of this drop count as used until the day is written.
@@ -267,7 +269,7 @@ void DropDay(const DropRequest& r, Platform& platform, CalendarFiles& files, con
     handedOut[static_cast<size_t>(k)] = a.noteNumber;
     copies.push_back(a.noteNumber);
   }
-  if (!WriteTarget(platform, files, target, copies)) return;
+  if (!WriteTarget(platform, files, target, copies)) return false;
 
   if (!r.copies) {
     DayBuffer source;
@@ -281,21 +283,20 @@ void DropDay(const DropRequest& r, Platform& platform, CalendarFiles& files, con
   }
   // The open day may be the target or the source: the window shows it as it is now.
   if (w.reloadOpenDay) w.reloadOpenDay();
+  return true;
 }
 
 }  // namespace
 
-void RunDrop(const DropRequest& request, Platform& platform, CalendarFiles& files,
+bool RunDrop(const DropRequest& request, Platform& platform, CalendarFiles& files,
              const DropWindow& window) {
-  if (request.kind == kDropNothing || !window.openDay) return;
+  if (request.kind == kDropNothing || !window.openDay) return false;
   if (request.kind == kDropItem) {
-    if (request.page == kPageTermine)
-      DropAppointment(request, platform, files, window);
-    else if (request.page == kPageMehr)
-      DropLine(request, platform, files, window);
-    return;
+    if (request.page == kPageTermine) return DropAppointment(request, platform, files, window);
+    if (request.page == kPageMehr) return DropLine(request, platform, files, window);
+    return false;
   }
-  DropDay(request, platform, files, window);
+  return DropDay(request, platform, files, window);
 }
 
 }  // namespace quend

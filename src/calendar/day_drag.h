@@ -83,7 +83,9 @@ struct DropWindow {
 };
 
 // Runs the drop with its question and messages. Writing the target marks the month grid stale.
-void RunDrop(const DropRequest& request, Platform& platform, CalendarFiles& files,
+// True when the target was written. The item kinds take their source from openDay, which need
+// not be the day the window shows: a paste by keys hands the stored source day.
+bool RunDrop(const DropRequest& request, Platform& platform, CalendarFiles& files,
              const DropWindow& window);
 
 }  // namespace quend

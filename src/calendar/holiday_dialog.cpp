@@ -74,15 +74,21 @@ DialogTemplate MakeHolidayDialog() {
   for (int i = 0; i < 15; ++i)
     t.controls.push_back(edit(kHolidayFirstDate + i, 88, RowY(i), 40, kTabStop | kDisabled));
   t.controls.push_back(edit(kHolidayBussDate, 230, RowY(0), 40));
+  // The user dates have no label of their own: a screen reader names them by their row.
+  auto own = [](int n) { return "Eigener Feiertag " + std::to_string(n + 1); };
   for (int n = 0; n < HolidayBuffer::kUserDates; ++n) {
     t.controls.push_back(edit(kHolidayFirstName + n, 152, RowY(n + 1), 74));
+    t.controls.back().accessibleName = own(n) + ": Name";
     t.controls.push_back(edit(kHolidayFirstUserDate + n, 230, RowY(n + 1), 40));
+    t.controls.back().accessibleName = own(n) + ": Datum";
   }
   for (int i = 0; i < 15; ++i)
     t.controls.push_back(f.Control(kHolidayFirstBox + i, kBoxLabels[i], 6, RowY(i), 80, 10));
   t.controls.push_back(f.Control(kHolidayFirstBox + 15, kBoxLabels[15], 138, RowY(0), 90, 10));
-  for (int n = 0; n < HolidayBuffer::kUserDates; ++n)
+  for (int n = 0; n < HolidayBuffer::kUserDates; ++n) {
     t.controls.push_back(f.Control(kHolidayFirstBox + 16 + n, "", 138, RowY(n + 1), 10, 10));
+    t.controls.back().accessibleName = own(n);
+  }
   // The state below the left column, apart from the library's buffer; the buttons make room.
   t.controls.push_back(MakeControl(ControlKind::kStatic, kHolidayStateLabel, "&Bundesland:", 6, 182,
                                    48, 10, kNoTransfer));

@@ -23,9 +23,11 @@ DialogTemplate MakeReminderList() {
   t.caption = "Wichtige Dinge für den Tag"_ansi;
   t.width = 280;
   t.height = 8 + kLinesPerDay * kLinePitch + 30;
-  for (int k = 0; k < kLinesPerDay; ++k)
+  for (int k = 0; k < kLinesPerDay; ++k) {
     t.controls.push_back(
         f.Control(kReminderFirstLine + k, "", 8, 8 + k * kLinePitch, 264, 12, kDisabled));
+    t.controls.back().accessibleName = "Zeile " + std::to_string(k + 1);
+  }
   const int buttons = 8 + kLinesPerDay * kLinePitch + 8;
   t.controls.push_back(MakeControl(ControlKind::kPushButton, kReminderOk, "&Ok", 115, buttons, 50,
                                    16, kTabStop | kDefaultButton));

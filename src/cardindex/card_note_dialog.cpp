@@ -18,6 +18,7 @@ DialogTemplate MakeNoteDialog() {
   t.height = 150;
   ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kIdNoteText, "", 6, 6, 208, 114);
   text.limit = static_cast<int>(kNoteTextMax);
+  text.accessibleName = "Bemerkung";
   t.controls = {
       text,
       MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 50, 128, 52, 15,

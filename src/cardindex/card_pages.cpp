@@ -176,7 +176,9 @@ DialogTemplate Page2(CardPageKind kind) {
   b.Label(" Institution: ", 0, 2, 46);
   b.Edit(kIdInstitution1 + d, 48, 0, 204);
   b.Edit(kIdInstitution2 + d, 48, 14, 204);
+  t.controls.back().accessibleName = "Institution, 2. Zeile";
   b.Edit(kIdInstitution3 + d, 48, 28, 204);
+  t.controls.back().accessibleName = "Institution, 3. Zeile";
   b.Label(" Anrede: ", 0, 46, 46);
   b.Drop(kIdAnrede + d, 48, 44, 56);
   b.Label(" Name: ", 0, 60, 46);
@@ -216,6 +218,7 @@ DialogTemplate Page2(CardPageKind kind) {
       const int y = kGroupTop + 14 + 14 * r;
       b.Label(rows[r].label, x + 4, y + 2, 36);
       b.Edit(rows[r].id, x + 42, y, 78);
+      t.controls.back().accessibleName = std::string(heading) + ": " + rows[r].label;
     }
   };
   group(0, "dienstlich", business, 5);
@@ -223,6 +226,7 @@ DialogTemplate Page2(CardPageKind kind) {
   b.Label("Mobiltelefon", 2, 182, 46);
   b.Edit(kIdMobil1, 48, 180, 100);
   b.Edit(kIdMobil2, 152, 180, 100);
+  t.controls.back().accessibleName = "Mobiltelefon 2";
   b.Label("E-Mail", 2, 196, 46);
   b.Edit(kIdEmail, 48, 194, 204);
 

@@ -21,6 +21,11 @@ ControlTemplate Label(const char* text, int x, int y, int w, uint32_t style = kS
   return MakeControl(ControlKind::kStatic, -1, text, x, y, w, 9, style);
 }
 
+ControlTemplate Spoken(ControlTemplate c, const char* name) {
+  c.accessibleName = name;
+  return c;
+}
+
 ControlTemplate Frame(int x, int y, int w, int h) {
   return MakeControl(ControlKind::kFrame, -1, "", x, y, w, h, kStyleNone);
 }
@@ -98,7 +103,8 @@ DialogTemplate MakeGeneralSettings() {
       radio(kIdOutfitMedium, "kleine Buttons", 128, 32, 66),
       radio(kIdOutfitSmall, "nur Menü"_ansi, 128, 43, 66),
       f.Control(kIdPasswortabfrage, "Passwortabfrage", 128, 92, 70, 10, kTabStop | kDisabled),
-      f.Control(kIdIntervall, "", 37, 65, 14, 12),
+      Spoken(f.Control(kIdIntervall, "", 37, 65, 14, 12),
+             "Minuten zwischen zwei Sicherheitskopien"),
       Label("Minuten", 54, 67, 40),
       MakeControl(ControlKind::kPushButton, kIdSicherheitskopien, "Sicherheits&kopien", 10, 90, 102,
                   14),

@@ -63,6 +63,7 @@ DialogTemplate MakeStartButtons() {
     // The pictures only show which button a group belongs to: no handler, no tab stop.
     t.controls.push_back(MakeControl(ControlKind::kBitmapButton, group.picture, group.name, x + 3,
                                      y + 3, 29, 33, disabled ? kDisabled : kStyleNone));
+    if (!*group.name) t.controls.back().accessibleName = "ohne Startbutton";
     for (int c = 0; c < kChoices; ++c) {
       uint32_t style = kTabStop;
       if (c == 0) style |= kGroup;

@@ -134,6 +134,18 @@ bool Dialog::DispatchKey(int key, uint32_t mods) {
   return h(key, mods);
 }
 
+std::vector<AccessiblePart> Dialog::AccessibleParts() const {
+  if (!parts_) return {};
+  PartsHandler h = parts_;
+  return h();
+}
+
+std::string Dialog::ToolTipAt(int x, int y) const {
+  if (!toolTip_) return {};
+  ToolTipHandler h = toolTip_;
+  return h(x, y);
+}
+
 void Dialog::DispatchTimer(int id) {
   auto it = timers_.find(id);
   if (it != timers_.end()) {

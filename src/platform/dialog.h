@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/accessible.h"
 #include "platform/canvas.h"
 #include "platform/dialog_template.h"
 #include "platform/geometry.h"
@@ -143,6 +144,10 @@ class Dialog {
   using MouseHandler = std::function<void(const MouseEvent& event)>;
   // True when the key was used; otherwise the window's own handling follows.
   using KeyHandler = std::function<bool(int key, uint32_t mods)>;
+  // Painted windows: the parts of the client as assistive technology sees them now.
+  using PartsHandler = std::function<std::vector<AccessiblePart>()>;
+  // Painted windows: the tip shown while the mouse rests at a client point; empty for none.
+  using ToolTipHandler = std::function<std::string(int x, int y)>;
 
   Dialog(Platform& platform, DialogTemplate tmpl, Dialog* parent = nullptr,
          const MenuTemplate* menu = nullptr);
@@ -164,6 +169,8 @@ class Dialog {
   void OnPaint(PaintHandler h) { paint_ = std::move(h); }
   void OnMouse(MouseAction action, MouseHandler h) { mouse_[action] = std::move(h); }
   void OnKey(KeyHandler h) { key_ = std::move(h); }
+  void OnAccessibleParts(PartsHandler h) { parts_ = std::move(h); }
+  void OnToolTip(ToolTipHandler h) { toolTip_ = std::move(h); }
   // A modal dialog that the program's termination ends while the user works in it: the
   // handler keeps what was typed, as the dialog's own button would, and may end the dialog
   // with that button's code. Nothing it asks waits for an answer then.
@@ -242,6 +249,8 @@ class Dialog {
   void DispatchPaint(Canvas& canvas, const Rect& area);
   void DispatchMouse(MouseAction action, const MouseEvent& event);
   bool DispatchKey(int key, uint32_t mods);
+  std::vector<AccessiblePart> AccessibleParts() const;
+  std::string ToolTipAt(int x, int y) const;
 
   DialogPeer* peer() const { return peer_.get(); }
 
@@ -269,6 +278,8 @@ class Dialog {
   PaintHandler paint_;
   std::map<MouseAction, MouseHandler> mouse_;
   KeyHandler key_;
+  PartsHandler parts_;
+  ToolTipHandler toolTip_;
   Handler termination_;
   bool open_ = false;
   bool shown_ = false;

@@ -48,6 +48,8 @@ struct ControlTemplate {
   uint32_t style = kTabStop;
   std::vector<int> tabStops;  // list boxes: tab stops in dialog units
   int picture = 0;            // kPicture: picture id
+  // The name assistive technology reads, where the control's text or label does not say it.
+  std::string accessibleName;
   friend bool operator==(const ControlTemplate&, const ControlTemplate&) = default;
 };
 

@@ -64,6 +64,8 @@ class Platform {
   virtual DesktopNotices* Notices() { return nullptr; }
   // Puts a Windows-1252 text on the clipboard; "\r\n" ends a line.
   virtual void SetClipboardText(std::string_view text) { (void)text; }
+  // The clipboard's text as Windows-1252 with "\r\n" line ends; empty when it holds none.
+  virtual std::string ClipboardText() const { return {}; }
 
   virtual std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ansi_text.h"
 #include "shared/settings.h"
 
 namespace quend {
@@ -26,9 +27,11 @@ class Builder {
   void Label(const char* text, int x, int y, int w = kLabelWidth, uint32_t style = kStyleNone) {
     t_.controls.push_back(MakeControl(ControlKind::kStatic, -1, text, x_ + x, y_ + y, w, 9, style));
   }
-  void Edit(int id, int limit, int x, int y, int w) {
+  // spoken: what a screen reader says where the label alone would not tell the field.
+  void Edit(int id, int limit, int x, int y, int w, std::string spoken = {}) {
     t_.controls.push_back(
         MakeControl(ControlKind::kEdit, id, "", x_ + x, y_ + y, w, kEditHeight, kTabStop, limit));
+    t_.controls.back().accessibleName = std::move(spoken);
   }
   // The card's lists are sorted by the control too; the mail dialogs get them sorted.
   void Drop(int id, int limit, int x, int y, int w) {
@@ -49,11 +52,11 @@ class Builder {
 
 // Street on the first line, PLZ and Ort on the second; inside the card's frames a little
 // narrower than the lines above, outside as wide.
-void Address(Builder& b, int firstId, int y) {
+void Address(Builder& b, int firstId, int y, const std::string& group) {
   const int width = b.Card() ? 200 : 204;
-  b.Edit(firstId, kStreetLimit, kFieldX, y, width);
-  b.Edit(firstId + 1, kPlzLimit, kFieldX, y + 15, 44);
-  b.Edit(firstId + 2, kOrtLimit, kFieldX + 48, y + 15, width - 48);
+  b.Edit(firstId, kStreetLimit, kFieldX, y, width, group + ": Straße"_ansi);
+  b.Edit(firstId + 1, kPlzLimit, kFieldX, y + 15, 44, group + ": PLZ");
+  b.Edit(firstId + 2, kOrtLimit, kFieldX + 48, y + 15, width - 48, group + ": Ort");
 }
 
 }  // namespace
@@ -67,8 +70,8 @@ Size AppendAddressBlock(DialogTemplate& tmpl, AddressBlockKind kind, int x, int 
   const bool card = b.Card();
   b.Label(" Institution: ", 0, 2);
   b.Edit(kIdInstitution1, kInstitutionLimit, kFieldX, 0, 204);
-  b.Edit(kIdInstitution2, kInstitutionLimit, kFieldX, 14, 204);
-  b.Edit(kIdInstitution3, kInstitutionLimit, kFieldX, 28, 204);
+  b.Edit(kIdInstitution2, kInstitutionLimit, kFieldX, 14, 204, "Institution, 2. Zeile");
+  b.Edit(kIdInstitution3, kInstitutionLimit, kFieldX, 28, 204, "Institution, 3. Zeile");
   b.Label(card ? " Anrede: " : " Anrede:", 0, 46);
   b.Drop(kIdAnrede, kAnredeLimit, kFieldX, 44, 56);
   b.Label(card ? " Name: " : " Name:", 0, 60);
@@ -87,11 +90,12 @@ Size AppendAddressBlock(DialogTemplate& tmpl, AddressBlockKind kind, int x, int 
       const int top = kGroupTop + g * kGroupPitch;
       b.Frame(top, kGroupPitch - 4);
       b.Label(groups[g], 4, top + 6, 40, kHeading);
-      Address(b, kIdPostStreet + 3 * g, top + 4);
+      static const char* const kGroups[] = {"Post", "Haus", "Privat"};
+      Address(b, kIdPostStreet + 3 * g, top + 4, kGroups[g]);
     }
   } else {
     b.Label(" Post: ", 0, kGroupTop + 2);
-    Address(b, kIdPostStreet, kGroupTop);
+    Address(b, kIdPostStreet, kGroupTop, "Post");
   }
   const int landY = AddressBlockSize(kind).height - kEditHeight;
   b.Label(" Land: ", 0, landY + 2);

@@ -114,6 +114,7 @@ DialogTemplate MakeOverview() {
   t.height = kHeight;
   t.controls.push_back(MakeControl(ControlKind::kListBox, kResultListBox, "", kListX, kMargin,
                                    kListWidth, kListHeight));
+  t.controls.back().accessibleName = "Karteikarten";
   // A-M left of the list, N-Z- right of it.
   for (int i = 0; i <= kOverviewLetterZ - kOverviewLetterA; ++i) {
     const bool last = i == kOverviewLetterZ - kOverviewLetterA;

@@ -262,6 +262,7 @@ DialogTemplate MakeList(const KindInfo& k) {
   }
   ControlTemplate list = MakeControl(ControlKind::kListBox, kResultListBox, "", 8, listY,
                                      kWidth - 16, kButtonY - 6 - listY);
+  list.accessibleName = k.heading ? std::string() : std::string("Trefferliste");
   if (k.columns) {
     list.style |= kHScroll;
     list.tabStops = {40, 80, 120, 160};

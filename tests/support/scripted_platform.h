@@ -258,6 +258,7 @@ class ScriptedPlatform : public Platform {
                  MbButtons buttons = MbButtons::kOk, int defaultButton = 0) override;
   void Beep() override { ++beeps; }
   void PlaySound(const std::string& waveFile) override;
+  std::string ClipboardText() const override { return clipboard; }
   void SetClipboardText(std::string_view text) override {
     clipboard = std::string(text);
     ++clipboardWrites;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "platform/accessible.h"
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_text.h"
 
@@ -244,6 +245,23 @@ void QtDialogPeer::BuildControls(QWidget* client) {
     c.widget = w;
     w->setProperty(kControlIdProperty, c.tmpl.id);
     w->installEventFilter(window_);
+    // Buttons with a text are named by it as it changes; the others by their label.
+    const bool ownText = !c.tmpl.text.empty() && c.tmpl.accessibleName.empty() &&
+                         (c.tmpl.kind == ControlKind::kPushButton ||
+                          c.tmpl.kind == ControlKind::kRadio ||
+                          c.tmpl.kind == ControlKind::kCheckBox ||
+                          c.tmpl.kind == ControlKind::kStatic);
+    if (!ownText) {
+      const std::string name = AccessibleNameOf(dialog_.Template(), c.tmpl);
+      if (!name.empty()) {
+        w->setAccessibleName(ToQt(name));
+        // The parts of a drop-down list are read as the list itself.
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+          if (combo->lineEdit()) combo->lineEdit()->setAccessibleName(ToQt(name));
+          if (combo->view()) combo->view()->setAccessibleName(ToQt(name));
+        }
+      }
+    }
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
       combo->lineEdit()->setProperty(kControlIdProperty, c.tmpl.id);
       combo->lineEdit()->installEventFilter(window_);

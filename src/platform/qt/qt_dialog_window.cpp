@@ -7,12 +7,14 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 
@@ -47,6 +49,7 @@ class PaintedClient : public QWidget {
   PaintedClient(DialogWindow* window, QWidget* parent) : QWidget(parent), window_(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setProperty(kPaintedClientProperty, true);
   }
 
  protected:
@@ -68,6 +71,22 @@ class PaintedClient : public QWidget {
     screen.drawPixmap(
         event->rect(), buffer,
         QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
+  }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    auto* help = static_cast<QHelpEvent*>(e);
+    QtDialogPeer* p = window_->peer();
+    const std::string tip =
+        p && !p->Quiet() ? p->dialog().ToolTipAt(help->pos().x(), help->pos().y()) : std::string();
+    if (tip.empty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QString text = ToQt(tip);
+      text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+      QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
   }
   void mousePressEvent(QMouseEvent* e) override { Mouse(MouseAction::kDown, e); }
   void mouseReleaseEvent(QMouseEvent* e) override { Mouse(MouseAction::kUp, e); }
@@ -142,6 +161,21 @@ void DialogWindow::resizeEvent(QResizeEvent* event) {
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   // A focused button takes Enter itself, before the window: it goes off once per key press.
   if (IsRepeatedEnter(event) && qobject_cast<QAbstractButton*>(watched)) return true;
+  // A field keeps Ctrl+C and Ctrl+X for its selected text and Ctrl+V for the clipboard's; the
+  // window's key handler may claim them first when nothing is selected (copying a whole
+  // appointment) or for its own paste.
+  if (peer_ && event->type() == QEvent::KeyPress && !peer_->Quiet()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl =
+        mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool cutOrCopy = key->key() == Qt::Key_C || key->key() == Qt::Key_X;
+    if (edit && ctrl && (key->key() == Qt::Key_V || (cutOrCopy && !edit->hasSelectedText())) &&
+        peer_->dialog().DispatchKey(VirtualKey(key->key()),
+                                    ModsOf(key->modifiers(), Qt::NoButton)))
+      return true;
+  }
   if (peer_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     auto* fe = static_cast<QFocusEvent*>(event);
     QVariant id = watched->property(kControlIdProperty);

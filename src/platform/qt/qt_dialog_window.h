@@ -10,6 +10,8 @@ class QtDialogPeer;
 
 // The property that carries a control's id on its widgets.
 inline constexpr const char* kControlIdProperty = "quendId";
+// The property that marks the client of a painted window.
+inline constexpr const char* kPaintedClientProperty = "quendPainted";
 
 class DialogWindow : public QDialog {
  public:

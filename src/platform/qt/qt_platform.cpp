@@ -36,6 +36,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_dialog_peer.h"
 #include "platform/qt/qt_help_window.h"
 #include "platform/qt/qt_modality.h"
@@ -158,6 +159,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, std::string_view applicationName,
     QApplication::installTranslator(translator_.get());
 
   PlaceWindowsOnScreen(*app_);
+  InstallAccessibility();
   InstallSignalHandlers();
   QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
                    [this](QSessionManager& manager) { OnCommitData(manager); });
@@ -347,6 +349,15 @@ void QtPlatform::SetClipboardText(std::string_view text) {
   // Lines on the Linux clipboard end with "\n" alone.
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     clipboard->setText(LineBreaks(ToQt(text)));
+}
+
+std::string QtPlatform::ClipboardText() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return {};
+  QString text = clipboard->text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return FromQt(text);
 }
 
 // ---------------------------------------------------------------------------------------------

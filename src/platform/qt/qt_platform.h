@@ -48,6 +48,7 @@ class QtPlatform : public Platform {
   void PlaySound(const std::string& waveFile) override;
   DesktopNotices* Notices() override;
   void SetClipboardText(std::string_view text) override;
+  std::string ClipboardText() const override;
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
   std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override;
