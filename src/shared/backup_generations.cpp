@@ -205,20 +205,16 @@ GenerationStamp StampOf(const ClockTime& now) {
   return {now.year, now.month, now.day, now.hour, now.minute, now.second};
 }
 
-std::string DefaultGenerationFolder() {
-  const char* home = getenv("HOME");
-  std::string h = home && *home ? home : ".";
-  return WithoutSlash(h) + "/Quend/Sicherungen";
+std::string DefaultGenerationFolder(const std::string& home) {
+  return WithoutSlash(home.empty() ? "." : home) + "/Quend/Sicherungen";
 }
 
-std::string GenerationSettings::Folder() const {
-  if (folderSetting.empty()) return DefaultGenerationFolder();
+std::string GenerationSettings::Folder(const std::string& home) const {
+  if (folderSetting.empty()) return DefaultGenerationFolder(home);
   std::string path = Cp1252ToUtf8(folderSetting);
   // "~/…" as a user writes it.
-  if (path == "~" || path.starts_with("~/")) {
-    const char* home = getenv("HOME");
-    path = WithoutSlash(home && *home ? home : ".") + path.substr(1);
-  }
+  if (path == "~" || path.starts_with("~/"))
+    path = WithoutSlash(home.empty() ? "." : home) + path.substr(1);
   return WithoutSlash(path);
 }
 
@@ -236,11 +232,18 @@ GenerationSettings LoadGenerationSettings(const IniFile& ini) {
 }
 
 FileResult StoreGenerationSettings(IniFile& ini, const GenerationSettings& s) {
+  // Only what differs from what the file says (or its defaults): a quend.ini whose user never
+  // changed these settings gains no line.
+  const GenerationSettings before = LoadGenerationSettings(ini);
   IniFile::Batch batch(ini);
-  (void)ini.WriteString("Quend", kGenerationFolderKey, s.folderSetting);
-  (void)ini.WriteString("Quend", kGenerationDaysKey, std::to_string(s.rule.daily));
-  (void)ini.WriteString("Quend", kGenerationWeeksKey, std::to_string(s.rule.weekly));
-  (void)ini.WriteString("Quend", kGenerationMonthsKey, std::to_string(s.rule.monthly));
+  if (s.folderSetting != before.folderSetting)
+    (void)ini.WriteString("Quend", kGenerationFolderKey, s.folderSetting);
+  if (s.rule.daily != before.rule.daily)
+    (void)ini.WriteString("Quend", kGenerationDaysKey, std::to_string(s.rule.daily));
+  if (s.rule.weekly != before.rule.weekly)
+    (void)ini.WriteString("Quend", kGenerationWeeksKey, std::to_string(s.rule.weekly));
+  if (s.rule.monthly != before.rule.monthly)
+    (void)ini.WriteString("Quend", kGenerationMonthsKey, std::to_string(s.rule.monthly));
   return batch.End();
 }
 
@@ -269,9 +272,21 @@ FileResult MakeGeneration(const BookSetPlace& set, const std::string& folderIn,
                           const ClockTime& now, std::string* made) {
   const std::string folder = WithoutSlash(folderIn);
   if (int err = MakeFolders(folder)) return FileResult::Failed(FileOp::kCreate, folder, err);
-  const std::string name = GenerationName(StampOf(now));
-  const std::string final = folder + "/" + name;
-  if (access(final.c_str(), F_OK) == 0) return FileResult::Failed(FileOp::kCreate, final, EEXIST);
+  // Two generations in one second (a restore right after the start): the later one takes the
+  // next free second, so that the order of the names stays the order they were made.
+  GenerationStamp stamp = StampOf(now);
+  std::string name = GenerationName(stamp), final = folder + "/" + name;
+  for (int tries = 0; access(final.c_str(), F_OK) == 0; ++tries) {
+    if (tries == 60) return FileResult::Failed(FileOp::kCreate, final, EEXIST);
+    long long key = stamp.Key() + 1;
+    long long secs = key % 86400;
+    stamp.hour = static_cast<int>(secs / 3600);
+    stamp.minute = static_cast<int>(secs / 60 % 60);
+    stamp.second = static_cast<int>(secs % 60);
+    if (secs == 0) return FileResult::Failed(FileOp::kCreate, final, EEXIST);  // past midnight
+    name = GenerationName(stamp);
+    final = folder + "/" + name;
+  }
 
   std::string tmp = folder + "/." + name + std::string(kTempMarker) + "XXXXXX";
   if (!mkdtemp(tmp.data())) return FileResult::Failed(FileOp::kCreate, tmp, errno);
@@ -313,11 +328,10 @@ int PruneGenerations(const std::string& folderIn, const GenerationRule& rule) {
   return removed;
 }
 
-FileResult MakeDailyGeneration(const BookSetPlace& set, const GenerationSettings& settings,
-                               const ClockTime& now, bool* made) {
+FileResult MakeDailyGeneration(const BookSetPlace& set, const std::string& folder,
+                               const GenerationRule& rule, const ClockTime& now, bool* made) {
   if (made) *made = false;
-  if (settings.rule.Off()) return {};
-  const std::string folder = settings.Folder();
+  if (rule.Off()) return {};
   const GenerationStamp today = StampOf(now);
   for (const Generation& g : ListGenerations(folder))
     if (g.stamp.year == today.year && g.stamp.month == today.month && g.stamp.day == today.day)
@@ -326,7 +340,7 @@ FileResult MakeDailyGeneration(const BookSetPlace& set, const GenerationSettings
   if (!r.ok()) return r;
   if (made) *made = true;
   // Only now that the new one is on the disk may an old one go.
-  PruneGenerations(folder, settings.rule);
+  PruneGenerations(folder, rule);
   return {};
 }
 

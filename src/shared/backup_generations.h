@@ -52,11 +52,11 @@ inline constexpr int kGenerationCountMax = 99;
 struct GenerationSettings {
   std::string folderSetting;  // as stored (Windows-1252); empty: the default folder
   GenerationRule rule;
-  // The folder as a path of the file system.
-  std::string Folder() const;
+  // The folder as a path of the file system; home stands for "~".
+  std::string Folder(const std::string& home) const;
 };
-// "~/Quend/Sicherungen" under $HOME.
-std::string DefaultGenerationFolder();
+// "~/Quend/Sicherungen".
+std::string DefaultGenerationFolder(const std::string& home);
 GenerationSettings LoadGenerationSettings(const IniFile& ini);
 FileResult StoreGenerationSettings(IniFile& ini, const GenerationSettings& settings);
 
@@ -90,8 +90,9 @@ int PruneGenerations(const std::string& folder, const GenerationRule& rule);
 // The day's generation: made when the settings want generations and none of today's date is
 // there yet; the rule is applied only after the new one is on the disk. made tells whether one
 // was made.
-FileResult MakeDailyGeneration(const BookSetPlace& set, const GenerationSettings& settings,
-                               const ClockTime& now, bool* made = nullptr);
+FileResult MakeDailyGeneration(const BookSetPlace& set, const std::string& folder,
+                               const GenerationRule& rule, const ClockTime& now,
+                               bool* made = nullptr);
 
 // The marker of a restore in progress, in the program directory.
 inline constexpr const char* kRestoreMarker = "sicherung.rst";

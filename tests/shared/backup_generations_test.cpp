@@ -167,12 +167,12 @@ TEST_F(Generations, OnePerDayOldOnesGoAndForeignNamesStay) {
   WriteFile(folder + "/notizen.txt", "x");
 
   bool made = false;
-  ASSERT_TRUE(MakeDailyGeneration(set, s, At("2027-01-02", 9), &made).ok());
+  ASSERT_TRUE(MakeDailyGeneration(set, folder, s.rule, At("2027-01-02", 9), &made).ok());
   EXPECT_TRUE(made);
-  ASSERT_TRUE(MakeDailyGeneration(set, s, At("2027-01-02", 17), &made).ok());
+  ASSERT_TRUE(MakeDailyGeneration(set, folder, s.rule, At("2027-01-02", 17), &made).ok());
   EXPECT_FALSE(made) << "one a day";
-  ASSERT_TRUE(MakeDailyGeneration(set, s, At("2027-01-03"), &made).ok());
-  ASSERT_TRUE(MakeDailyGeneration(set, s, At("2027-01-05"), &made).ok());
+  ASSERT_TRUE(MakeDailyGeneration(set, folder, s.rule, At("2027-01-03"), &made).ok());
+  ASSERT_TRUE(MakeDailyGeneration(set, folder, s.rule, At("2027-01-05"), &made).ok());
 
   EXPECT_EQ(Names(), (std::vector<std::string>{"Quend-2027-01-05-120000",
                                                "Quend-2027-01-03-120000",
@@ -193,14 +193,14 @@ TEST_F(Generations, NothingOldGoesUntilTheNewOneHasItsName) {
   s.folderSetting = folder;
   s.rule = {1, 0, 0};
   WriteSet("a");
-  ASSERT_TRUE(MakeDailyGeneration(set, s, At("2027-01-02")).ok());
+  ASSERT_TRUE(MakeDailyGeneration(set, folder, s.rule, At("2027-01-02")).ok());
   // Every call of the next generation in turn crashes: the old one is there after each.
   for (size_t n = 1;; ++n) {
     FileFaults faults;
     faults.StopAt(n);
     bool crashed = false;
     try {
-      (void)MakeDailyGeneration(set, s, At("2027-01-03"));
+      (void)MakeDailyGeneration(set, folder, s.rule, At("2027-01-03"));
     } catch (const SimulatedCrash&) {
       crashed = true;
     }
