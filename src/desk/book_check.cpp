@@ -272,9 +272,12 @@ void CheckNotes(Books& b, BookCheck& out) {
     if (b.cardNotes.usable()) chunks = ChunkNumbers(b.cardNotes.view);
     std::unordered_map<uint16_t, int> named;
     for (uint32_t n = 0; n < b.cards.view.count(); ++n) {
-      uint16_t note = CardNote(b.cards.view.record(n));
+      const uint8_t* card = b.cards.view.record(n);
+      uint16_t note = CardNote(card);
       if (note == 0) continue;
       named[note] = 1;
+      // A deleted card's note is freed with it; its number stays until the defragmentation.
+      if (card[kCardInUseOffset] == kCardDeleted) continue;
       if (b.cardNotes.usable() && !chunks.count(note))
         add(BookFault::kNoteMissing, kCards,
             "Die Karte " + Num(n + 1) + " nennt die Notiz " + Num(note) +
@@ -289,7 +292,8 @@ void CheckNotes(Books& b, BookCheck& out) {
           "Die Notiz " + Num(o) + " (" + Parts(chunks[o]) + ") gehört zu keiner Karte."_ansi);
   } else if (b.cards.usable()) {
     for (uint32_t n = 0; n < b.cards.view.count(); ++n)
-      if (uint16_t note = CardNote(b.cards.view.record(n)))
+      if (uint16_t note = CardNote(b.cards.view.record(n));
+          note != 0 && b.cards.view.record(n)[kCardInUseOffset] != kCardDeleted)
         add(BookFault::kNoteMissing, kCards,
             "Die Karte " + Num(n + 1) + " nennt die Notiz " + Num(note) +
                 ", die in bemerk.dat fehlt.");
@@ -475,7 +479,9 @@ BookRepair RepairBooks(const std::string& programDir) {
     if (b.cardNotes.usable()) cardChunks = ChunkNumbers(b.cardNotes.view);
     step(b.dir + kCards, Load(b.dir + kCards, kCardRecordSize), [&](uint32_t, uint8_t* rec) {
       uint16_t note = CardNote(rec);
-      if (!cardNotesKnown || note == 0 || cardChunks.count(note)) return false;
+      if (!cardNotesKnown || note == 0 || rec[kCardInUseOffset] == kCardDeleted ||
+          cardChunks.count(note))
+        return false;
       WriteCardU16(rec + kCardNoteOffset, 0);
       return true;
     });

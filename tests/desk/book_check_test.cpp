@@ -158,6 +158,16 @@ TEST(BookCheck, WholeBooksAreWhole) {
   BookCheck check = CheckBooks(dir.path());
   EXPECT_TRUE(check.Whole()) << BookCheckReport(check);
   EXPECT_EQ(BookCheckReport(check), "Die Bücher sind in Ordnung.\n"_ansi);
+  // A deleted card keeps its note number until the defragmentation; its note was freed with it.
+  CardRecord gone = Card("Dorn", 3);
+  gone.inUse = kCardDeleted;
+  dir.Write("kartei.dat", dir.Read("kartei.dat") + CardBytes(gone));
+  dir.Write("bemerk.dat", dir.Read("bemerk.dat") + Chunk(0, "frei", ChunkText::kScrambled));
+  CardIndexEntry goneEntry = EntryOfCard(gone, 4);
+  goneEntry.inUse = kCardDeleted;
+  dir.Write("index.dat", dir.Read("index.dat") + EntryBytes(goneEntry));
+  check = CheckBooks(dir.path());
+  EXPECT_TRUE(check.Whole()) << BookCheckReport(check);
   // Missing files are no damage: the books make them at start.
   TempDir empty;
   EXPECT_TRUE(CheckBooks(empty.path()).Whole());
