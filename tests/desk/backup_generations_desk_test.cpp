@@ -109,6 +109,18 @@ TEST_F(DeskGenerations, ARestoreFromTheMenuPutsTheChosenSetBackAndKeepsTheCurren
   EXPECT_EQ(programDir.Read("kartei.dat"), oldCards);
 }
 
+TEST_F(DeskGenerations, ARestoreCutShortIsCompletedBeforeTheBooksOpen) {
+  programDir.Write("kartei.dat", Cards(2));
+  const std::string old = OldGeneration(Cards(1));
+  // As a crash leaves it: the marker is written, the files are not yet replaced.
+  programDir.Write(kRestoreMarker, "Quendelhof-Sicherung\n" + old + "\n");
+  Run([](test::WatchedDesk& desk, ScriptedDialog&) {
+    EXPECT_EQ(desk.cardIndex.cards()->EntryCount(), 1) << "the card index opened the old set";
+  });
+  EXPECT_EQ(programDir.Read("kartei.dat"), Cards(1));
+  EXPECT_FALSE(programDir.Exists(kRestoreMarker));
+}
+
 TEST_F(DeskGenerations, AnsweringNoRestoresNothing) {
   programDir.Write("kartei.dat", Cards(2));
   OldGeneration(Cards(1));
