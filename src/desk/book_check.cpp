@@ -212,6 +212,10 @@ std::string DayIndexProblem(const RecordView& index, const RecordView& days,
   uint32_t live = 0;
   for (uint32_t n = 0; n < days.count(); ++n) live += DayLive(days.record(n));
   if (live > withRecord) return "Nicht jeder Tag aus kalend.dat steht im Index.";
+  size_t withLinesListed = 0;
+  for (const auto& [date, one] : withLines) withLinesListed += dates.count(date);
+  if (withLinesListed < withLines.size())
+    return "Nicht jeder Tag aus morekal.dat steht im Index.";
   return "";
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "shared/chunk_file.h"
+#include "support/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace quend {
@@ -232,6 +233,9 @@ TEST(BookCheck, EachDamageIsFoundAndRepairedToAWholeState) {
       {"a saved day index that names the wrong day",
        [](const TempDir& d) { Patch(d, "kalindex.dat", IndexEntry::kBytes, IndexBytes(Day("04.01.27", 2), 2, 0)); },
        BookFault::kIndexMismatch, "kalindex.dat: Eintrag 2 passt nicht zum Satz 2 in kalend.dat."},
+      {"extra lines of a day the saved index does not know",
+       [](const TempDir& d) { d.Write("morekal.dat", d.Read("morekal.dat") + MoreBytes("05.01.27")); },
+       BookFault::kIndexMismatch, "kalindex.dat: Nicht jeder Tag aus morekal.dat steht im Index."},
       {"a letter with a field longer than it may be",
        [](const TempDir& d) { Patch(d, "poe2027.dat", kMailRecordSize + mail_layout::kBetreff.offset, "\xC8"); },
        BookFault::kRecordDamaged,
@@ -270,6 +274,45 @@ TEST(BookCheck, EachDamageIsFoundAndRepairedToAWholeState) {
     EXPECT_EQ(dir.Read("kartei.dat").size(), 3 * kCardRecordSize);
     // A second repair finds nothing to do.
     EXPECT_EQ(RepairBooks(dir.path()).filesChanged, 0);
+  }
+}
+
+// A repair that changes several files, stopped at every call in turn: each file is as it was
+// or as the whole repair leaves it.
+TEST(BookCheck, ARepairCutShortLeavesEachFileOldOrRepaired) {
+  auto damage = [](const TempDir& d) {
+    WriteWholeBooks(d);
+    // A second 02.01.27 whose note only it names, and a letter cut short.
+    d.Write("kalend.dat", d.Read("kalend.dat") + DayBytes(Day("02.01.27", 7)));
+    d.Write("kalbem.dat", d.Read("kalbem.dat") + Chunk(7, "doppelt", ChunkText::kPlain));
+    d.Write("poe2027.dat", d.Read("poe2027.dat") + "abc");
+  };
+  TempDir whole;
+  damage(whole);
+  const auto damaged = Snapshot(whole);
+  ASSERT_TRUE(RepairBooks(whole.path()).failed.ok());
+  const auto repaired = Snapshot(whole);
+  ASSERT_TRUE(CheckBooks(whole.path()).Whole());
+  for (size_t n = 1;; ++n) {
+    TempDir dir;
+    damage(dir);
+    bool crashed = false;
+    {
+      test::FileFaults faults;
+      faults.StopAt(n);
+      try {
+        (void)RepairBooks(dir.path());
+      } catch (const test::SimulatedCrash&) {
+        crashed = true;
+      }
+    }
+    for (const auto& [name, bytes] : Snapshot(dir)) {
+      if (name[0] == '.') continue;  // a temporary file, removed at the next start
+      const bool old = damaged.count(name) && damaged.at(name) == bytes;
+      const bool fresh = repaired.count(name) && repaired.at(name) == bytes;
+      EXPECT_TRUE(old || fresh) << name << " after call " << n;
+    }
+    if (!crashed) break;
   }
 }
 
