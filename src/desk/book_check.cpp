@@ -261,7 +261,9 @@ std::vector<uint32_t> DayTwins(const RecordView& days) {
   for (uint32_t n = 0; n < days.count(); ++n) {
     const uint8_t* rec = days.record(n);
     if (!DayLive(rec)) continue;
-    auto [it, fresh] = first.emplace(DayRecord::DecodeDate(rec).str(), n + 1);
+    const DateText date = DayRecord::DecodeDate(rec);
+    if (date == kDeletedDate) continue;
+    auto [it, fresh] = first.emplace(date.str(), n + 1);
     if (!fresh) twin[n] = it->second;
   }
   return twin;
