@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <QPixmap>
 #include <algorithm>
 
@@ -37,7 +39,10 @@ void QtCanvas::Attach(QPainter* painter) {
 
 void QtCanvas::SetFont(const Font& font) {
   QFont f = defaultFont_;
-  if (font.height > 0) f.setPixelSize(font.height);
+  if (font.points > 0)
+    f.setPointSizeF(font.points);
+  else if (font.height > 0)
+    f.setPixelSize(font.height);
   f.setWeight(font.weight >= 900 ? QFont::Black : font.weight >= 600 ? QFont::Bold : QFont::Normal);
   f.setItalic(font.italic);
   if (font.family != FontFamily::kDefault) {
@@ -105,6 +110,38 @@ bool QtCanvas::Pattern(const Rect& r, std::string_view name) {
     painter_->restore();
   }
   return true;
+}
+
+void QtCanvas::Line(Point from, Point to, int width, Color color) {
+  if (!painter_) return;
+  painter_->save();
+  QPen pen(ToQColor(color));
+  pen.setWidth(std::max(width, 1));
+  pen.setCapStyle(Qt::FlatCap);
+  painter_->setPen(pen);
+  painter_->drawLine(from.x, from.y, to.x, to.y);
+  painter_->restore();
+}
+
+void QtCanvas::Polygon(const std::vector<Point>& corners, Color fill,
+                       std::optional<Color> outline) {
+  if (!painter_ || corners.empty()) return;
+  QPolygon shape;
+  for (const Point& p : corners) shape << QPoint(p.x, p.y);
+  painter_->save();
+  painter_->setRenderHint(QPainter::Antialiasing);
+  painter_->setBrush(ToQColor(fill));
+  if (outline) {
+    QPen pen(ToQColor(*outline));
+    // A fine outline, whatever the resolution: a tenth of the shape's height.
+    const QRect box = shape.boundingRect();
+    pen.setWidth(std::max(1, box.height() / 10));
+    painter_->setPen(pen);
+  } else {
+    painter_->setPen(Qt::NoPen);
+  }
+  painter_->drawPolygon(shape);
+  painter_->restore();
 }
 
 }  // namespace quend

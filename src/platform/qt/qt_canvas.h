@@ -30,6 +30,9 @@ class QtCanvas : public Canvas {
   void Fill(const Rect& r, Color color) override;
   bool Picture(int x, int y, std::string_view name) override;
   bool Pattern(const Rect& r, std::string_view name) override;
+  void Line(Point from, Point to, int width, Color color) override;
+  void Polygon(const std::vector<Point>& corners, Color fill,
+               std::optional<Color> outline = std::nullopt) override;
 
  private:
   QPaintDevice* device_;
