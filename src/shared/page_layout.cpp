@@ -282,6 +282,10 @@ void LayoutPrintout::Expand(Canvas& canvas, int width) {
       }
       case Item::Kind::kTableHead: {
         const Table& t = tables_[item.table];
+        // A table without headings (a legend) has no head to repeat.
+        if (std::all_of(t.columns.begin(), t.columns.end(),
+                        [](const Column& c) { return c.heading.empty(); }))
+          break;
         const std::vector<int> lefts = ColumnLefts(t, width);
         int h = 0;
         for (size_t k = 0; k < t.columns.size(); ++k)

@@ -111,7 +111,9 @@ TEST(OverdueLetters, TableOfCases) {
     EXPECT_EQ(listed, c.overdue) << c.what;
     // Only the letter asked about can be due: the others have no reply date.
     EXPECT_LE(due.size(), 1u) << c.what;
-    if (listed) EXPECT_EQ(due[0].daysOver, DaysBetween(c.asked.antwort.view(), today)) << c.what;
+    if (listed) {
+      EXPECT_EQ(due[0].daysOver, DaysBetween(c.asked.antwort.view(), today)) << c.what;
+    }
   }
 }
 
@@ -184,7 +186,9 @@ TEST(OverdueLoans, TableOfCases) {
     };
     const LoanLine* l = find(lent);
     EXPECT_EQ(l != nullptr, c.daysOver >= 0) << c.what;
-    if (l) EXPECT_EQ(l->daysOver, c.daysOver) << c.what;
+    if (l) {
+      EXPECT_EQ(l->daysOver, c.daysOver) << c.what;
+    }
     EXPECT_EQ(find(over) != nullptr, c.daysOver > 0) << c.what;
   }
   // Overdue the longest first; entries without a return date at the end of the list.

@@ -39,10 +39,16 @@ void QtCanvas::Attach(QPainter* painter) {
 
 void QtCanvas::SetFont(const Font& font) {
   QFont f = defaultFont_;
-  if (font.points > 0)
+  if (font.points > 0) {
     f.setPointSizeF(font.points);
-  else if (font.height > 0)
+    // Paper layouts keep every letter its own glyph: a ligature ("ff", "fi") would not be found
+    // again when the text is searched or copied out of a PDF.
+    // Qt leaves ligatures out once a font has any letter spacing; this one is invisible.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+  } else if (font.height > 0) {
     f.setPixelSize(font.height);
+  }
   f.setWeight(font.weight >= 900 ? QFont::Black : font.weight >= 600 ? QFont::Bold : QFont::Normal);
   f.setItalic(font.italic);
   if (font.family != FontFamily::kDefault) {

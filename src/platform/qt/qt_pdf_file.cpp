@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "platform/qt/qt_canvas.h"
@@ -26,7 +27,13 @@ bool WritePdfFile(const std::string& path, Printout& printout, std::string& erro
   // The fonts are measured on a paint device, which needs a Gui application; a script has no
   // display, so the offscreen platform serves, chosen by the arguments and not the environment.
   std::unique_ptr<QGuiApplication> ownApp;
+  QtMessageHandler before = nullptr;
   if (!QCoreApplication::instance()) {
+    // Its notes about the missing session ("XDG_RUNTIME_DIR not set") are no business of a
+    // script's: our own complaints go to the error output by themselves.
+    before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+      if (type == QtFatalMsg || type == QtCriticalMsg) fprintf(stderr, "%s\n", qPrintable(m));
+    });
     static int argc = 3;
     static char arg0[] = "quend", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
@@ -61,6 +68,10 @@ bool WritePdfFile(const std::string& path, Printout& printout, std::string& erro
     if (RunPrintPages(printout, canvas, 1, 0, startPage) < 0) ok = false;
     canvas.Attach(nullptr);
     if (painter.isActive() && !painter.end()) ok = false;
+  }
+  if (ownApp) {
+    ownApp.reset();
+    qInstallMessageHandler(before);
   }
   if (!ok || !file.commit()) {
     file.cancelWriting();
