@@ -21,6 +21,9 @@ enum class CalendarKey {
   kPreviousPage,   // Ctrl+Shift+Tab
   kMarker,         // Ctrl+M: the marker colour of the row with the focus
   kNote,           // Ctrl+B: the note of that row
+  kPrintDay,       // Ctrl+P: the day sheet of the open day
+  kPrintWeek,      // Ctrl+Shift+P: its week
+  kPrintMonth,     // Ctrl+Alt+P: its month
 };
 
 CalendarKey CalendarKeyOf(int key, uint32_t mods);

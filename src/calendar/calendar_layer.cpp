@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "calendar/calendar_print.h"
 #include "calendar/alarm_dialog.h"
 #include "calendar/calendar_defrag.h"
 #include "calendar/calendar_requests.h"
@@ -39,6 +40,10 @@ RecoveryTexts QuietCreation(std::string_view shownName) {
 void CalendarLayer::Start(Application& app) {
   window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
   window_->SetStandardDuration([this] { return static_cast<int>(standardDuration_); });
+  window_->SetPrintHook([this, &app](int sheet, const DayBuffer& day, Dialog* parent) {
+    PrintCalendarSheet(app, parent, holidays_, static_cast<CalendarSheet>(sheet),
+                       day.date().view(), &day);
+  });
   RecordView days = StartFiles(app);
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);

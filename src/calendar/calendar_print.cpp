@@ -1,5 +1,6 @@
 #include "calendar/calendar_print.h"
 
+#include <cstdio>
 #include <map>
 
 #include "calendar/calendar_files.h"
@@ -7,6 +8,7 @@
 #include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/day_count.h"
+#include "shared/file_messages.h"
 #include "shared/record_file.h"
 
 namespace quend {
@@ -167,7 +169,7 @@ std::unique_ptr<LayoutPrintout> WeekSheet(const std::vector<PrintedDay>& week,
     columns.push_back({std::string(kShortWeekdays[WeekdayOf(d.date.view()) % 7]) + " " +
                            DayAndMonth(d.date.view()),
                        1});
-  out->BeginTable(columns, 8, true);
+  out->BeginTable(columns, 8, true, 4);
   bool holidays = false;
   std::vector<Cell> holidayRow;
   for (const PrintedDay& d : week) {
@@ -178,19 +180,18 @@ std::unique_ptr<LayoutPrintout> WeekSheet(const std::vector<PrintedDay>& week,
   // Row k holds the k-th appointment of each day, so that a week breaks between rows.
   for (int s = 0; s < kSlotsPerDay; ++s) {
     std::vector<Cell> row;
-    bool any = false;
     for (const PrintedDay& d : week) {
       const Appointment& a = d.appointments[s];
       if (!a.Filled()) {
         row.emplace_back();
         continue;
       }
-      any = true;
       Cell cell{{Times(a), 700, false, 0, Level(a)}, {a.text.str()}};
       if (!d.notes[s].empty()) cell.push_back({d.notes[s], 400, true, 7, -1, 3});
       row.push_back(std::move(cell));
     }
-    if (any) out->AddRow(std::move(row));
+    // Every slot has its row, with room to write in: the sheet serves as a week planner.
+    out->AddRow(std::move(row));
   }
   for (int k = 0; k < kLinesPerDay; ++k) {
     std::vector<Cell> row;
@@ -248,6 +249,49 @@ std::unique_ptr<LayoutPrintout> MonthSheet(const std::vector<PrintedDay>& month,
   out->EndTable();
   AddLegend(*out);
   return out;
+}
+
+void PrintCalendarSheet(Application& app, Dialog* parent, HolidayBinding& holidays,
+                        CalendarSheet sheet, std::string_view date, const DayBuffer* open) {
+  DateText first(date);
+  int count = 1;
+  if (sheet == CalendarSheet::kWeek) {
+    first = MondayOf(date);
+    count = 7;
+  } else if (sheet == CalendarSheet::kMonth) {
+    const DateParts p = SplitDateText(date);
+    first = MakeDateText(1, p.month, p.year);
+    count = DaysInMonth(p.month, p.year);
+  }
+  std::vector<PrintedDay> days;
+  const FileResult read = ReadPrintedDays(
+      app.ProgramDir(), first.view(), count,
+      [&holidays](std::string_view d) { return holidays.HolidayName(d); }, days);
+  if (!read.ok()) {
+    app.platform().MessageBox("Die Datei " + ShownFileName(read.file) +
+                                  " kann nicht gelesen werden.\rEs wird nichts gedruckt.",
+                              "Quendelhof - Kalender", MbIcon::kStop);
+    return;
+  }
+  if (open)
+    for (PrintedDay& d : days)
+      if (d.date.view() == open->date().view()) {
+        d.appointments = open->record.appointments;
+        d.lines = open->lines;
+        NoteFile notes(app.ProgramDir() + kNoteFile);
+        for (int s = 0; s < kSlotsPerDay; ++s)
+          d.notes[s] = d.appointments[s].Filled() && d.appointments[s].noteNumber != 0
+                           ? notes.Load(d.appointments[s].noteNumber)
+                           : std::string();
+      }
+  const DateText today = TodayText(app.platform().clock());
+  const DateParts t = SplitDateText(today.view());
+  char stand[16];
+  std::snprintf(stand, sizeof stand, "%02d.%02d.%04d", t.day, t.month, t.year);
+  std::unique_ptr<LayoutPrintout> printout = sheet == CalendarSheet::kDay    ? DaySheet(days[0], stand)
+                                             : sheet == CalendarSheet::kWeek ? WeekSheet(days, stand)
+                                                                             : MonthSheet(days, stand);
+  PrintLayout(app, parent, *printout);
 }
 
 }  // namespace quend

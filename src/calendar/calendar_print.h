@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "calendar/calendar_records.h"
+#include "calendar/holiday_binding.h"
+#include "shared/application.h"
 #include "shared/file_result.h"
 #include "shared/page_layout.h"
 
@@ -47,5 +49,13 @@ std::unique_ptr<LayoutPrintout> MonthSheet(const std::vector<PrintedDay>& month,
 
 // The days a month sheet shows: the month's count of days from its first.
 int DaysInMonth(int month, int year);
+
+enum class CalendarSheet { kDay, kWeek, kMonth };
+
+// Prints the sheet of the date through the application's printer, over parent. The day open in
+// the calendar window (open; may be nullptr) is printed as it stands on the screen, saved or
+// not. A file that cannot be read is told, and nothing is printed.
+void PrintCalendarSheet(Application& app, Dialog* parent, HolidayBinding& holidays,
+                        CalendarSheet sheet, std::string_view date, const DayBuffer* open);
 
 }  // namespace quend

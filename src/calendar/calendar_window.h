@@ -69,6 +69,11 @@ class CalendarWindow {
   // The minutes of an appointment without end time on page "Übersicht" ([Kalender]
   // Termindauer); 30 without a source.
   void SetStandardDuration(std::function<int()> minutes) { standardDuration_ = std::move(minutes); }
+  // Prints a sheet (0 the day, 1 its week, 2 its month) of the open day as it stands, over the
+  // page the key was pressed on.
+  void SetPrintHook(std::function<void(int sheet, const DayBuffer& day, Dialog* parent)> hook) {
+    print_ = std::move(hook);
+  }
   const OverviewPage& Overview() const { return overview_; }
   BubbleHelp& Bubble() { return bubble_; }
 
@@ -103,6 +108,7 @@ class CalendarWindow {
   PageSet pages_;
   std::array<bool, kCalendarPages> typed_{};  // a field was changed by typing
   DayBuffer day_;
+  std::function<void(int, const DayBuffer&, Dialog*)> print_;
   std::array<uint16_t, kSlotsPerDay> loadedLevels_{};
   std::array<uint16_t, kSlotsPerDay> loadedNotes_{};
   bool unsaved_ = false;  // the last write failed: the day still differs from the files

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "desk/desk_lists.h"
+
 #include "desk/general_settings.h"
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
@@ -208,6 +210,12 @@ void DeskApplication::RunButton(int buttonId) {
     }
     return;
   }
+}
+
+void DeskApplication::DeskList(int command) {
+  // The lists read the files as the maintenance leaves them.
+  RunDeferredDueWork();
+  RunDeskList(*this, {cardIndex, calendar, catalogue, mail}, command);
 }
 
 void DeskApplication::OpenGeneralSettings() {

@@ -79,6 +79,8 @@ DeskWindow::DeskWindow(Application& app, DeskActions& actions, DeskOutfit outfit
   OnCommand(kCmStartbuttons, [this] { actions_.OpenStartButtons(); });
   OnCommand(kCmBeenden, [this] { CloseWindow(); });
   OnCommand(kCmFeiertage, [this] { actions_.OpenHolidays(); });
+  for (int id = kCmFaellig; id <= kCmDruckFaellig; ++id)
+    OnCommand(id, [this, id] { actions_.DeskList(id); });
   OnCommand(kCmHilfeIndex,
             [this] { app_.platform().Help(app_.ProgramDir() + kHelpFile, HelpCommand::kIndex); });
   OnCommand(kCmInfo, [this] { ShowAbout(); });

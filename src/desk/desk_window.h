@@ -21,6 +21,8 @@ class DeskActions {
   virtual void OpenGeneralSettings() = 0;
   virtual void OpenStartButtons() = 0;
   virtual void OpenHolidays() = 0;
+  // A command of the menu "Listen" (kCmFaellig to kCmDruckFaellig).
+  virtual void DeskList(int command) { (void)command; }
   // One tick of the desk's timer.
   virtual void Tick() = 0;
   // While the program is starting or ending: a close request then waits for CloseLater's tick.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/ansi_text.h"
+#include "platform/platform.h"
+#include "shared/application.h"
 
 namespace quend {
 
@@ -432,6 +434,15 @@ void LayoutPrintout::PrintPage(Canvas& canvas, int page) {
     pieces_[i].draw(canvas, 0, y, w);
     y += pieces_[i].height;
   }
+}
+
+void PrintLayout(Application& app, Dialog* parent, Printout& printout) {
+  Printer* printer = app.printer();
+  if (!printer) {
+    app.platform().MessageBox(kPrintFailedText, kPrintFailedCaption, MbIcon::kStop);
+    return;
+  }
+  (void)printer->Print(parent, printout);
 }
 
 }  // namespace quend

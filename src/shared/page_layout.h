@@ -12,6 +12,9 @@
 
 namespace quend {
 
+class Application;
+class Dialog;
+
 // A face without serifs, in points.
 Font PrintFont(double points, int weight = 400, bool italic = false);
 
@@ -119,5 +122,9 @@ class LayoutPrintout : public Printout {
   Size page_;
   int pad_ = 0;
 };
+
+// Prints through the application's printer with its print dialog over parent; the printer tells
+// its own failures.
+void PrintLayout(Application& app, Dialog* parent, Printout& printout);
 
 }  // namespace quend
