@@ -262,10 +262,13 @@ void CalendarLayer::ReminderCheck(Application& app) {
   if (!started_) return;
   if (reminderPending_) {
     reminderPending_ = false;
-    ShowReminderList(app.platform(), files_, TodayText(app.platform().clock()).view(),
-                     app.MainWindow(), [this](bool shown) {
-                       if (window_) window_->SetCloseBlocked(shown);
-                     });
+    const std::string overdue = overdueMention_ ? overdueMention_() : std::string();
+    ShowReminderList(
+        app.platform(), files_, TodayText(app.platform().clock()).view(), app.MainWindow(),
+        [this](bool shown) {
+          if (window_) window_->SetCloseBlocked(shown);
+        },
+        overdue);
   }
   if (alarmOpen_) return;
   alarms_.FollowClock(app.platform().clock());

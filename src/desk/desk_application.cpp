@@ -66,6 +66,7 @@ DeskApplication::~DeskApplication() = default;
 bool DeskApplication::Construct() {
   // Desk layer, first half.
   busy_ = true;
+  calendar.SetOverdueMention([this] { return OverdueMention(*this); });
   LoadSettings(ini(), settings());
   // Completes a missing or partial settings file. One that cannot be written still reads with
   // its defaults, and a dialog that saves tells the failure.

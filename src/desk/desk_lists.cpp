@@ -115,6 +115,21 @@ void PrintAddresses(Application& app, DeskBooks& books) {
 
 }  // namespace
 
+std::string OverdueMention(Application& app) {
+  if (app.ini().ReadInt("Quend", "Faellig-Meldung", 0) != 1) return {};
+  OverdueState state;
+  // A file that cannot be read is told when the list itself is asked for.
+  if (!ReadOverdue(app.ProgramDir(), TodayText(app.platform().clock()).view(), state).ok())
+    return {};
+  const size_t letters = state.overdueLetters.size(), books = state.overdueLoans.size();
+  if (letters + books == 0) return {};
+  std::string text = "Überfällig: "_ansi;
+  if (letters > 0) text += std::to_string(letters) + (letters == 1 ? " Antwort" : " Antworten");
+  if (letters > 0 && books > 0) text += " und ";
+  if (books > 0) text += std::to_string(books) + (books == 1 ? " Buch" : " Bücher"_ansi);
+  return text + " (System, Listen, Fällig)"_ansi;
+}
+
 const DialogTemplate& OverdueListTemplate() {
   static const DialogTemplate t = MakeOverdueList();
   return t;

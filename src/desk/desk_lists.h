@@ -21,6 +21,10 @@ struct DeskBooks {
 // Carries out a command of the menu (kCmFaellig to kCmDruckFaellig).
 void RunDeskList(Application& app, DeskBooks books, int command);
 
+// The reminder list's line about what is overdue, when the setting [Quend] Faellig-Meldung is 1
+// and something is; empty otherwise.
+std::string OverdueMention(Application& app);
+
 // DLG_FAELLIG: the overdue letters and books, with "Öffnen", "Drucken" and "Schließen".
 const DialogTemplate& OverdueListTemplate();
 

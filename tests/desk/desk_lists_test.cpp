@@ -7,6 +7,7 @@
 
 #include "calendar/calendar_layer.h"
 #include "calendar/calendar_pages.h"
+#include "calendar/reminder_list.h"
 #include "catalogue/catalogue_layer.h"
 #include "catalogue/library_entry_window.h"
 #include "desk/desk_lists.h"
@@ -14,6 +15,7 @@
 #include "desk_fixture.h"
 #include "mail/mail_dialogs.h"
 #include "mail/mail_log.h"
+#include "platform/ansi_text.h"
 #include "shared/result_list.h"
 
 namespace quend::test {
@@ -146,6 +148,31 @@ TEST_F(DeskListsTest, TheCalendarPrintsTheOpenDayAsTyped) {
     EXPECT_TRUE(Drawn(platform.printed[2], "Mai 1996"));
     EXPECT_TRUE(Drawn(platform.printed[2], "Zahnarzt"));
   });
+}
+
+// The reminder list of the first tick tells what is overdue when asked to, also on a day
+// without extra lines; by default it stays as it was.
+TEST_F(DeskListsTest, TheReminderListMentionsWhatIsOverdueWhenSet) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    if (on) Store("Quend", "Faellig-Meldung", "1");
+    std::string mention;
+    int shown = 0;
+    platform.OnModal("DLG_TERMINEPLUS", [&](ScriptedDialog& list) {
+      ++shown;
+      mention = list.Text(kReminderOverdue);
+      list.Press(kReminderOk);
+    });
+    Run([this, on](WatchedDesk& app, ScriptedDialog&) {
+      if (!on) StoreOverdue(app);  // the files stay for the second run
+      for (int i = 0; i < 4; ++i) app.Tick();
+    });
+    EXPECT_EQ(shown, on ? 1 : 0);
+    if (on) {
+      EXPECT_EQ(mention, "Überfällig: 1 Antwort und 1 Buch (System, Listen, Fällig)"_ansi);
+    }
+    platform.OnModal("DLG_TERMINEPLUS", {});
+  }
 }
 
 }  // namespace
