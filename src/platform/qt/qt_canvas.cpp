@@ -30,7 +30,11 @@ QPixmap ResourcePicture(std::string_view name) {
 }  // namespace
 
 QtCanvas::QtCanvas(QPaintDevice* device, const QFont& defaultFont, Size extent)
-    : device_(device), defaultFont_(defaultFont), font_(defaultFont), extent_(extent) {}
+    : device_(device),
+      defaultFont_(defaultFont),
+      font_(defaultFont),
+      metrics_(font_, device),
+      extent_(extent) {}
 
 void QtCanvas::Attach(QPainter* painter) {
   painter_ = painter;
@@ -62,16 +66,19 @@ void QtCanvas::SetFont(const Font& font) {
     int natural = QFontMetrics(f, device_).averageCharWidth();
     if (natural > 0) f.setStretch(std::clamp(font.width * 100 / natural, 1, 4000));
   }
-  font_ = f;
+  if (f != font_) {
+    font_ = f;
+    metrics_ = QFontMetrics(font_, device_);
+  }
   if (painter_) painter_->setFont(font_);
 }
 
 int QtCanvas::TextHeight() const {
-  return QFontMetrics(font_, device_).height();
+  return metrics_.height();
 }
 
 int QtCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(font_, device_).horizontalAdvance(ToQt(text));
+  return metrics_.horizontalAdvance(ToQt(text));
 }
 
 void QtCanvas::SetTextColors(Color text, std::optional<Color> background) {
@@ -91,7 +98,7 @@ void QtCanvas::Text(int x, int y, std::string_view text) {
     painter_->setBackgroundMode(Qt::TransparentMode);
   }
   // Qt places text by its base line, the program by the top of the line.
-  painter_->drawText(QPoint(x, y + QFontMetrics(font_, device_).ascent()), ToQt(text));
+  painter_->drawText(QPoint(x, y + metrics_.ascent()), ToQt(text));
   painter_->restore();
 }
 

@@ -3,6 +3,7 @@
 // on that device is attached.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <optional>
 
 #include "platform/canvas.h"
@@ -38,6 +39,8 @@ class QtCanvas : public Canvas {
   QPaintDevice* device_;
   QFont defaultFont_;
   QFont font_;
+  // Of font_ on the device: a page of a long list measures its texts many thousand times.
+  QFontMetrics metrics_;
   Size extent_;
   QPainter* painter_ = nullptr;
   QColor text_{Qt::black};
