@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -289,6 +291,24 @@ TEST_F(PrintedLayoutsTest, OverdueAndLoanLists) {
                        "Effi Briest", "Huber", "überfällig seit 5 Tagen"});
   for (const char* absent : {"Beantwortet", "Ohnefrist", "Stechlin", "Irrungen"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+
+  // Reading only: the program's folder and the settings stay byte for byte as they were, so that
+  // a script may print while the desk runs.
+  auto snapshot = [](const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      files[e.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  };
+  const auto before = snapshot(dir.path()), settingsBefore = snapshot(config.path());
+  for (std::vector<std::string> args : {std::vector<std::string>{"--tag", "04.01.2027"},
+                                        {"--woche", "04.01.2027"}, {"--monat", "01.2027"},
+                                        {"--adressen"}, {"--faellig"}})
+    EXPECT_EQ(Pdf(args), 0) << args[0] << err;
+  EXPECT_EQ(snapshot(dir.path()), before);
+  EXPECT_EQ(snapshot(config.path()), settingsBefore);
 
   ASSERT_EQ(Pdf({"--ausleihe"}, &text), 0) << err;
   EXPECT_EQ(Pages(), 1);
