@@ -169,14 +169,14 @@ std::unique_ptr<LayoutPrintout> WeekSheet(const std::vector<PrintedDay>& week,
     columns.push_back({std::string(kShortWeekdays[WeekdayOf(d.date.view()) % 7]) + " " +
                            DayAndMonth(d.date.view()),
                        1});
-  out->BeginTable(columns, 8, true, 4);
+  out->BeginTable(columns, 8, true, 6);
   bool holidays = false;
   std::vector<Cell> holidayRow;
   for (const PrintedDay& d : week) {
     holidayRow.push_back(d.holiday.empty() ? Cell{} : Cell{{d.holiday, 700, true}});
     holidays = holidays || !d.holiday.empty();
   }
-  if (holidays) out->AddRow(std::move(holidayRow), true);
+  if (holidays) out->AddRow(std::move(holidayRow), true, 0);
   // Row k holds the k-th appointment of each day, so that a week breaks between rows.
   for (int s = 0; s < kSlotsPerDay; ++s) {
     std::vector<Cell> row;
@@ -200,7 +200,7 @@ std::unique_ptr<LayoutPrintout> WeekSheet(const std::vector<PrintedDay>& week,
       row.push_back(d.lines[k].empty() ? Cell{} : Cell{{d.lines[k].str(), 400, true, 7, -1, 4}});
       any = any || !d.lines[k].empty();
     }
-    if (any) out->AddRow(std::move(row), true);
+    if (any) out->AddRow(std::move(row), true, 0);
   }
   out->EndTable();
   AddLegend(*out);

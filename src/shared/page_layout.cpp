@@ -160,11 +160,12 @@ void LayoutPrintout::BeginTable(std::vector<Column> columns, double points, bool
   items_.push_back(std::move(item));
 }
 
-void LayoutPrintout::AddRow(std::vector<Cell> cells, bool shaded) {
+void LayoutPrintout::AddRow(std::vector<Cell> cells, bool shaded, int minLines) {
   Item item(Item::Kind::kRow);
   item.table = static_cast<int>(tables_.size()) - 1;
   item.cells = std::move(cells);
   item.shaded = shaded;
+  item.minLines = minLines;
   items_.push_back(std::move(item));
 }
 
@@ -320,7 +321,7 @@ void LayoutPrintout::Expand(Canvas& canvas, int width) {
         const Table& t = tables_[item.table];
         const std::vector<int> lefts = ColumnLefts(t, width);
         canvas.SetFont(PrintFont(t.points));
-        int h = t.minLines * canvas.TextHeight();
+        int h = (item.minLines >= 0 ? item.minLines : t.minLines) * canvas.TextHeight();
         for (size_t k = 0; k < t.columns.size() && k < item.cells.size(); ++k)
           h = std::max(h, CellHeight(canvas, t, item.cells[k], lefts[k + 1] - lefts[k] - 2 * pad_));
         Piece p;

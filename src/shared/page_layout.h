@@ -63,7 +63,8 @@ class LayoutPrintout : public Printout {
   void BeginTable(std::vector<Column> columns, double points = 9.5, bool grid = false,
                   int minLines = 0);
   // A row of the table begun last, one cell per column; shaded rows have a grey ground.
-  void AddRow(std::vector<Cell> cells, bool shaded = false);
+  // minLines >= 0 stands for the table's own least height in this row.
+  void AddRow(std::vector<Cell> cells, bool shaded = false, int minLines = -1);
   void EndTable();
 
   std::string Title() const override { return title_; }
@@ -99,6 +100,7 @@ class LayoutPrintout : public Printout {
     int table = -1;
     std::vector<Cell> cells;
     bool shaded = false;
+    int minLines = -1;
   };
 
   void Expand(Canvas& canvas, int width);
