@@ -288,9 +288,10 @@ void PrintCalendarSheet(Application& app, Dialog* parent, HolidayBinding& holida
   const DateParts t = SplitDateText(today.view());
   char stand[16];
   std::snprintf(stand, sizeof stand, "%02d.%02d.%04d", t.day, t.month, t.year);
-  std::unique_ptr<LayoutPrintout> printout = sheet == CalendarSheet::kDay    ? DaySheet(days[0], stand)
-                                             : sheet == CalendarSheet::kWeek ? WeekSheet(days, stand)
-                                                                             : MonthSheet(days, stand);
+  std::unique_ptr<LayoutPrintout> printout = sheet == CalendarSheet::kDay ? DaySheet(days[0], stand)
+                                             : sheet == CalendarSheet::kWeek
+                                                 ? WeekSheet(days, stand)
+                                                 : MonthSheet(days, stand);
   PrintLayout(app, parent, *printout);
 }
 

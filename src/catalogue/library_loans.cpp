@@ -28,8 +28,7 @@ std::vector<LoanLine> LentEntries(const std::vector<BookRecord>& entries, std::s
   return out;
 }
 
-std::vector<LoanLine> OverdueLoans(const std::vector<BookRecord>& entries,
-                                   std::string_view today) {
+std::vector<LoanLine> OverdueLoans(const std::vector<BookRecord>& entries, std::string_view today) {
   std::vector<LoanLine> out;
   for (const LoanLine& l : LentEntries(entries, today))
     if (l.daysOver > 0) out.push_back(l);
@@ -43,9 +42,8 @@ std::string BorrowerName(const BookRecord& entry) {
 }
 
 void AddLoanTable(LayoutPrintout& out, const std::vector<LoanLine>& lines) {
-  out.BeginTable({{"Signatur", 2}, {"Titel / Autor", 6}, {"Entliehen von", 4}, {"seit", 2},
-                  {"bis", 4}},
-                 9);
+  out.BeginTable(
+      {{"Signatur", 2}, {"Titel / Autor", 6}, {"Entliehen von", 4}, {"seit", 2}, {"bis", 4}}, 9);
   for (const LoanLine& l : lines) {
     const BookRecord& b = *l.entry;
     Cell title{{b.titel.str(), 700}};
@@ -55,8 +53,11 @@ void AddLoanTable(LayoutPrintout& out, const std::vector<LoanLine>& lines) {
       until.push_back({"überfällig seit "_ansi + std::to_string(l.daysOver) +
                            (l.daysOver == 1 ? " Tag" : " Tagen"),
                        700, true, 8});
-    out.AddRow({{{b.signatur.str()}}, std::move(title), {{BorrowerName(b)}},
-                {{b.lentFrom.str()}}, std::move(until)},
+    out.AddRow({{{b.signatur.str()}},
+                std::move(title),
+                {{BorrowerName(b)}},
+                {{b.lentFrom.str()}},
+                std::move(until)},
                l.daysOver > 0);
   }
   out.EndTable();

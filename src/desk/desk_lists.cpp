@@ -104,8 +104,7 @@ void PrintAddresses(Application& app, DeskBooks& books) {
       CardRecord card;
       if (file->ReadCard(position, card) == CardStatus::kFound) cards.push_back(card);
     }
-  } else if (!ReadOk(app, ReadCardsInIndexOrder(app.ProgramDir(), cards),
-                     "Quendelhof - Kartei")) {
+  } else if (!ReadOk(app, ReadCardsInIndexOrder(app.ProgramDir(), cards), "Quendelhof - Kartei")) {
     return;
   }
   std::unique_ptr<LayoutPrintout> printout =

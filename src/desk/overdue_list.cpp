@@ -10,8 +10,8 @@ namespace {
 std::string Person(const MailRecord& m) {
   std::string name = m.name.str();
   if (!m.vorname.empty()) name += (name.empty() ? "" : ", ") + m.vorname.str();
-  if (!m.institution1.empty()) name += (name.empty() ? "" : " (") + m.institution1.str() +
-                                       (name.empty() ? "" : ")");
+  if (!m.institution1.empty())
+    name += (name.empty() ? "" : " (") + m.institution1.str() + (name.empty() ? "" : ")");
   return name.empty() ? std::string("ohne Namen") : name;
 }
 
@@ -21,8 +21,7 @@ std::string Days(int n) {
 
 }  // namespace
 
-FileResult ReadOverdue(const std::string& programDir, std::string_view today,
-                       OverdueState& state) {
+FileResult ReadOverdue(const std::string& programDir, std::string_view today, OverdueState& state) {
   state = OverdueState();
   if (FileResult r = ReadAllLetters(programDir, state.letters); !r.ok()) return r;
   LibraryFile library(programDir);
@@ -50,14 +49,14 @@ std::unique_ptr<LayoutPrintout> OverdueSheet(const OverdueState& state, std::str
   out->AddSubheading(std::to_string(state.overdueLetters.size()) +
                      (state.overdueLetters.size() == 1 ? " Brief, " : " Briefe, ") +
                      std::to_string(state.overdueLoans.size()) +
-                     (state.overdueLoans.size() == 1 ? " Buch" : " Bücher"_ansi) + " überfällig"_ansi);
+                     (state.overdueLoans.size() == 1 ? " Buch" : " Bücher"_ansi) +
+                     " überfällig"_ansi);
   out->AddHeading("Briefe: Antwort fällig"_ansi);
   if (state.overdueLetters.empty()) {
     out->AddParagraph("Keine Antwort ist überfällig."_ansi, 10, true);
   } else {
-    out->BeginTable({{"Brief", 3}, {"An / Von", 6}, {"Betreff", 7}, {"Datum", 2},
-                     {"Antwort bis", 3}},
-                    9);
+    out->BeginTable(
+        {{"Brief", 3}, {"An / Von", 6}, {"Betreff", 7}, {"Datum", 2}, {"Antwort bis", 3}}, 9);
     for (const OverdueLetter& o : state.overdueLetters) {
       const MailRecord& m = o.letter.mail;
       out->AddRow({{{m.kind == kMailIncoming ? "Eingang" : "Ausgang"},
@@ -65,8 +64,9 @@ std::unique_ptr<LayoutPrintout> OverdueSheet(const OverdueState& state, std::str
                    {{Person(m), 700}},
                    {{m.betreff.str()}},
                    {{std::string(LetterDay(m))}},
-                   {{m.antwort.str()}, {"seit " + std::to_string(o.daysOver) + (o.daysOver == 1 ? " Tag" : " Tagen"), 700,
-                     true, 8}}});
+                   {{m.antwort.str()},
+                    {"seit " + std::to_string(o.daysOver) + (o.daysOver == 1 ? " Tag" : " Tagen"),
+                     700, true, 8}}});
     }
     out->EndTable();
   }

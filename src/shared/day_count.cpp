@@ -38,8 +38,10 @@ IsoWeek IsoWeekOf(int year, int month, int day) {
   const int64_t thursday = n - weekday(n) + 3;  // the Thursday of the day's week
   // The year of that Thursday is the week's year.
   int wy = year;
-  if (thursday < SerialDay(wy, 1, 1)) --wy;
-  else if (thursday >= SerialDay(wy + 1, 1, 1)) ++wy;
+  if (thursday < SerialDay(wy, 1, 1))
+    --wy;
+  else if (thursday >= SerialDay(wy + 1, 1, 1))
+    ++wy;
   return {wy, static_cast<int>((thursday - SerialDay(wy, 1, 1)) / 7 + 1)};
 }
 

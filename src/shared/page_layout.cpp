@@ -112,7 +112,9 @@ void DrawLevelMark(Canvas& canvas, const Rect& box, int level) {
       fill = {240, 200, 0};
       break;
     case 3:  // red: a square
-      corners = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
+      corners = {{box.left, box.top},
+                 {box.right, box.top},
+                 {box.right, box.bottom},
                  {box.left, box.bottom}};
       fill = {210, 30, 30};
       break;
@@ -190,8 +192,8 @@ int LayoutPrintout::CellHeight(Canvas& canvas, const Table& table, const Cell& c
                                int width) const {
   int h = 0;
   for (const CellLine& line : cell) {
-    canvas.SetFont(PrintFont(line.points > 0 ? line.points : table.points, line.weight,
-                             line.italic));
+    canvas.SetFont(
+        PrintFont(line.points > 0 ? line.points : table.points, line.weight, line.italic));
     const int lh = canvas.TextHeight();
     const int indent = line.mark >= 0 ? lh : 0;
     size_t n = std::max<size_t>(WrapText(canvas, line.text, width - indent).size(), 1);
@@ -204,8 +206,8 @@ int LayoutPrintout::CellHeight(Canvas& canvas, const Table& table, const Cell& c
 void LayoutPrintout::DrawCell(Canvas& canvas, const Table& table, const Cell& cell, int x, int y,
                               int width) const {
   for (const CellLine& line : cell) {
-    canvas.SetFont(PrintFont(line.points > 0 ? line.points : table.points, line.weight,
-                             line.italic));
+    canvas.SetFont(
+        PrintFont(line.points > 0 ? line.points : table.points, line.weight, line.italic));
     const int lh = canvas.TextHeight();
     int indent = 0;
     if (line.mark >= 0) {

@@ -109,8 +109,7 @@ TEST_F(DeskListsTest, NothingOverdueIsSaidAndTheListPrints) {
     desk.Menu(kCmFaellig);
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_NE(platform.Messages()[0].text.find("Keine Antwort"), std::string::npos);
-    EXPECT_TRUE(platform.ModalsRun().empty() ||
-                platform.ModalsRun().back() != "DLG_FAELLIG");
+    EXPECT_TRUE(platform.ModalsRun().empty() || platform.ModalsRun().back() != "DLG_FAELLIG");
 
     StoreOverdue(app);
     platform.OnModal("DLG_FAELLIG", [](ScriptedDialog& list) { list.Press(kResultDrucken); });

@@ -92,8 +92,8 @@ class PrintedLayoutsTest : public ::testing::Test {
   // The exit code of quend --pdf; the text of the file by pdftotext -layout in text.
   int Pdf(std::vector<std::string> args, std::string* text = nullptr) {
     std::string command = "cd " + dir.path() + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                          "QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=" + config.path() + " ./quend --pdf " +
-                          out.File("out.pdf");
+                          "QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=" + config.path() +
+                          " ./quend --pdf " + out.File("out.pdf");
     for (const std::string& a : args) command += " " + a;
     command += " 2>" + out.File("err") + "; echo $?";
     const int code = std::stoi(Shell(command));
@@ -159,8 +159,8 @@ TEST_F(PrintedLayoutsTest, DaySheetWithTimesMarksNotesAndExtraLines) {
   ExpectFontsEmbedded();
   ExpectInOrder(text, {"Montag, 04.Januar 2027", "Termine", "Zeit", "bis", "Kurznotiz", "08:30",
                        "09:00", "Zahnarzt Dr. Müller", "Unterlagen mitbringen", "14:00",
-                       "Besprechung Übersetzung", "Mehr Termine", "Geburtstag: Huber, Anna",
-                       "weiß", "grün", "gelb", "rot", "Seite 1 von 1"});
+                       "Besprechung Übersetzung", "Mehr Termine", "Geburtstag: Huber, Anna", "weiß",
+                       "grün", "gelb", "rot", "Seite 1 von 1"});
   // A holiday stands under the date.
   ASSERT_EQ(Pdf({"--tag", "26.03.2027"}, &text), 0) << err;
   ExpectInOrder(text, {"Freitag, 26.März 2027", "Karfreitag", "Keine Termine."});
@@ -174,7 +174,8 @@ TEST_F(PrintedLayoutsTest, WeekOfSevenDaysWithTheIsoWeekInTheTitle) {
   EXPECT_EQ(Pages(), 1);
   ExpectFontsEmbedded();
   ExpectInOrder(text, {"Kalenderwoche 53/2026 (28.12. bis 03.01.2027)", "Mo 28.12.", "Di 29.12.",
-                       "Mi 30.12.", "Do 31.12.", "Fr 01.01.", "Sa 02.01.", "So 03.01.", "10:00", "18:00", "Jahresabschluss", "Konzert"});
+                       "Mi 30.12.", "Do 31.12.", "Fr 01.01.", "Sa 02.01.", "So 03.01.", "10:00",
+                       "18:00", "Jahresabschluss", "Konzert"});
 }
 
 TEST_F(PrintedLayoutsTest, MonthGridAndAFullMonthBreaksBetweenWeeks) {
@@ -183,8 +184,26 @@ TEST_F(PrintedLayoutsTest, MonthGridAndAFullMonthBreaksBetweenWeeks) {
   ASSERT_EQ(Pdf({"--monat", "05.2027"}, &text), 0) << err;
   EXPECT_EQ(Pages(), 1);
   ExpectFontsEmbedded();
-  ExpectInOrder(text, {"Mai 2027", "KW", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So", "17", "1",
-                       "18", "3", "4", "5", "6", "09:00 Maibaum", "Christi", "22", "31"});
+  ExpectInOrder(text, {"Mai 2027",
+                       "KW",
+                       "Mo",
+                       "Di",
+                       "Mi",
+                       "Do",
+                       "Fr",
+                       "Sa",
+                       "So",
+                       "17",
+                       "1",
+                       "18",
+                       "3",
+                       "4",
+                       "5",
+                       "6",
+                       "09:00 Maibaum",
+                       "Christi",
+                       "22",
+                       "31"});
 
   // Eight appointments on every day of March: the weeks go over pages, each whole, and every
   // page repeats the weekdays.
@@ -205,17 +224,16 @@ TEST_F(PrintedLayoutsTest, MonthGridAndAFullMonthBreaksBetweenWeeks) {
   std::vector<std::string> pageTexts;
   for (int p = 1; p <= pages; ++p)
     pageTexts.push_back(Shell("pdftotext -layout -f " + std::to_string(p) + " -l " +
-                            std::to_string(p) + " " + out.File("out.pdf") + " -"));
+                              std::to_string(p) + " " + out.File("out.pdf") + " -"));
   // Week rows are never cut: each week number stands on exactly one page, with its days.
   int weeksSeen = 0;
   for (int p = 0; p < pages; ++p) {
     ExpectInOrder(pageTexts[p], {"März 2027", "KW", "Mo", "So"});
-    EXPECT_NE(pageTexts[p].find("Seite " + std::to_string(p + 1) + " von " +
-                                std::to_string(pages)),
+    EXPECT_NE(pageTexts[p].find("Seite " + std::to_string(p + 1) + " von " + std::to_string(pages)),
               std::string::npos);
     for (int week = 9; week <= 13; ++week)
-      weeksSeen += std::regex_search(pageTexts[p],
-                                     std::regex("(^|\\n)\\s*" + std::to_string(week) + "\\s"));
+      weeksSeen +=
+          std::regex_search(pageTexts[p], std::regex("(^|\\n)\\s*" + std::to_string(week) + "\\s"));
   }
   EXPECT_EQ(weeksSeen, 5);
 }
@@ -304,8 +322,10 @@ TEST_F(PrintedLayoutsTest, OverdueAndLoanLists) {
   };
   const auto before = snapshot(dir.path()), settingsBefore = snapshot(config.path());
   for (std::vector<std::string> args : {std::vector<std::string>{"--tag", "04.01.2027"},
-                                        {"--woche", "04.01.2027"}, {"--monat", "01.2027"},
-                                        {"--adressen"}, {"--faellig"}})
+                                        {"--woche", "04.01.2027"},
+                                        {"--monat", "01.2027"},
+                                        {"--adressen"},
+                                        {"--faellig"}})
     EXPECT_EQ(Pdf(args), 0) << args[0] << err;
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_EQ(snapshot(config.path()), settingsBefore);
@@ -313,13 +333,18 @@ TEST_F(PrintedLayoutsTest, OverdueAndLoanLists) {
   ASSERT_EQ(Pdf({"--ausleihe"}, &text), 0) << err;
   EXPECT_EQ(Pages(), 1);
   ExpectFontsEmbedded();
-  ExpectInOrder(text, {"Ausleihliste", "2 Bücher verliehen, davon 1 überfällig", "Signatur",
-                       "A1", "Effi Briest", "Huber", "überfällig seit 5 Tagen", "A2",
-                       "Der Stechlin", "Maier"});
+  ExpectInOrder(text,
+                {"Ausleihliste", "2 Bücher verliehen, davon 1 überfällig", "Signatur", "A1",
+                 "Effi Briest", "Huber", "überfällig seit 5 Tagen", "A2", "Der Stechlin", "Maier"});
   EXPECT_EQ(text.find("Irrungen"), std::string::npos);
 }
 
 TEST_F(PrintedLayoutsTest, WrongCallsChangeNothing) {
+  const std::string help = Shell("cd " + dir.path() + " && ./quend --help");
+  for (const char* named : {"--pdf DATEI AUSDRUCK", "--tag TT.MM.JJJJ", "--woche TT.MM.JJJJ",
+                            "--monat MM.JJJJ", "--adressen", "--faellig", "--ausleihe"})
+    EXPECT_NE(help.find(named), std::string::npos) << named;
+
   struct Case {
     std::vector<std::string> args;
     const char* told;

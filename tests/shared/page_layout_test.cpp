@@ -27,9 +27,9 @@ TEST(PageLayout, WrapsWordsAndBreaksWhatIsWiderThanALine) {
   };
   const Case cases[] = {
       {"", 80, {}},
-      {"eins zwei drei", 80, {"eins zwei", "drei"}},        // 72 fits, 112 does not
-      {"  viel   Platz  ", 200, {"viel Platz"}},             // blanks between words fold
-      {"Donaudampfschiff", 48, {"Donaud", "ampfsc", "hiff"}}, // a word wider than the line
+      {"eins zwei drei", 80, {"eins zwei", "drei"}},           // 72 fits, 112 does not
+      {"  viel   Platz  ", 200, {"viel Platz"}},               // blanks between words fold
+      {"Donaudampfschiff", 48, {"Donaud", "ampfsc", "hiff"}},  // a word wider than the line
       {"oben\r\nunten\n\nEnde", 200, {"oben", "unten", "", "Ende"}},
   };
   for (const Case& c : cases) EXPECT_EQ(WrapText(canvas, c.text, c.width), c.lines) << c.text;
@@ -71,13 +71,14 @@ TEST(PageLayout, AHeadingGoesWithItsTableAndAContinuedTableRepeatsItsHead) {
   int rows = 0;
   for (size_t k = 0; k < pages.size(); ++k) {
     EXPECT_EQ(Count(pages[k], "Kopf"), 1u);
-    EXPECT_EQ(Count(pages[k], "Seite " + std::to_string(k + 1) + " von " +
-                                  std::to_string(pages.size())),
-              1u);
+    EXPECT_EQ(
+        Count(pages[k], "Seite " + std::to_string(k + 1) + " von " + std::to_string(pages.size())),
+        1u);
     if (k >= 1) {
       EXPECT_EQ(Count(pages[k], "Spalte"), 1u) << "page " << k + 1;
     }
-    for (int i = 0; i < 20; ++i) rows += static_cast<int>(Count(pages[k], "Zeile " + std::to_string(i)));
+    for (int i = 0; i < 20; ++i)
+      rows += static_cast<int>(Count(pages[k], "Zeile " + std::to_string(i)));
   }
   EXPECT_EQ(rows, 20);  // every row once, none lost at a break
   // Laid out again for another printer, the same printout gives its pages anew.

@@ -47,10 +47,7 @@ TEST(OverdueLetters, TableOfCases) {
        {Letter(kMailOutgoing, "Huber", "01.03.97")},
        Letter(kMailIncoming, "Huber", "01.03.97", "10.03.97"),
        false},
-      {"no reply",
-       {},
-       Letter(kMailIncoming, "Huber", "01.03.97", "10.03.97"),
-       true},
+      {"no reply", {}, Letter(kMailIncoming, "Huber", "01.03.97", "10.03.97"), true},
       {"the only outgoing letter is older than the one to answer",
        {Letter(kMailOutgoing, "Huber", "20.02.97")},
        Letter(kMailIncoming, "Huber", "01.03.97", "10.03.97"),
@@ -71,10 +68,7 @@ TEST(OverdueLetters, TableOfCases) {
        {Letter(kMailIncoming, "Huber", "05.03.97")},
        Letter(kMailIncoming, "Huber", "01.03.97", "10.03.97"),
        true},
-      {"no reply date",
-       {},
-       Letter(kMailIncoming, "Huber", "01.03.97"),
-       false},
+      {"no reply date", {}, Letter(kMailIncoming, "Huber", "01.03.97"), false},
       {"the reply date is today",
        {},
        Letter(kMailIncoming, "Huber", "01.03.97", "20.03.97"),
@@ -105,9 +99,8 @@ TEST(OverdueLetters, TableOfCases) {
     for (const MailRecord& m : c.others) letters.push_back({"1997", m});
     letters.push_back({"1997", c.asked});
     const std::vector<OverdueLetter> due = OverdueLetters(letters, today);
-    const bool listed = std::any_of(due.begin(), due.end(), [&](const OverdueLetter& o) {
-      return o.letter.mail == c.asked;
-    });
+    const bool listed = std::any_of(
+        due.begin(), due.end(), [&](const OverdueLetter& o) { return o.letter.mail == c.asked; });
     EXPECT_EQ(listed, c.overdue) << c.what;
     // Only the letter asked about can be due: the others have no reply date.
     EXPECT_LE(due.size(), 1u) << c.what;

@@ -31,9 +31,10 @@ bool WritePdfFile(const std::string& path, Printout& printout, std::string& erro
   if (!QCoreApplication::instance()) {
     // Its notes about the missing session ("XDG_RUNTIME_DIR not set") are no business of a
     // script's: our own complaints go to the error output by themselves.
-    before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-      if (type == QtFatalMsg || type == QtCriticalMsg) fprintf(stderr, "%s\n", qPrintable(m));
-    });
+    before =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+          if (type == QtFatalMsg || type == QtCriticalMsg) fprintf(stderr, "%s\n", qPrintable(m));
+        });
     static int argc = 3;
     static char arg0[] = "quend", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
