@@ -36,6 +36,11 @@ CalendarKey CalendarKeyOf(int key, uint32_t mods) {
     case 'M':
       if (keys == kModControl) return CalendarKey::kMarker;
       break;
+    case 'P':
+      if (keys == kModControl) return CalendarKey::kPrintDay;
+      if (keys == (kModControl | kModShift)) return CalendarKey::kPrintWeek;
+      if (keys == (kModControl | kModAlt)) return CalendarKey::kPrintMonth;
+      break;
     case 'B':
       if (keys == kModControl) return CalendarKey::kNote;
       break;

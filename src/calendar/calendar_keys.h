@@ -28,6 +28,9 @@ enum class CalendarKey {
   kCopyDay,  // Ctrl+Shift+C
   kCutDay,   // Ctrl+Shift+X
   kPaste,    // Ctrl+V
+  kPrintDay,       // Ctrl+P: the day sheet of the open day
+  kPrintWeek,      // Ctrl+Shift+P: its week
+  kPrintMonth,     // Ctrl+Alt+P: its month
 };
 
 CalendarKey CalendarKeyOf(int key, uint32_t mods);

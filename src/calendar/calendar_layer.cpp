@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "calendar/calendar_print.h"
 #include "calendar/alarm_dialog.h"
 #include "calendar/calendar_defrag.h"
 #include "calendar/calendar_requests.h"
@@ -40,6 +41,10 @@ void CalendarLayer::Start(Application& app) {
   window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
   window_->SetStandardDuration([this] { return static_cast<int>(standardDuration_); });
   window_->SetWeekNumbers([&app] { return WeekNumbersOn(app.ini()); });
+  window_->SetPrintHook([this, &app](int sheet, const DayBuffer& day, Dialog* parent) {
+    PrintCalendarSheet(app, parent, holidays_, static_cast<CalendarSheet>(sheet),
+                       day.date().view(), &day);
+  });
   RecordView days = StartFiles(app);
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);
@@ -258,10 +263,13 @@ void CalendarLayer::ReminderCheck(Application& app) {
   if (!started_) return;
   if (reminderPending_) {
     reminderPending_ = false;
-    ShowReminderList(app.platform(), files_, TodayText(app.platform().clock()).view(),
-                     app.MainWindow(), [this](bool shown) {
-                       if (window_) window_->SetCloseBlocked(shown);
-                     });
+    const std::string overdue = overdueMention_ ? overdueMention_() : std::string();
+    ShowReminderList(
+        app.platform(), files_, TodayText(app.platform().clock()).view(), app.MainWindow(),
+        [this](bool shown) {
+          if (window_) window_->SetCloseBlocked(shown);
+        },
+        overdue);
   }
   if (alarmOpen_) return;
   alarms_.FollowClock(app.platform().clock());

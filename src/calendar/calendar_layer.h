@@ -2,6 +2,7 @@
 // The calendar: the layer of the desk application, its command entry and its exchange handler.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ class CalendarLayer : public BookLayer {
   // Once a second from the desk timer: at the first tick today's reminder list, then the first
   // alarm of the queue when it is due.
   void ReminderCheck(Application& app);
+  // The line the reminder list adds about what is overdue in the other books; empty for none.
+  // Asked once, when the list is due.
+  void SetOverdueMention(std::function<std::string()> mention) {
+    overdueMention_ = std::move(mention);
+  }
   void SecondTick(Application& app) override { ReminderCheck(app); }
 
   // Whether a date is an active holiday: the month display marks it.
@@ -118,6 +124,7 @@ class CalendarLayer : public BookLayer {
   AlarmQueue alarms_;
   bool alarmOpen_ = false;
   bool reminderPending_ = false;
+  std::function<std::string()> overdueMention_;
   std::string birthdayList_;  // empty: geb.tmp in the program directory
   bool holdDueWork_ = false;
   std::optional<DefragPlan> heldDefragmentation_;

@@ -463,6 +463,17 @@ bool CalendarWindow::Key(int page, int key, uint32_t mods) {
       return Mark(page, true, action == CalendarKey::kCopyDay);
     case CalendarKey::kPaste:
       return Paste(page);
+    case CalendarKey::kPrintDay:
+    case CalendarKey::kPrintWeek:
+    case CalendarKey::kPrintMonth:
+      if (!print_) return false;
+      // The sheet shows what the page shows, typed but not yet saved.
+      TakeFields(page);
+      print_(action == CalendarKey::kPrintDay    ? 0
+             : action == CalendarKey::kPrintWeek ? 1
+                                                 : 2,
+             day_, &Page(page));
+      return true;
     case CalendarKey::kNone:
       break;
   }

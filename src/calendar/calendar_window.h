@@ -72,6 +72,11 @@ class CalendarWindow {
   void SetStandardDuration(std::function<int()> minutes) { standardDuration_ = std::move(minutes); }
   // Whether the month grid shows week numbers ([Kalender] Kalenderwochen); off without a source.
   void SetWeekNumbers(std::function<bool()> on) { weekNumbers_ = std::move(on); }
+  // Prints a sheet (0 the day, 1 its week, 2 its month) of the open day as it stands, over the
+  // page the key was pressed on.
+  void SetPrintHook(std::function<void(int sheet, const DayBuffer& day, Dialog* parent)> hook) {
+    print_ = std::move(hook);
+  }
   const OverviewPage& Overview() const { return overview_; }
   BubbleHelp& Bubble() { return bubble_; }
 
@@ -114,6 +119,7 @@ class CalendarWindow {
   PageSet pages_;
   std::array<bool, kCalendarPages> typed_{};  // a field was changed by typing
   DayBuffer day_;
+  std::function<void(int, const DayBuffer&, Dialog*)> print_;
   std::array<uint16_t, kSlotsPerDay> loadedLevels_{};
   std::array<uint16_t, kSlotsPerDay> loadedNotes_{};
   bool unsaved_ = false;  // the last write failed: the day still differs from the files

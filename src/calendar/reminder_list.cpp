@@ -41,18 +41,32 @@ const DialogTemplate& ReminderListTemplate() {
   return t;
 }
 
+DialogTemplate ReminderListWithOverdueTemplate(std::string overdue) {
+  DialogTemplate t = ReminderListTemplate();
+  const int y = 8 + kLinesPerDay * kLinePitch + 2;
+  for (ControlTemplate& c : t.controls)
+    if (c.id == kReminderOk) c.y += kLinePitch;
+  t.height += kLinePitch;
+  t.controls.push_back(MakeControl(ControlKind::kStatic, kReminderOverdue, std::move(overdue), 8,
+                                   y, 264, 10, kStyleNone));
+  return t;
+}
+
 const FieldBindings<ReminderLines>& ReminderListFields() {
   static const FieldBindings<ReminderLines> f = MakeFields();
   return f;
 }
 
 bool ShowReminderList(Platform& platform, CalendarFiles& files, std::string_view today,
-                      Dialog* owner, const std::function<void(bool)>& shown) {
+                      Dialog* owner, const std::function<void(bool)>& shown,
+                      const std::string& overdue) {
   DayBuffer day;
   day.SetDate(today);
   (void)files.ReadExtraLines(day);  // creates a missing morekal.dat; unreadable gives no list
-  if (day.lines[0].empty()) return false;
-  Dialog dialog(platform, ReminderListTemplate(), owner);
+  if (day.lines[0].empty() && overdue.empty()) return false;
+  const DialogTemplate withOverdue =
+      overdue.empty() ? DialogTemplate() : ReminderListWithOverdueTemplate(overdue);
+  Dialog dialog(platform, overdue.empty() ? ReminderListTemplate() : withOverdue, owner);
   ReminderListFields().Put(dialog, day.lines);
   dialog.OnCommand(kReminderOk, [&] { dialog.CloseWindow(kReminderOk); });
   if (shown) shown(true);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "cardindex/address_text.h"
+#include "cardindex/card_list_print.h"
 #include "cardindex/card_note_dialog.h"
 #include "cardindex/card_operations.h"
 #include "cardindex/card_printout.h"
 #include "platform/ansi_text.h"
+#include "shared/date_time.h"
 #include "shared/file_messages.h"
 #include "shared/input_correction.h"
 #include "shared/text_ops.h"
@@ -78,6 +81,28 @@ void CardWindow::BindPage(Dialog& d) {
     if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kComboBox)
       d.OnNotify(c.id, Notify::kChanged, [this] { pages_.Touched(); });
   }
+  d.OnKey([this](int key, uint32_t mods) {
+    if (key != 'L' || (mods & (kModShift | kModControl | kModAlt)) != kModControl) return false;
+    PrintAddressList();
+    return true;
+  });
+}
+
+void CardWindow::PrintAddressList() {
+  std::vector<CardRecord> cards;
+  std::vector<int> positions = hits_.hitMode ? hits_.positions : std::vector<int>();
+  if (!hits_.hitMode)
+    for (int p = 1; p <= cards_.EntryCount(); ++p) positions.push_back(p);
+  for (int p : positions) {
+    CardRecord card;
+    if (cards_.ReadCard(p, card) == CardStatus::kFound) cards.push_back(card);
+  }
+  const DateParts t = SplitDateText(TodayText(app_.platform().clock()).view());
+  char stand[16];
+  std::snprintf(stand, sizeof stand, "%02d.%02d.%04d", t.day, t.month, t.year);
+  std::unique_ptr<LayoutPrintout> printout = AddressList(
+      cards, hits_.hitMode ? "Adressliste - Suchergebnis" : "Adressliste", stand);
+  PrintLayout(app_, Front(), *printout);
 }
 
 Dialog* CardWindow::Front() {

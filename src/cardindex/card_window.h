@@ -83,6 +83,9 @@ class CardWindow {
   void Bemerkung();
   void Adresse();
   void Drucken();
+  // Ctrl+L: the address list of the hits while the window steps through them, else of the
+  // whole card index.
+  void PrintAddressList();
   // Closes without a further question.
   void CloseConfirmed();
   void Closed();

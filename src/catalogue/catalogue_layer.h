@@ -49,6 +49,12 @@ class CatalogueLayer : public BookLayer {
   // An open entry dialog with changes asks before the program ends.
   bool AnswersCloseRequest() const override { return true; }
 
+  // Opens the entry of the shelf mark in the entry dialog (a line of the desk's list of what
+  // is overdue); one that is no longer there is refused with a message.
+  void OpenEntryOf(Application& app, const std::string& signatur) {
+    if (file_ && window_) OpenEntry(app, signatur);
+  }
+
   // Null before Start and after End.
   LibraryFile* file() const { return file_.get(); }
   LibraryEntryWindow* window() const { return window_.get(); }

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "desk/backup_dialogs.h"
+#include "desk/desk_lists.h"
+
 #include "desk/general_settings.h"
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
@@ -66,6 +68,7 @@ DeskApplication::~DeskApplication() = default;
 bool DeskApplication::Construct() {
   // Desk layer, first half.
   busy_ = true;
+  calendar.SetOverdueMention([this] { return OverdueMention(*this); });
   LoadSettings(ini(), settings());
   // Completes a missing or partial settings file. One that cannot be written still reads with
   // its defaults, and a dialog that saves tells the failure.
@@ -276,6 +279,12 @@ void DeskApplication::RunButton(int buttonId) {
     }
     return;
   }
+}
+
+void DeskApplication::DeskList(int command) {
+  // The lists read the files as the maintenance leaves them.
+  RunDeferredDueWork();
+  RunDeskList(*this, {cardIndex, calendar, catalogue, mail}, command);
 }
 
 void DeskApplication::OpenGeneralSettings() {

@@ -68,6 +68,8 @@ class DeskApplication : public Application, private DeskActions {
     RunDeferredDueWork();
     calendar.HolidayDialog(*this);
   }
+  // The menu "Listen": the list of what is overdue, and the printed layouts.
+  void DeskList(int command) override;
 
   DeskWindow* window() const { return window_.get(); }
   bool TimerToggle() const { return timerToggle_; }

@@ -1,5 +1,6 @@
 #include "desk/desk_main.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -7,13 +8,19 @@
 #include <string>
 #include <string_view>
 
-#include <sys/stat.h>
-
+#include "calendar/calendar_print.h"
 #include "calendar/holiday_binding.h"
+#include "cardindex/card_list_print.h"
+#include "catalogue/library_file.h"
+#include "catalogue/library_loans.h"
 #include "desk/book_check.h"
+#include "desk/overdue_list.h"
 #include "desk/desk_application.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
+#include "platform/clock.h"
+#include "platform/printer.h"
+#include "shared/date_time.h"
 #include "shared/ini_file.h"
 #include "shared/save_file.h"
 #include "shared/settings.h"
@@ -54,10 +61,20 @@ constexpr const char* kUsage =
     "                    „TT.MM.JJJJ Name“, nach dem Datum geordnet\n"
     "  --pruefen [ORDNER] prüft die Bücher im Programmordner (oder im ORDNER) und gibt den\n"
     "                    Bericht aus; ändert nichts und darf laufen, während Quendelhof läuft\n"
+    "  --pdf DATEI AUSDRUCK\n"
+    "                    schreibt einen Ausdruck auf A4 in die PDF-Datei; AUSDRUCK ist einer von:\n"
+    "                      --tag TT.MM.JJJJ     das Tagesblatt des Tages\n"
+    "                      --woche TT.MM.JJJJ   die Woche (Montag bis Sonntag) mit dem Tag\n"
+    "                      --monat MM.JJJJ      das Monatsblatt\n"
+    "                      --adressen           die Adressliste der ganzen Kartei\n"
+    "                      --faellig            die überfälligen Antworten und Bücher\n"
+    "                      --ausleihe           die Ausleihliste der Bibliothek\n"
+    "                    Die Daten werden nur gelesen, auch während Quendelhof läuft.\n"
     "  --help            zeigt diese Übersicht\n"
     "\n"
     "Rückgabewerte: 0 erledigt (bei --pruefen: alle Bücher sind in Ordnung), 1 die\n"
-    "Feiertagsbibliothek fehlt (bei --pruefen: ein Buch ist beschädigt), 2 falscher Aufruf.\n";
+    "Feiertagsbibliothek fehlt oder der Ausdruck misslang (bei --pruefen: ein Buch ist\n"
+    "beschädigt), 2 falscher Aufruf.\n";
 
 int CheckBooksCommand(std::string dir, std::ostream& out, std::ostream& err) {
   struct stat st;
@@ -103,10 +120,114 @@ int ListHolidays(std::string_view yearText, std::ostream& out, std::ostream& err
   return out ? 0 : 1;
 }
 
+// TT.MM.JJJJ of the years the calendar keeps: the date as TT.MM.JJ.
+std::optional<DateText> DayArgument(std::string_view text) {
+  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return std::nullopt;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  const int year = std::stoi(std::string(text.substr(6)));
+  if (year < 1980 || year > 2079) return std::nullopt;
+  DateText date(std::string(text.substr(0, 6)) + std::string(text.substr(8)));
+  const DateParts p = SplitDateText(date.view());
+  if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.month, p.year))
+    return std::nullopt;
+  return date;
+}
+
+constexpr const char* kPdfUsage =
+    "quend: --pdf erwartet eine Datei und einen Ausdruck, zum Beispiel:\n"
+    "  quend --pdf tag.pdf --tag 04.01.2027\n"
+    "  quend --pdf adressen.pdf --adressen\n"
+    "(quend --help nennt alle Ausdrucke)\n";
+
+int PrintPdf(int argc, const char* const* argv, std::ostream& err, const PdfFileWriter& writePdf) {
+  if (argc < 4) {
+    err << kPdfUsage;
+    return 2;
+  }
+  const std::string path = argv[2];
+  const std::string_view kind = argv[3];
+  const bool dated = kind == "--tag" || kind == "--woche" || kind == "--monat";
+  const bool plain = kind == "--adressen" || kind == "--faellig" || kind == "--ausleihe";
+  if (path.empty() || (!dated && !plain) || argc != (dated ? 5 : 4)) {
+    err << kPdfUsage;
+    return 2;
+  }
+  std::optional<DateText> day;
+  if (kind == "--monat") {
+    const std::string_view m = argv[4];
+    day = m.size() == 7 && m[2] == '.' ? DayArgument("01." + std::string(m)) : std::nullopt;
+    if (!day) {
+      err << "quend: Der Monat „" << Cp1252ToUtf8(m)
+          << "“ ist ungültig. Erwartet wird MM.JJJJ, Jahre 1980 bis 2079.\n";
+      return 2;
+    }
+  } else if (dated) {
+    day = DayArgument(argv[4]);
+    if (!day) {
+      err << "quend: Das Datum „" << Cp1252ToUtf8(argv[4])
+          << "“ ist ungültig. Erwartet wird TT.MM.JJJJ, Jahre 1980 bis 2079.\n";
+      return 2;
+    }
+  }
+  if (!writePdf) {
+    err << "quend: Ausdrucke in eine Datei sind hier nicht möglich.\n";
+    return 1;
+  }
+
+  const std::string dir = RunningProgramDir();
+  SystemClock clock;
+  const DateText todayShort = TodayText(clock);
+  const ClockTime now = clock.Now();
+  char today[16];
+  std::snprintf(today, sizeof today, "%02d.%02d.%04d", now.day, now.month, now.year);
+
+  HolidayBinding holidays;
+  holidays.SetLibrary(dir + kFeierLibrary);
+  auto holidayName = [&holidays](std::string_view date) { return holidays.HolidayName(date); };
+
+  std::unique_ptr<Printout> printout;
+  FileResult read;
+  std::vector<PrintedDay> days;
+  if (kind == "--tag") {
+    read = ReadPrintedDays(dir, day->view(), 1, holidayName, days);
+    if (read.ok()) printout = DaySheet(days.front(), today);
+  } else if (kind == "--woche") {
+    read = ReadPrintedDays(dir, MondayOf(day->view()).view(), 7, holidayName, days);
+    if (read.ok()) printout = WeekSheet(days, today);
+  } else if (kind == "--monat") {
+    const DateParts p = SplitDateText(day->view());
+    read = ReadPrintedDays(dir, day->view(), DaysInMonth(p.month, p.year), holidayName, days);
+    if (read.ok()) printout = MonthSheet(days, today);
+  } else if (kind == "--adressen") {
+    std::vector<CardRecord> cards;
+    read = ReadCardsInIndexOrder(dir, cards);
+    if (read.ok()) printout = AddressList(cards, "Adressliste", today);
+  } else if (kind == "--faellig") {
+    OverdueState state;
+    read = ReadOverdue(dir, todayShort.view(), state);
+    if (read.ok()) printout = OverdueSheet(state, today);
+  } else {
+    std::vector<BookRecord> entries;
+    read = LibraryFile(dir).ReadAll(entries);
+    if (read.ok()) printout = LoanList(entries, todayShort.view(), today);
+  }
+  if (!read.ok()) {
+    err << "quend: Die Datei " << read.file << " kann nicht gelesen werden.\n";
+    return 1;
+  }
+  std::string error;
+  if (!writePdf(path, *printout, error)) {
+    err << "quend: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                  std::ostream& err) {
+                                  std::ostream& err, const PdfFileWriter& writePdf) {
   if (argc < 2) return std::nullopt;
   const std::string_view command = argv[1];
   if (command == "--help" || command == "-h") {
@@ -128,6 +249,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
     }
     return CheckBooksCommand(argc == 3 ? std::string(argv[2]) : RunningProgramDir(), out, err);
   }
+  if (command == "--pdf") return PrintPdf(argc, argv, err, writePdf);
   // Anything else is the window system's (-platform, -display …): the usual start.
   return std::nullopt;
 }

@@ -3,12 +3,18 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace quend {
 
 class DeskApplication;
+class Printout;
+
+// Writes a printout into a PDF file without a window; false, with a German reason, on failure.
+using PdfFileWriter =
+    std::function<bool(const std::string& path, Printout& printout, std::string& error)>;
 class IniFile;
 struct GeneralSettings;
 
@@ -23,9 +29,9 @@ struct DeskOptions {
 // The commands of the command line for scripts (quend --help lists them), run before and
 // without the window system. Nothing when the arguments name none of them: the program starts
 // as usual. Otherwise the command's exit code; its output goes to out, its complaints to err,
-// in UTF-8.
+// in UTF-8. The printed layouts (--pdf) are written through writePdf; without one they fail.
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                  std::ostream& err);
+                                  std::ostream& err, const PdfFileWriter& writePdf = {});
 
 // The program: start-up, message loop, shut-down. Returns the exit code.
 int RunDesk(Platform& platform, const DeskOptions& options = {});

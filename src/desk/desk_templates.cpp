@@ -72,6 +72,20 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Command(kCmNotizblock, "&Notizblock"),
                     MI::Popup("&Einstellungen", {MI::Command(kCmAllgemein, "&Allgemein"),
                                                  MI::Command(kCmStartbuttons, "&Startbuttons")}),
+                    // What is overdue and the printed layouts: a submenu of our own, so that
+                    // the menu bar stays as it is.
+                    MI::Popup("&Listen",
+                              {
+                                  MI::Command(kCmFaellig, "&Fällig..."_ansi),
+                                  MI::Separator(),
+                                  MI::Heading(3, "Drucken"),
+                                  MI::Command(kCmDruckTag, " - &Tagesblatt"),
+                                  MI::Command(kCmDruckWoche, " - &Woche"),
+                                  MI::Command(kCmDruckMonat, " - &Monat"),
+                                  MI::Command(kCmDruckAdressen, " - &Adressliste"),
+                                  MI::Command(kCmDruckAusleihe, " - A&usleihliste"),
+                                  MI::Command(kCmDruckFaellig, " - F&ällig"_ansi),
+                              }),
                     MI::Separator(),
                     MI::Command(kCmBuecherPruefen, "Bücher &prüfen…"_ansi),
                     MI::Command(kCmSicherungZurueck, "Sicherung &zurückholen…"_ansi),

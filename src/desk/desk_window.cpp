@@ -81,6 +81,8 @@ DeskWindow::DeskWindow(Application& app, DeskActions& actions, DeskOutfit outfit
   OnCommand(kCmFeiertage, [this] { actions_.OpenHolidays(); });
   OnCommand(kCmBuecherPruefen, [this] { actions_.OpenBookCheck(); });
   OnCommand(kCmSicherungZurueck, [this] { actions_.OpenRestore(); });
+  for (int id = kCmFaellig; id <= kCmDruckFaellig; ++id)
+    OnCommand(id, [this, id] { actions_.DeskList(id); });
   OnCommand(kCmHilfeIndex,
             [this] { app_.platform().Help(app_.ProgramDir() + kHelpFile, HelpCommand::kIndex); });
   OnCommand(kCmInfo, [this] { ShowAbout(); });

@@ -24,6 +24,8 @@ class DeskActions {
   // The check of the books, and the restore of a backup generation.
   virtual void OpenBookCheck() {}
   virtual void OpenRestore() {}
+  // A command of the menu "Listen" (kCmFaellig to kCmDruckFaellig).
+  virtual void DeskList(int command) { (void)command; }
   // One tick of the desk's timer.
   virtual void Tick() = 0;
   // While the program is starting or ending: a close request then waits for CloseLater's tick.

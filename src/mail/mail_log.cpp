@@ -147,6 +147,23 @@ void MailLog::MakeWindow(const DialogTemplate& tmpl, bool search) {
   w.OnCommand(kIdEmpfaenger, [this] { AskCardIndex(); });
 }
 
+void MailLog::OpenLetter(std::string_view year, uint16_t kind, int32_t recordNo) {
+  if (Dialog* open = OpenDialog()) {
+    open->Activate();
+    if (!CloseOpenDialog()) return;
+  }
+  if (ShowFileFailure(app_.platform(), FileTask::kCreateMailFile, files_.SelectYear(year))) return;
+  MailRecord mail;
+  mail.kind = kind;
+  mail.recordNo = recordNo;
+  if (!files_.Read(mail).ok()) {
+    app_.platform().MessageBox("Der Brief ist nicht mehr im Postbuch.", "Quendelhof - Post",
+                               MbIcon::kInformation);
+    return;
+  }
+  OpenEntry(mail);
+}
+
 void MailLog::OpenEntry(const MailRecord& mail) {
   if (OpenDialog()) return;
   MakeWindow(MailEntryTemplate(mail.kind), false);

@@ -52,6 +52,11 @@ class MailLog {
   void OfferWaiting(ExchangeRecord& record) { outbox_.Offer(record); }
   size_t WaitingPosts() const { return outbox_.Waiting(); }
 
+  // Opens the letter at recordNo of the year's file of its kind (a line of the desk's list of
+  // what is overdue). The year's files become the current ones, as a change of the books makes
+  // them; an open dialog is closed first, with its change check.
+  void OpenLetter(std::string_view year, uint16_t kind, int32_t recordNo);
+
   // The open dialog, nullptr when none.
   Dialog* OpenDialog() const;
   bool SearchFormOpen() const { return OpenDialog() && search_; }

@@ -1,9 +1,11 @@
 #pragma once
 // A surface to draw on: a window's client area or a printer page. Coordinates are device units
 // (pixels of a window, dots of a printer); texts are Windows-1252.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -18,13 +20,15 @@ struct Color {
 enum class FontFamily { kDefault, kRoman, kSwiss };
 
 // A font asked for by size: height and width in device units (0 = the surface's default; width
-// 0 = the face's own proportions), weight 400 normal, 700 bold, 900 heavy.
+// 0 = the face's own proportions), weight 400 normal, 700 bold, 900 heavy. A size in points,
+// when given, goes before the height: a page laid out for paper is the same on every printer.
 struct Font {
   int height = 0;
   int width = 0;
   int weight = 400;
   bool italic = false;
   FontFamily family = FontFamily::kDefault;
+  double points = 0;
   friend bool operator==(const Font&, const Font&) = default;
 };
 
@@ -52,6 +56,29 @@ class Canvas {
   virtual bool Picture(int x, int y, std::string_view name) = 0;
   // Fills with a small picture repeated from the surface's origin, as a pattern brush does.
   virtual bool Pattern(const Rect& r, std::string_view name) = 0;
+
+  // A straight line of the given width. A surface that draws no slanted lines draws the box
+  // around the two ends.
+  virtual void Line(Point from, Point to, int width, Color color) {
+    const int w = width > 0 ? width : 1;
+    Fill({std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + w,
+          std::max(from.y, to.y) + w},
+         color);
+  }
+  // A closed shape through the corners, filled, and outlined when an outline colour is given.
+  // A surface that draws no shapes fills the box around the corners.
+  virtual void Polygon(const std::vector<Point>& corners, Color fill,
+                       std::optional<Color> outline = std::nullopt) {
+    if (corners.empty()) return;
+    Rect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Point& p : corners) {
+      box.left = std::min(box.left, p.x);
+      box.top = std::min(box.top, p.y);
+      box.right = std::max(box.right, p.x + 1);
+      box.bottom = std::max(box.bottom, p.y + 1);
+    }
+    Fill(box, outline.value_or(fill));
+  }
 };
 
 // Measures like the canvas it wraps and draws nothing: for pages that are laid out but not
@@ -68,6 +95,8 @@ class SilentCanvas : public Canvas {
   void Fill(const Rect&, Color) override {}
   bool Picture(int, int, std::string_view) override { return true; }
   bool Pattern(const Rect&, std::string_view) override { return true; }
+  void Line(Point, Point, int, Color) override {}
+  void Polygon(const std::vector<Point>&, Color, std::optional<Color>) override {}
 
  private:
   Canvas& measure_;

@@ -2,6 +2,11 @@
 
 namespace quend {
 
+struct Point {
+  int x = 0, y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
 struct Size {
   int width = 0, height = 0;
 };

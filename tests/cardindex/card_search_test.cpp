@@ -509,3 +509,38 @@ TEST_F(CardSearchTest, TheListOfAllCardsGoesToTheOverviewFromSixteenCards) {
 
 }  // namespace
 }  // namespace quend
+
+namespace quend {
+namespace {
+
+// Ctrl+L in the card window prints the address list: of the hits while the window steps
+// through them, in the index's order, else of every card.
+TEST_F(CardSearchTest, TheAddressListIsOfTheHitsOrOfTheWholeIndex) {
+  app.CreatePrinter();
+  StoreCards({MakeCard("Meier", "Hans"), MakeCard("Schmidt", "Eva"), MakeCard("Maier", "Anna")});
+  auto names = [](const test::PrintedDocument& doc) {
+    NameList found;
+    for (const auto& page : doc.pages)
+      for (const test::CanvasOp& op : page)
+        if (op.kind == test::CanvasOp::Kind::kText && op.font.weight == 700 &&
+            op.text.find(", ") != std::string::npos)
+          found.push_back(op.text);
+    return found;
+  };
+  PickIn("DLG_CSEBOX", 0);
+  SearchByName("M?ier", kIdSearchAehnlich);
+  ASSERT_TRUE(window().hits().hitMode);
+  EXPECT_TRUE(Page1().Key('L', kModControl));
+  ASSERT_EQ(platform.printed.size(), 1u);
+  EXPECT_EQ(platform.printed[0].title, "Adressliste - Suchergebnis");
+  EXPECT_EQ(names(platform.printed[0]), (NameList{"Maier, Anna", "Meier, Hans"}));
+
+  window().hits().End();
+  EXPECT_TRUE(Page1().Key('L', kModControl));
+  ASSERT_EQ(platform.printed.size(), 2u);
+  EXPECT_EQ(platform.printed[1].title, "Adressliste");
+  EXPECT_EQ(names(platform.printed[1]), (NameList{"Maier, Anna", "Meier, Hans", "Schmidt, Eva"}));
+}
+
+}  // namespace
+}  // namespace quend

@@ -30,6 +30,7 @@
 #include "platform/ansi_text.h"
 #include "platform/qt/qt_printer.h"
 #include "qt_test_env.h"
+#include "shared/page_layout.h"
 #include "shared/text_printout.h"
 #include "support/temp_dir.h"
 
@@ -409,6 +410,45 @@ TEST_F(PrintToFile, AFolderOrAMissingFolderIsRefusedInTheDialog) {
   EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("ist ein Ordner"))) << answers.texts[0];
   EXPECT_TRUE(answers.texts[1].contains(QStringLiteral("kann nicht geschrieben werden")))
       << answers.texts[1];
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+// A laid-out printout through the desk's printer: A4 whatever the locale, its own faces and
+// sizes in points rather than the printer's fixed-pitch font, and a table over two pages.
+TEST_F(PdfPrint, LaidOutPagesOnA4InTheirOwnSizes) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  LayoutPrintout printout("Probe", "Kopfzeile", "02.01.2027");
+  printout.AddHeading("Abschnitt");
+  printout.BeginTable({{"Spalte", 1}, {"Wert", 3}});
+  for (int i = 1; i <= 80; ++i) printout.AddRow({{{"Zeile" + std::to_string(i)}}, {{"x"}}});
+  printout.EndTable();
+  const std::string file = dir.File("layout.pdf");
+  ASSERT_EQ(printer->PrintToPdf(file, printout), PrintResult::kPrinted);
+  const std::vector<PdfPage> pages = PdfText(file);
+  ASSERT_EQ(pages.size(), 2u);
+  auto find = [](const PdfPage& p, const std::string& text) -> const Word* {
+    for (const Word& w : p.words)
+      if (w.text == text) return &w;
+    return nullptr;
+  };
+  for (const PdfPage& p : pages) {
+    EXPECT_NEAR(p.width, 595, 1);
+    EXPECT_NEAR(p.height, 842, 1);
+    // The column headings stand again on the second page.
+    EXPECT_NE(find(p, "Spalte"), nullptr);
+  }
+  const Word* head = find(pages[0], "Kopfzeile");
+  const Word* row = find(pages[0], "Zeile1");
+  ASSERT_TRUE(head && row);
+  // 14 points against 9.5.
+  EXPECT_NEAR((head->yMax - head->yMin) / (row->yMax - row->yMin), 14.0 / 9.5, 0.15);
+  EXPECT_NE(find(pages[1], "Zeile80"), nullptr);
+  EXPECT_NE(quend::Run("pdffonts '" + file + "'").find("DejaVuSans "), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <QPixmap>
 #include <algorithm>
 
@@ -27,7 +29,11 @@ QString PicturePath(std::string_view name) {
 }  // namespace
 
 QtCanvas::QtCanvas(QPaintDevice* device, const QFont& defaultFont, Size extent)
-    : device_(device), defaultFont_(defaultFont), font_(defaultFont), extent_(extent) {}
+    : device_(device),
+      defaultFont_(defaultFont),
+      font_(defaultFont),
+      metrics_(font_, device),
+      extent_(extent) {}
 
 void QtCanvas::Attach(QPainter* painter) {
   painter_ = painter;
@@ -36,7 +42,16 @@ void QtCanvas::Attach(QPainter* painter) {
 
 void QtCanvas::SetFont(const Font& font) {
   QFont f = defaultFont_;
-  if (font.height > 0) f.setPixelSize(font.height);
+  if (font.points > 0) {
+    f.setPointSizeF(font.points);
+    // Paper layouts keep every letter its own glyph: a ligature ("ff", "fi") would not be found
+    // again when the text is searched or copied out of a PDF.
+    // Qt leaves ligatures out once a font has any letter spacing; this one is invisible.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+  } else if (font.height > 0) {
+    f.setPixelSize(font.height);
+  }
   f.setWeight(font.weight >= 900 ? QFont::Black : font.weight >= 600 ? QFont::Bold : QFont::Normal);
   f.setItalic(font.italic);
   if (font.family != FontFamily::kDefault) {
@@ -50,16 +65,19 @@ void QtCanvas::SetFont(const Font& font) {
     int natural = QFontMetrics(f, device_).averageCharWidth();
     if (natural > 0) f.setStretch(std::clamp(font.width * 100 / natural, 1, 4000));
   }
-  font_ = f;
+  if (f != font_) {
+    font_ = f;
+    metrics_ = QFontMetrics(font_, device_);
+  }
   if (painter_) painter_->setFont(font_);
 }
 
 int QtCanvas::TextHeight() const {
-  return QFontMetrics(font_, device_).height();
+  return metrics_.height();
 }
 
 int QtCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(font_, device_).horizontalAdvance(ToQt(text));
+  return metrics_.horizontalAdvance(ToQt(text));
 }
 
 void QtCanvas::SetTextColors(Color text, std::optional<Color> background) {
@@ -79,7 +97,7 @@ void QtCanvas::Text(int x, int y, std::string_view text) {
     painter_->setBackgroundMode(Qt::TransparentMode);
   }
   // Qt places text by its base line, the program by the top of the line.
-  painter_->drawText(QPoint(x, y + QFontMetrics(font_, device_).ascent()), ToQt(text));
+  painter_->drawText(QPoint(x, y + metrics_.ascent()), ToQt(text));
   painter_->restore();
 }
 
@@ -113,6 +131,38 @@ bool QtCanvas::Pattern(const Rect& r, std::string_view name) {
     painter_->restore();
   }
   return true;
+}
+
+void QtCanvas::Line(Point from, Point to, int width, Color color) {
+  if (!painter_) return;
+  painter_->save();
+  QPen pen(ToQColor(color));
+  pen.setWidth(std::max(width, 1));
+  pen.setCapStyle(Qt::FlatCap);
+  painter_->setPen(pen);
+  painter_->drawLine(from.x, from.y, to.x, to.y);
+  painter_->restore();
+}
+
+void QtCanvas::Polygon(const std::vector<Point>& corners, Color fill,
+                       std::optional<Color> outline) {
+  if (!painter_ || corners.empty()) return;
+  QPolygon shape;
+  for (const Point& p : corners) shape << QPoint(p.x, p.y);
+  painter_->save();
+  painter_->setRenderHint(QPainter::Antialiasing);
+  painter_->setBrush(ToQColor(fill));
+  if (outline) {
+    QPen pen(ToQColor(*outline));
+    // A fine outline, whatever the resolution: a tenth of the shape's height.
+    const QRect box = shape.boundingRect();
+    pen.setWidth(std::max(1, box.height() / 10));
+    painter_->setPen(pen);
+  } else {
+    painter_->setPen(Qt::NoPen);
+  }
+  painter_->drawPolygon(shape);
+  painter_->restore();
 }
 
 }  // namespace quend

@@ -3,6 +3,7 @@
 // on that device is attached.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <optional>
 
 #include "platform/canvas.h"
@@ -30,6 +31,9 @@ class QtCanvas : public Canvas {
   void Fill(const Rect& r, Color color) override;
   bool Picture(int x, int y, std::string_view name) override;
   bool Pattern(const Rect& r, std::string_view name) override;
+  void Line(Point from, Point to, int width, Color color) override;
+  void Polygon(const std::vector<Point>& corners, Color fill,
+               std::optional<Color> outline = std::nullopt) override;
 
  private:
   // Device pixels per unit of the surface being drawn on.
@@ -38,6 +42,8 @@ class QtCanvas : public Canvas {
   QPaintDevice* device_;
   QFont defaultFont_;
   QFont font_;
+  // Of font_ on the device: a page of a long list measures its texts many thousand times.
+  QFontMetrics metrics_;
   Size extent_;
   QPainter* painter_ = nullptr;
   QColor text_{Qt::black};

@@ -114,7 +114,11 @@ QtPrinter::QtPrinter(QtPlatform& platform)
     : platform_(platform) {}
 
 QPrinter& QtPrinter::qprinter() const {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // German paper, whatever the locale of the print system says; the set-up may change it.
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+  }
   return *printer_;
 }
 
