@@ -33,6 +33,7 @@
 #include "shared/page_layout.h"
 #include "shared/text_printout.h"
 #include "support/temp_dir.h"
+#include "support/command_output.h"
 
 namespace quend {
 namespace {
@@ -82,16 +83,7 @@ bool HavePdfToText() {
   return access("/usr/bin/pdftotext", X_OK) == 0 || system("command -v pdftotext >/dev/null") == 0;
 }
 
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using test::CommandOutput;
 
 // One word of pdftotext's bounding-box output, in points from the page's top left.
 struct Word {
@@ -104,7 +96,7 @@ struct PdfPage {
 };
 
 std::vector<PdfPage> PdfText(const std::string& path) {
-  const QString html = QString::fromStdString(Run("pdftotext -bbox '" + path + "' -"));
+  const QString html = QString::fromStdString(CommandOutput("pdftotext -bbox '" + path + "' -"));
   static const QRegularExpression kPage(
       QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
   static const QRegularExpression kWord(QStringLiteral(
@@ -448,7 +440,7 @@ TEST_F(PdfPrint, LaidOutPagesOnA4InTheirOwnSizes) {
   // 14 points against 9.5.
   EXPECT_NEAR((head->yMax - head->yMin) / (row->yMax - row->yMin), 14.0 / 9.5, 0.15);
   EXPECT_NE(find(pages[1], "Zeile80"), nullptr);
-  EXPECT_NE(quend::Run("pdffonts '" + file + "'").find("DejaVuSans "), std::string::npos);
+  EXPECT_NE(CommandOutput("pdffonts '" + file + "'").find("DejaVuSans "), std::string::npos);
 }
 
 }  // namespace

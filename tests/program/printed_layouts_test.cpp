@@ -24,22 +24,14 @@
 #include "platform/codepage.h"
 #include "shared/date_time.h"
 #include "support/temp_dir.h"
+#include "support/command_output.h"
 
 namespace quend {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using test::CommandOutput;
 
 // TT.MM.JJ, days from today.
 std::string DayFromToday(int days) {
@@ -96,22 +88,22 @@ class PrintedLayoutsTest : public ::testing::Test {
                           " ./quend --pdf " + out.File("out.pdf");
     for (const std::string& a : args) command += " " + a;
     command += " 2>" + out.File("err") + "; echo $?";
-    const int code = std::stoi(Shell(command));
+    const int code = std::stoi(CommandOutput(command));
     err = out.Read("err");
-    if (text) *text = Shell("pdftotext -layout " + out.File("out.pdf") + " -");
+    if (text) *text = CommandOutput("pdftotext -layout " + out.File("out.pdf") + " -");
     return code;
   }
 
   int Pages() {
     std::smatch m;
-    const std::string info = Shell("pdfinfo " + out.File("out.pdf"));
+    const std::string info = CommandOutput("pdfinfo " + out.File("out.pdf"));
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
     const std::regex pages("Pages:\\s+(\\d+)");
     return std::regex_search(info, m, pages) ? std::stoi(m[1]) : 0;
   }
 
   void ExpectFontsEmbedded() {
-    const std::string fonts = Shell("pdffonts " + out.File("out.pdf"));
+    const std::string fonts = CommandOutput("pdffonts " + out.File("out.pdf"));
     std::istringstream lines(fonts);
     std::string line;
     int faces = 0;
@@ -223,7 +215,7 @@ TEST_F(PrintedLayoutsTest, MonthGridAndAFullMonthBreaksBetweenWeeks) {
   EXPECT_GE(pages, 2);
   std::vector<std::string> pageTexts;
   for (int p = 1; p <= pages; ++p)
-    pageTexts.push_back(Shell("pdftotext -layout -f " + std::to_string(p) + " -l " +
+    pageTexts.push_back(CommandOutput("pdftotext -layout -f " + std::to_string(p) + " -l " +
                               std::to_string(p) + " " + out.File("out.pdf") + " -"));
   // Week rows are never cut: each week number stands on exactly one page, with its days.
   int weeksSeen = 0;
@@ -340,7 +332,7 @@ TEST_F(PrintedLayoutsTest, OverdueAndLoanLists) {
 }
 
 TEST_F(PrintedLayoutsTest, WrongCallsChangeNothing) {
-  const std::string help = Shell("cd " + dir.path() + " && ./quend --help");
+  const std::string help = CommandOutput("cd " + dir.path() + " && ./quend --help");
   for (const char* named : {"--pdf DATEI AUSDRUCK", "--tag TT.MM.JJJJ", "--woche TT.MM.JJJJ",
                             "--monat MM.JJJJ", "--adressen", "--faellig", "--ausleihe"})
     EXPECT_NE(help.find(named), std::string::npos) << named;

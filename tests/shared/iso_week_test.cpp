@@ -1,4 +1,5 @@
 #include "shared/iso_week.h"
+#include "support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,9 @@ std::string PythonWeeks() {
       "    print(d.year, d.month, d.day, y, w)\n"
       "    d += datetime.timedelta(days=1)\n";
   const std::string command = "/usr/bin/python3 -c '" + std::string(script) + "'";
-  std::string all;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return all;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) all.append(buf, n);
-  EXPECT_EQ(pclose(p), 0);
+  int status = 0;
+  std::string all = test::CommandOutput(command, &status);
+  EXPECT_EQ(status, 0);
   return all;
 }
 
