@@ -1,0 +1,140 @@
+// The server client against scripted answers: where credentials go, how answers and failures
+// become results, and the sync-token fallback.
+#include "shared/dav_client.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_http.h"
+
+namespace quend {
+namespace {
+
+using test::Multistatus;
+using test::ScriptedHttp;
+
+bool HasAuthorization(const HttpRequest& request) {
+  for (const auto& [name, value] : request.headers)
+    if (name == "Authorization") return true;
+  return false;
+}
+
+TEST(DavClient, CredentialsNeverLeaveTheServersOrigin) {
+  ScriptedHttp http;
+  DavClient client(http, {"https://dav.example.org/", "anna", "geheim"});
+  // A well-known address that redirects to another host is not followed.
+  http.Answer(404);
+  http.Answer(301, "", {{"Location", "https://evil.example.net/dav/"}});
+  DavHomes homes;
+  const DavResult result = client.Discover(homes);
+  EXPECT_EQ(result.error, DavError::kForeignHref);
+  for (const HttpRequest& request : http.requests()) {
+    EXPECT_EQ(UrlOrigin(request.url), "https://dav.example.org") << request.url;
+    EXPECT_TRUE(HasAuthorization(request));
+  }
+  // A href of another origin in an answer gives no URL to send to.
+  EXPECT_EQ(client.UrlOf("https://evil.example.net/x.ics"), "");
+  EXPECT_EQ(client.UrlOf("https://dav.example.org.evil.net/x.ics"), "");
+  EXPECT_EQ(client.UrlOf("https://DAV.example.org/x.ics"), "https://dav.example.org/x.ics");
+  std::string etag;
+  EXPECT_EQ(client.Put("https://evil.example.net/x.ics", DavKind::kCalendar, "x", "", etag).error,
+            DavError::kForeignHref);
+  EXPECT_EQ(http.requests().size(), 2u);
+  EXPECT_EQ(UrlOrigin("https://user:pw@host/"), "");  // credentials in the address: refused
+}
+
+TEST(DavClient, StatusesAndFailuresBecomeOneResultEach) {
+  struct Case {
+    int status;
+    HttpFailure failure;
+    DavError error;
+  } cases[] = {
+      {401, HttpFailure::kNone, DavError::kUnauthorized},
+      {403, HttpFailure::kNone, DavError::kForbidden},
+      {404, HttpFailure::kNone, DavError::kNotFound},
+      {412, HttpFailure::kNone, DavError::kPrecondition},
+      {500, HttpFailure::kNone, DavError::kServer},
+      {503, HttpFailure::kNone, DavError::kServer},
+      {302, HttpFailure::kNone, DavError::kAnswer},
+      {0, HttpFailure::kTimeout, DavError::kNetwork},
+      {0, HttpFailure::kDropped, DavError::kNetwork},
+      {0, HttpFailure::kTls, DavError::kNetwork},
+      {0, HttpFailure::kUnreachable, DavError::kNetwork},
+  };
+  for (const Case& c : cases) {
+    ScriptedHttp http;
+    DavClient client(http, {"http://127.0.0.1:1/", "anna", "geheim"});
+    if (c.failure != HttpFailure::kNone) http.Fail(c.failure);
+    else http.Answer(c.status);
+    std::string etag;
+    const DavResult result = client.Put("/cal/a.ics", DavKind::kCalendar, "x", "\"1\"", etag);
+    EXPECT_EQ(result.error, c.error) << c.status;
+    EXPECT_EQ(result.failure, c.failure) << c.status;
+    const std::string text = DavErrorText(result);
+    EXPECT_FALSE(text.empty()) << c.status;
+    EXPECT_EQ(text.find("geheim"), std::string::npos);
+  }
+}
+
+TEST(DavClient, AnswersThatAreNotMultistatusAreRefused) {
+  const char* bodies[] = {"", "<html>proxy error</html>", "<d:multistatus xmlns:d=\"DAV:\">"};
+  for (const char* body : bodies) {
+    ScriptedHttp http;
+    DavClient client(http, {"http://127.0.0.1:1/", "anna", "geheim"});
+    http.Answer(207, body);
+    std::vector<DavTag> tags;
+    EXPECT_EQ(client.ListTags("http://127.0.0.1:1/anna/cal/", tags).error, DavError::kAnswer) << body;
+  }
+}
+
+TEST(DavClient, PutCreatesOnlyWhenAbsentAndAsksForATagTheServerDidNotGive) {
+  ScriptedHttp http;
+  DavClient client(http, {"http://127.0.0.1:1/", "anna", "geheim"});
+  http.Answer(201);  // no ETag header
+  http.Answer(207, Multistatus("<d:response><d:href>/cal/a.ics</d:href><d:propstat><d:prop>"
+                               "<d:getetag>\"7\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK"
+                               "</d:status></d:propstat></d:response>"));
+  std::string etag;
+  ASSERT_TRUE(client.Put("/cal/a.ics", DavKind::kCalendar, "BEGIN:VCALENDAR", "", etag).ok());
+  EXPECT_EQ(etag, "\"7\"");
+  ASSERT_EQ(http.requests().size(), 2u);
+  const HttpRequest& put = http.requests()[0];
+  EXPECT_EQ(put.method, "PUT");
+  EXPECT_EQ(put.url, "http://127.0.0.1:1/cal/a.ics");
+  bool create = false;
+  for (const auto& [name, value] : put.headers) create |= name == "If-None-Match" && value == "*";
+  EXPECT_TRUE(create);
+  EXPECT_EQ(http.requests()[1].method, "PROPFIND");
+}
+
+TEST(DavClient, SyncReportListsChangesAndFallsBackOnARefusedToken) {
+  ScriptedHttp http;
+  DavClient client(http, {"http://127.0.0.1:1/", "anna", "geheim"});
+  http.Answer(207, Multistatus(
+                       "<d:response><d:href>/anna/cal/</d:href><d:propstat><d:prop><d:getetag>"
+                       "\"c\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status>"
+                       "</d:propstat></d:response>"
+                       "<d:response><d:href>/anna/cal/a.ics</d:href><d:propstat><d:prop>"
+                       "<d:getetag>\"1\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK"
+                       "</d:status></d:propstat></d:response>"
+                       "<d:response><d:href>/anna/cal/b.ics</d:href><d:status>HTTP/1.1 404 Not "
+                       "Found</d:status></d:response><d:sync-token>tok-2</d:sync-token>"));
+  DavChanges changes;
+  ASSERT_TRUE(client.SyncCollection("http://127.0.0.1:1/anna/cal/", "tok-1", changes).ok());
+  ASSERT_EQ(changes.changed.size(), 1u);
+  EXPECT_EQ(changes.changed[0].href, "/anna/cal/a.ics");
+  EXPECT_EQ(changes.changed[0].etag, "\"1\"");
+  EXPECT_EQ(changes.removed, std::vector<std::string>{"/anna/cal/b.ics"});
+  EXPECT_EQ(changes.token, "tok-2");
+  EXPECT_FALSE(changes.tokenRefused);
+
+  http.Answer(403, "<d:error xmlns:d=\"DAV:\"><d:valid-sync-token/></d:error>");
+  ASSERT_TRUE(client.SyncCollection("http://127.0.0.1:1/anna/cal/", "old", changes).ok());
+  EXPECT_TRUE(changes.tokenRefused);
+  // Without a token a plain 403 is a refusal of access, not of the token.
+  http.Answer(403, "");
+  EXPECT_EQ(client.SyncCollection("http://127.0.0.1:1/anna/cal/", "", changes).error,
+            DavError::kForbidden);
+}
+
+}  // namespace
+}  // namespace quend
