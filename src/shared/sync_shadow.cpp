@@ -1,6 +1,7 @@
 #include "shared/sync_shadow.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +114,12 @@ FileResult SyncShadow::Load(const std::string& path) {
       current = &collections_[fields[0]];
       current->url = fields[1];
       current->token = fields[2];
+    } else if (current && line.size() > 2 && line.substr(0, 2) == "P " &&
+               Fields(line.substr(2), 1, fields)) {
+      current->pendingStamp = fields[0];
+    } else if (current && line.size() > 2 && line.substr(0, 2) == "M " &&
+               Fields(line.substr(2), 2, fields)) {
+      current->pendingKeys[fields[0]] = fields[1];
     } else if (current && line.size() > 2 && line.substr(0, 2) == "E " &&
                Fields(line.substr(2), 6, fields)) {
       current->entries.push_back(
@@ -132,6 +139,11 @@ FileResult SyncShadow::Save(const std::string& path) const {
   std::string bytes = kHeader;
   for (const auto& [book, collection] : collections_) {
     bytes += "C " + Escaped(book) + " " + Escaped(collection.url) + " " + Escaped(collection.token) + "\n";
+    if (!collection.pendingStamp.empty()) {
+      bytes += "P " + Escaped(collection.pendingStamp) + "\n";
+      for (const auto& [from, to] : collection.pendingKeys)
+        bytes += "M " + Escaped(from) + " " + Escaped(to) + "\n";
+    }
     for (const ShadowEntry& e : collection.entries) {
       bytes += "E " + Escaped(e.href) + " " + Escaped(e.etag) + " " + Escaped(e.uid) + " " +
                Escaped(e.original) + " " + Escaped(e.written) + " " + Escaped(e.key) + "\n";
@@ -156,6 +168,39 @@ void SyncShadow::RemapKeys(const std::string& book, const std::map<std::string, 
     auto to = keys.find(entry.key);
     entry.key = to == keys.end() ? std::string() : to->second;
   }
+}
+
+bool SyncShadow::PrepareRemap(const std::string& book, const std::map<std::string, std::string>& keys,
+                              const std::string& stamp) {
+  auto found = collections_.find(book);
+  if (found == collections_.end() || found->second.entries.empty()) return false;
+  found->second.pendingStamp = stamp;
+  found->second.pendingKeys = keys;
+  return true;
+}
+
+bool SyncShadow::SettleRemap(const std::string& book, const std::string& stamp) {
+  auto found = collections_.find(book);
+  if (found == collections_.end() || found->second.pendingStamp.empty()) return false;
+  ShadowCollection& collection = found->second;
+  if (stamp != collection.pendingStamp) {
+    const std::map<std::string, std::string> keys = std::move(collection.pendingKeys);
+    RemapKeys(book, keys);
+  }
+  collection.pendingStamp.clear();
+  collection.pendingKeys.clear();
+  return true;
+}
+
+std::string ShadowPathBeside(const std::string& bookFile) {
+  const size_t slash = bookFile.rfind('/');
+  return (slash == std::string::npos ? std::string() : bookFile.substr(0, slash + 1)) + kShadowFileName;
+}
+
+std::string FileStamp(const std::string& path) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 }  // namespace quend

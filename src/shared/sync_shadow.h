@@ -13,6 +13,12 @@
 namespace quend {
 
 inline constexpr const char* kShadowFileName = "abgleich.dat";
+// The names of the books' collections in the shadow.
+inline constexpr const char* kCalendarShadowBook = "kalender";
+inline constexpr const char* kCardShadowBook = "kartei";
+
+// The shadow file in the folder of a book's file.
+std::string ShadowPathBeside(const std::string& bookFile);
 
 struct ShadowEntry {
   std::string href;      // the path on the server
@@ -27,7 +33,14 @@ struct ShadowCollection {
   std::string url;    // the collection on the server; a new URL starts afresh
   std::string token;  // the sync token of the last run, "" when none
   std::vector<ShadowEntry> entries;
+  // A renumbering written before the book's file is replaced: it holds once the file is no
+  // longer the one of pendingStamp (the replacement's rename is the one commit point).
+  std::string pendingStamp;
+  std::map<std::string, std::string> pendingKeys;
 };
+
+// What tells one file from its replacement: the inode ("" when the file cannot be read).
+std::string FileStamp(const std::string& path);
 
 class SyncShadow {
  public:
@@ -45,6 +58,13 @@ class SyncShadow {
   // map lost its record: it keeps no key, so that the next run deletes its object on the
   // server too.
   void RemapKeys(const std::string& book, const std::map<std::string, std::string>& keys);
+  // A renumbering of the book that holds once its file, now of stamp, has been replaced.
+  // False when the book has no collection here (nothing to remap).
+  bool PrepareRemap(const std::string& book, const std::map<std::string, std::string>& keys,
+                    const std::string& stamp);
+  // Applies a prepared renumbering when the file's stamp is another now, or drops it when the
+  // replacement never happened. True when anything changed.
+  bool SettleRemap(const std::string& book, const std::string& stamp);
 
  private:
   std::map<std::string, ShadowCollection> collections_;
