@@ -111,7 +111,9 @@ class Planner {
     day.buffer.SetDate(date.view());
     IndexEntry entry;
     isNew = files_.index().Find(date.view(), entry) != 0;
-    if (DayResult r = files_.ReadDay(day.buffer); !r.ok()) {
+    // A day the index does not know is empty: nothing to read (and a calendar without
+    // kalend.dat yet is an empty one).
+    if (DayResult r = isNew ? DayResult() : files_.ReadDay(day.buffer); !r.ok()) {
       if (plan_.readFailure.ok()) plan_.readFailure = r.file;
       return nullptr;
     }
@@ -148,10 +150,14 @@ std::string Join(const std::vector<std::string>& parts) {
   return out;
 }
 
+// The characters replaced by "?" count for what is stored only.
 void Put(CalendarImport& plan, ImportFate fate, std::string what, std::string reason,
-         bool stored) {
+         bool stored, int replaced = 0) {
   plan.preview.lines.push_back({fate, std::move(what), std::move(reason), stored});
-  if (stored && fate != ImportFate::kPresent) ++plan.added;
+  if (stored && fate != ImportFate::kPresent) {
+    ++plan.added;
+    plan.preview.replacedCharacters += replaced;
+  }
 }
 
 }  // namespace
@@ -180,7 +186,6 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
         break;
       }
       FittedEntry& e = *fit;
-      plan.preview.replacedCharacters += e.replacedCharacters;
       const std::string day = LongYear(e.date.view());
       const std::string what =
           e.line ? day + " ganztägig: "_ansi + e.extraLine.str()
@@ -219,7 +224,7 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
           if (e.changes.empty())
             Put(plan, ImportFate::kAdd, what, "", true);
           else
-            Put(plan, ImportFate::kNotFitting, what, Join(e.changes), true);
+            Put(plan, ImportFate::kNotFitting, what, Join(e.changes), true, e.replacedCharacters);
         }
         continue;
       }
@@ -256,7 +261,7 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
         if (e.changes.empty())
           Put(plan, ImportFate::kAdd, what, "", true);
         else
-          Put(plan, ImportFate::kNotFitting, what, Join(e.changes), true);
+          Put(plan, ImportFate::kNotFitting, what, Join(e.changes), true, e.replacedCharacters);
         continue;
       }
       // No slot for it: as a free line "hh:mm text", when one is free.
@@ -273,7 +278,7 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
         planner.Changed(isNew, *target);
         why += ": als freie Zeile „"_ansi + asLine.str() + "“"_ansi;
         if (!e.note.empty()) why += " (ohne Bemerkung)";
-        Put(plan, ImportFate::kNotFitting, what, why, true);
+        Put(plan, ImportFate::kNotFitting, what, why, true, e.replacedCharacters);
       } else {
         why += ", und alle acht freien Zeilen sind belegt";
         Put(plan, ImportFate::kNotFitting, what, why, false);
@@ -331,6 +336,12 @@ ImportOutcome ApplyCalendarImport(CalendarImport& plan, CalendarFiles& files) {
       return out;
     }
   }
+
+  if (!files.dayFile().Exists())
+    if (FileResult r = files.dayFile().Create(); !r.ok()) {
+      out.file = r;
+      return out;
+    }
 
   // New note numbers: none that a day of the index or of this import uses.
   std::set<uint16_t> used;
