@@ -45,6 +45,7 @@ class SyncRun {
         bookName_(bookName) {}
 
   void Go() {
+    book_.Settle(shadow_);
     std::vector<LocalItem> items;
     if (FileResult listed = book_.List(items); !listed.ok()) {
       Fail(FileText(listed));

@@ -31,6 +31,9 @@ class SyncBook {
   virtual DavKind kind() const = 0;
   // The German name of the book for the report ("Kalender", "Kartei").
   virtual std::string name() const = 0;
+  // Brings the shadow in step with the book's files before a run (a renumbering that a
+  // replacement of the book's file made to hold).
+  virtual void Settle(SyncShadow& shadow) { (void)shadow; }
   virtual FileResult List(std::vector<LocalItem>& out) = 0;
 
   // The object text of a record that the server does not know yet.
