@@ -57,6 +57,7 @@ class SyncRun {
     if (!ReadRemote(token)) return;
     if (!FetchRemote()) return;
     Pair();
+    Rekey();
     if (!Plan()) return;
     // What was done stays done: the shadow is saved after a failure too, with the old token.
     if (Execute()) collection_.token = token;
@@ -165,6 +166,40 @@ class SyncRun {
           {href, object.etag, UidOf(object.data), object.data, *record, match->second});
       byIdentity.erase(match);
     }
+  }
+
+  // Records edited here so that their key changed: found again by the book's own likeness.
+  void Rekey() {
+    std::set<std::string> shadowedKeys;
+    for (const ShadowEntry& entry : collection_.entries)
+      if (!entry.key.empty() && local_.count(entry.key)) shadowedKeys.insert(entry.key);
+    std::vector<std::string> loose;
+    for (const auto& [key, record] : local_)
+      if (!shadowedKeys.count(key)) loose.push_back(key);
+    if (loose.empty()) return;
+    std::vector<size_t> missing;
+    for (size_t i = 0; i < collection_.entries.size(); ++i) {
+      const ShadowEntry& entry = collection_.entries[i];
+      if (entry.key.empty() || !local_.count(entry.key)) missing.push_back(i);
+    }
+    std::map<std::string, int> claims;  // loose key → how many missing entries it fits
+    std::map<size_t, std::string> only;
+    for (size_t i : missing) {
+      std::string fit;
+      int fits = 0;
+      for (const std::string& key : loose) {
+        if (book_.Related(collection_.entries[i].written, local_[key])) {
+          fit = key;
+          ++fits;
+        }
+      }
+      if (fits == 1) {
+        only[i] = fit;
+        ++claims[fit];
+      }
+    }
+    for (const auto& [i, key] : only)
+      if (claims[key] == 1) collection_.entries[i].key = key;
   }
 
   bool Plan() {

@@ -47,6 +47,14 @@ class SyncBook {
   // What makes two records the same object when no shadow pairs them (date, start and text
   // of an appointment; name, first name, institution and birth date of a card).
   virtual std::string Identity(const std::string& record) = 0;
+  // Whether now may be was as edited here, when was's place is empty and now is in no shadow
+  // (an appointment moved to another start on its day, or its text changed): paired when the
+  // match is unique, so that the server's object is patched, not replaced.
+  virtual bool Related(const std::string& was, const std::string& now) {
+    (void)was;
+    (void)now;
+    return false;
+  }
   // A short German description of a record for a question ("12.03.2027 09:00 Zahnarzt").
   virtual std::string Describe(const std::string& record) = 0;
 
