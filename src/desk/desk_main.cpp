@@ -10,6 +10,7 @@
 #include "calendar/holiday_binding.h"
 #include "desk/desk_application.h"
 #include "desk/exchange_commands.h"
+#include "desk/sync_command.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
 #include "shared/ini_file.h"
@@ -59,10 +60,16 @@ constexpr const char* kUsage =
     "                    was neu ist, was schon da ist und was nicht passt. Geschrieben wird\n"
     "                    nur mit --ja, vorher eine Sicherheitskopie, und nur, wenn\n"
     "                    Quendelhof nicht läuft\n"
+    "  --abgleich [--ja] gleicht Kalender und Kartei mit dem Server aus den Einstellungen ab\n"
+    "                    und zeigt, was hinzukam, geändert oder gelöscht wurde und was nicht\n"
+    "                    passte; das Kennwort aus dem Schlüsselbund, sonst wird es erfragt.\n"
+    "                    Mehr als zehn Löschungen (oder ein Zehntel) nur mit --ja; abgelehnt,\n"
+    "                    während Quendelhof läuft\n"
     "  --help            zeigt diese Übersicht\n"
     "\n"
     "Rückgabewerte: --feiertage 0 erledigt, 1 die Feiertagsbibliothek fehlt, 2 falscher Aufruf;\n"
-    "--export-kalender und --import 0 erledigt, 1 falsche Eingabe (Aufruf oder Datei),\n"
+    "--export-kalender, --import und --abgleich 0 erledigt, 1 falsche Eingabe (Aufruf, Datei\n"
+    "oder Server), "
     "2 abgelehnt, weil Quendelhof läuft.\n";
 
 int ListHolidays(std::string_view yearText, std::ostream& out, std::ostream& err) {
@@ -121,6 +128,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
   if (command == "--export-kalender") return ExportCalendarCommand(argc, argv, out, err, env);
   // A .vcf file (content beginning with BEGIN:VCARD) is handed to the card index inside.
   if (command == "--import") return ImportCommand(argc, argv, out, err, env);
+  if (command == "--abgleich") return SyncCommand(argc, argv, out, err, env, env.sync ? *env.sync : SyncServices{});
   // Anything else is the window system's (-platform, -display …): the usual start.
   return std::nullopt;
 }

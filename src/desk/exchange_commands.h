@@ -9,10 +9,13 @@
 
 namespace quend {
 
+struct SyncServices;
+
 struct CommandEnv {
   std::string programDir;   // with a trailing "/": the data files
   std::string settingsDir;  // with a trailing "/": quend.ini and the instance lock
   const Clock* clock = nullptr;
+  const SyncServices* sync = nullptr;  // the network and the secret store of quend --abgleich
 };
 
 // Exit codes of the exchange commands.
