@@ -99,13 +99,22 @@ FileResult CalendarSyncBook::List(std::vector<LocalItem>& out) {
 }
 
 std::string CalendarSyncBook::Encode(const std::string& record, const std::string& uid) {
-  (void)uid;  // the mapping's own UID, a function of the content, names the object
   Entry e;
   if (!EntryOf(record, e)) return {};
   IcalSettings settings = settings_;
   settings.stamp = clock_.Now();
-  if (e.line) return CalendarObject({ExtraLineEvent(e.date, 1, e.text, settings)});
-  return CalendarObject({AppointmentEvent(e.date, e.appointment, e.note, settings)});
+  std::string text = e.line ? CalendarObject({ExtraLineEvent(e.date, 1, e.text, settings)})
+                            : CalendarObject({AppointmentEvent(e.date, e.appointment, e.note, settings)});
+  // The object's own UID: equal entries of a day would share the content's, and a server
+  // keeps one object per UID in a calendar.
+  const size_t at = text.find("\r\nUID:");
+  if (at != std::string::npos && !uid.empty()) {
+    size_t end = text.find("\r\n", at + 2);
+    while (end != std::string::npos && end + 2 < text.size() && (text[end + 2] == ' ' || text[end + 2] == '\t'))
+      end = text.find("\r\n", end + 2);
+    if (end != std::string::npos) text.replace(at, end - at, "\r\nUID:" + uid);
+  }
+  return text;
 }
 
 std::string CalendarSyncBook::Patch(const std::string& original, const std::string& record) {

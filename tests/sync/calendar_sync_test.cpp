@@ -170,6 +170,14 @@ TEST_F(CalendarSyncTest, AFullDayIsReportedAndNothingIsLost) {
   EXPECT_EQ(OnServer().size(), 9u);
 }
 
+TEST_F(CalendarSyncTest, EqualEntriesOfADayAreObjectsOfTheirOwn) {
+  Day("05.01.27", {Make("09:00", "Sprechstunde"), Make("09:00", "Sprechstunde")});
+  const SyncReport first = Sync();
+  EXPECT_EQ(first.addedThere, 2);
+  EXPECT_EQ(OnServer().size(), 2u);
+  ExpectQuietRun();
+}
+
 TEST_F(CalendarSyncTest, DeletionsTravelBothWays) {
   Day("05.01.27", {Make("09:00", "Zahnarzt"), Make("14:00", "Kino")}, {"Zeile"});
   ASSERT_TRUE(Sync().ok());
