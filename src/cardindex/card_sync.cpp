@@ -21,8 +21,8 @@ void CardSyncBook::FromBytes(const std::string& record, CardRecord& card, std::s
   note = record.size() > kCardRecordSize ? record.substr(kCardRecordSize) : std::string();
 }
 
-void CardSyncBook::Settle(SyncShadow& shadow) {
-  shadow.SettleRemap(kCardShadowBook, FileStamp(cards_.CardPath()));
+bool CardSyncBook::Settle(SyncShadow& shadow) {
+  return shadow.SettleRemap(kCardShadowBook, FileStamp(cards_.CardPath()));
 }
 
 FileResult CardSyncBook::List(std::vector<LocalItem>& out) {

@@ -17,7 +17,7 @@ class CardSyncBook : public SyncBook {
 
   DavKind kind() const override { return DavKind::kAddressBook; }
   std::string name() const override { return "Kartei"; }
-  void Settle(SyncShadow& shadow) override;
+  bool Settle(SyncShadow& shadow) override;
   FileResult List(std::vector<LocalItem>& out) override;
   std::string Encode(const std::string& record, const std::string& uid) override;
   std::string Patch(const std::string& original, const std::string& record) override;

@@ -45,7 +45,7 @@ class SyncRun {
         bookName_(bookName) {}
 
   void Go() {
-    book_.Settle(shadow_);
+    changed_ = book_.Settle(shadow_);
     std::vector<LocalItem> items;
     if (FileResult listed = book_.List(items); !listed.ok()) {
       Fail(FileText(listed));
@@ -60,8 +60,13 @@ class SyncRun {
     Rekey();
     if (!Plan()) return;
     // What was done stays done: the shadow is saved after a failure too, with the old token.
-    if (Execute()) collection_.token = token;
-    SaveShadow(true);
+    const bool done = Execute();
+    if (done && token != collection_.token) {
+      collection_.token = token;
+      changed_ = true;
+    }
+    // A run that changed nothing leaves the file alone: at full size it is tens of megabytes.
+    if (changed_ || steps_ > 0 || !dropped_.empty()) SaveShadow(true);
   }
 
  private:
@@ -165,6 +170,7 @@ class SyncRun {
       collection_.entries.push_back(
           {href, object.etag, UidOf(object.data), object.data, *record, match->second});
       byIdentity.erase(match);
+      changed_ = true;
     }
   }
 
@@ -198,8 +204,11 @@ class SyncRun {
         ++claims[fit];
       }
     }
-    for (const auto& [i, key] : only)
-      if (claims[key] == 1) collection_.entries[i].key = key;
+    for (const auto& [i, key] : only) {
+      if (claims[key] != 1) continue;
+      collection_.entries[i].key = key;
+      changed_ = true;
+    }
   }
 
   bool Plan() {
@@ -475,6 +484,7 @@ class SyncRun {
   std::vector<Action> actions_;
   std::set<size_t> dropped_;
   int steps_ = 0;
+  bool changed_ = false;  // the shadow differs from its file beyond the steps
 };
 
 }  // namespace

@@ -32,8 +32,11 @@ class SyncBook {
   // The German name of the book for the report ("Kalender", "Kartei").
   virtual std::string name() const = 0;
   // Brings the shadow in step with the book's files before a run (a renumbering that a
-  // replacement of the book's file made to hold).
-  virtual void Settle(SyncShadow& shadow) { (void)shadow; }
+  // replacement of the book's file made to hold). True when the shadow changed.
+  virtual bool Settle(SyncShadow& shadow) {
+    (void)shadow;
+    return false;
+  }
   virtual FileResult List(std::vector<LocalItem>& out) = 0;
 
   // The object text of a record that the server does not know yet.
