@@ -1,5 +1,6 @@
 #include "shared/sync_engine.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -10,7 +11,7 @@
 namespace quend {
 namespace {
 
-// The shadow is written after this many object steps and at the end of a run. A crash in
+// The shadow is written after at least this many object steps and at the end of a run. A crash in
 // between loses only shadow entries of steps already done on both sides; the next run pairs
 // those by content (an object whose text gives the record as it is), so nothing is doubled.
 constexpr int kShadowSaveEvery = 100;
@@ -258,9 +259,14 @@ class SyncRun {
     return true;
   }
 
+  // Saved after a number of steps that grows with the shadow, so that a first run of a full
+  // book does not rewrite a large file for every hundred objects.
   bool Stepped() {
-    if (++steps_ % kShadowSaveEvery == 0) return SaveShadow();
-    return true;
+    ++steps_;
+    const int every = std::max(kShadowSaveEvery, static_cast<int>(collection_.entries.size() / 4));
+    if (++sinceSave_ < every) return true;
+    sinceSave_ = 0;
+    return SaveShadow();
   }
 
   // Entries are dropped only at the end, so that the indexes of the actions stay valid.
@@ -484,6 +490,7 @@ class SyncRun {
   std::vector<Action> actions_;
   std::set<size_t> dropped_;
   int steps_ = 0;
+  int sinceSave_ = 0;
   bool changed_ = false;  // the shadow differs from its file beyond the steps
 };
 
