@@ -76,7 +76,10 @@ std::string WithSlash(std::string url) {
 DavResult FromStatus(const HttpResponse& response) {
   DavResult result;
   result.status = response.status;
-  if (!response.answered()) {
+  if (!response.answered() && response.status == -1) {
+    result.error = DavError::kInsecure;
+    result.status = 0;
+  } else if (!response.answered()) {
     result.error = DavError::kNetwork;
     result.failure = response.failure;
   } else if (response.status == 401) {
@@ -158,6 +161,9 @@ std::string DavErrorText(const DavResult& result) {
       return "Unter dieser Adresse wurde kein Kalender- oder Adreßbuchdienst gefunden."_ansi;
     case DavError::kForeignHref:
       return "Der Server verweist auf einen anderen Rechner; dorthin wird nicht abgeglichen."_ansi;
+    case DavError::kInsecure:
+      return "Das Kennwort wird nur verschlüsselt gesendet: bitte die Adresse des Servers mit "
+             "https:// angeben."_ansi;
   }
   return {};
 }
@@ -193,8 +199,26 @@ std::string DavClient::PathOf(const std::string& url) const {
   return path.empty() ? "/" : path;
 }
 
+namespace {
+
+// Plain http only to this machine itself: anywhere else the password would travel readable.
+bool SafeOrigin(const std::string& origin) {
+  if (origin.rfind("https://", 0) == 0) return true;
+  const std::string host = origin.substr(7);
+  return host == "localhost" || host.rfind("localhost:", 0) == 0 || host == "127.0.0.1" ||
+         host.rfind("127.0.0.1:", 0) == 0 || host == "[::1]" || host.rfind("[::1]:", 0) == 0;
+}
+
+}  // namespace
+
 HttpResponse DavClient::Request(const std::string& method, const std::string& url,
                                 const std::string& body, HttpHeaders headers) {
+  if (!SafeOrigin(origin_)) {
+    HttpResponse refused;
+    refused.failure = HttpFailure::kBadUrl;
+    refused.status = -1;  // told apart from a bad address by FromStatus
+    return refused;
+  }
   HttpRequest request;
   request.method = method;
   request.url = url;
@@ -253,7 +277,7 @@ DavResult DavClient::Discover(DavHomes& homes) {
     HttpResponse response;
     last = Propfind(url, 0, body, response);
     if (last.error == DavError::kUnauthorized || last.error == DavError::kNetwork ||
-        last.error == DavError::kForeignHref)
+        last.error == DavError::kForeignHref || last.error == DavError::kInsecure)
       return last;
     if (!last.ok()) continue;
     const XmlReadResult xml = ReadXml(response.body);

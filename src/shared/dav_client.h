@@ -29,6 +29,7 @@ enum class DavError {
   kAnswer,        // an answer the client cannot use (unexpected status, unreadable XML)
   kNoService,     // discovery found no principal or no home
   kForeignHref,   // the server named a resource on another host
+  kInsecure,      // http:// to another machine: the password would travel readable
 };
 
 struct DavResult {

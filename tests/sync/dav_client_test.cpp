@@ -42,6 +42,30 @@ TEST(DavClient, CredentialsNeverLeaveTheServersOrigin) {
   EXPECT_EQ(UrlOrigin("https://user:pw@host/"), "");  // credentials in the address: refused
 }
 
+TEST(DavClient, PlainHttpOnlyToThisMachine) {
+  struct Case {
+    const char* server;
+    bool sent;
+  } cases[] = {{"http://dav.example.org/", false}, {"http://192.168.1.5:5232/", false},
+               {"http://127.0.0.1.example.org/", false}, {"http://localhost:5232/", true},
+               {"http://127.0.0.1:5232/", true}, {"http://[::1]:5232/", true},
+               {"https://dav.example.org/", true}};
+  for (const Case& c : cases) {
+    ScriptedHttp http;
+    DavClient client(http, {c.server, "anna", "geheim"});
+    http.Answer(404);
+    http.Answer(404);
+    http.Answer(404);
+    DavHomes homes;
+    const DavResult result = client.Discover(homes);
+    EXPECT_EQ(!http.requests().empty(), c.sent) << c.server;
+    if (!c.sent) {
+      EXPECT_EQ(result.error, DavError::kInsecure) << c.server;
+      EXPECT_NE(DavErrorText(result).find("https://"), std::string::npos);
+    }
+  }
+}
+
 TEST(DavClient, StatusesAndFailuresBecomeOneResultEach) {
   struct Case {
     int status;
