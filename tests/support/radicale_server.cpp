@@ -67,8 +67,11 @@ std::string RadicaleServer::Origin() const {
 
 bool RadicaleServer::Start() {
   if (pid_ > 0) return true;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (port_ == 0 || attempt > 0) port_ = FreeLoopbackPort();
+  // A restart keeps its port (the clients know it): it waits for the port instead.
+  const bool restart = port_ != 0;
+  for (int attempt = 0; attempt < (restart ? 50 : 5); ++attempt) {
+    if (restart && attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!restart) port_ = FreeLoopbackPort();
     if (port_ == 0) continue;
     std::ostringstream config;
     config << "[server]\nhosts = 127.0.0.1:" << port_ << "\n"
