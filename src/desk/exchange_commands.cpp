@@ -9,6 +9,7 @@
 #include "calendar/calendar_files.h"
 #include "calendar/ical_exchange.h"
 #include "calendar/ical_mapping.h"
+#include "desk/card_exchange_commands.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
 #include "shared/date_time.h"
@@ -203,12 +204,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     }
   }
 
-  if (IsVcard(bytes)) {
-    // vCard files belong to the card index: its import is called here.
-    err << "quend: Die Datei „" << source << "“ ist eine Adressdatei (vCard); diese liest der "
-           "Befehl noch nicht.\n";
-    return kCommandBadInput;
-  }
+  // vCard files belong to the card index.
+  if (IsVcard(bytes)) return ImportCardsCommand(source, bytes, yes, out, err, env);
 
   const ClockTime now = env.clock->Now();
   const IcalReadResult read = ReadIcal(bytes, OneYearFrom(now));
