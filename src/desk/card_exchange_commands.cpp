@@ -15,6 +15,10 @@ namespace quend {
 
 namespace {
 
+// The exit codes of the exchange commands (quend --help).
+constexpr int kCommandDone = 0;
+constexpr int kCommandBadInput = 1;
+
 // A message of the program (Windows-1252, "\r" breaks) as terminal lines.
 std::string TerminalLines(std::string_view cp1252) {
   std::string lines;
@@ -34,7 +38,7 @@ std::string Cards(int n) { return std::to_string(n) + (n == 1 ? " Karte" : " Kar
 }  // namespace
 
 int ExportCardsCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                       const CommandEnv& env) {
+                       const CardCommandEnv& env) {
   (void)out;
   if (argc != 3) {
     err << "quend: --export-kartei erwartet eine Datei, zum Beispiel:\n"
@@ -67,7 +71,7 @@ int ExportCardsCommand(int argc, const char* const* argv, std::ostream& out, std
 }
 
 int ImportCardsCommand(const std::string& source, std::string_view bytes, bool write,
-                       std::ostream& out, std::ostream& err, const CommandEnv& env) {
+                       std::ostream& out, std::ostream& err, const CardCommandEnv& env) {
   CardFile cards(env.programDir, env.programDir);
   if (write) {
     // As at a start of the desk: a missing card file comes back from its copy.

@@ -125,7 +125,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
     return ListHolidays(argv[2], out, err);
   }
   if (command == "--export-kalender") return ExportCalendarCommand(argc, argv, out, err, env);
-  if (command == "--export-kartei") return ExportCardsCommand(argc, argv, out, err, env);
+  if (command == "--export-kartei") return ExportCardsCommand(argc, argv, out, err, {env.programDir, env.settingsDir, env.clock});
   // A .vcf file (content beginning with BEGIN:VCARD) is handed to the card index inside.
   if (command == "--import") return ImportCommand(argc, argv, out, err, env);
   // Anything else is the window system's (-platform, -display …): the usual start.

@@ -205,7 +205,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   }
 
   // vCard files belong to the card index.
-  if (IsVcard(bytes)) return ImportCardsCommand(source, bytes, yes, out, err, env);
+  if (IsVcard(bytes)) return ImportCardsCommand(source, bytes, yes, out, err,
+                              {env.programDir, env.settingsDir, env.clock});
 
   const ClockTime now = env.clock->Now();
   const IcalReadResult read = ReadIcal(bytes, OneYearFrom(now));
