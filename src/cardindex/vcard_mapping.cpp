@@ -237,20 +237,20 @@ bool Preferred(const ContentLine& l) {
   return HasType(l, "pref") || l.Param("PREF") == "1";
 }
 
-// One line of a single-line field: line breaks and tabs as blanks, blanks at the ends gone.
+// One line of a single-line field: a line break becomes ", ", other control characters but the
+// tab a blank. Blanks stay as they are: a card's field may end in one.
 std::string SingleLine(std::string_view utf8) {
   std::string out;
-  for (char c : utf8) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      if (!out.empty() && out.back() != ' ') out += ", ";
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+      if (i + 1 < utf8.size()) out += ", ";
       continue;
     }
-    out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+    out += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? ' ' : c;
   }
-  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
-  size_t start = out.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : out.substr(start);
+  return out;
 }
 
 class Reader {
@@ -661,19 +661,18 @@ bool PatchVCard(std::string_view original, const CardRecord& card, std::string_v
     ownNote.remove_prefix(before.notePrefix.size());
   const int version = v.version == 40 ? 40 : 30;
 
+  // The card's own lines come first, so that a reader meets them before the server's further
+  // addresses and numbers of the same kind.
   patched = "BEGIN:VCARD\r\n";
-  bool versionWritten = false;
+  patched += version == 40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
+  for (const ContentLine& l : CardLines(card, ownNote, now, version, true))
+    patched += FormatContentLine(l);
   static const std::set<std::string> kReplaced = {"N",   "FN",   "ORG",  "TITLE", "BDAY",
                                                   "KIND", "NOTE", "REV", "X-QUEND-ANREDE",
                                                   "X-QUEND-VORWAHL"};
   for (size_t i = 0; i < v.lines.size(); ++i) {
     const ContentLine& l = v.lines[i];
-    if (l.name == "VERSION") {
-      if (!versionWritten) patched += version == 40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
-      versionWritten = true;
-      continue;
-    }
-    if (before.mapped[i] || kReplaced.count(l.name)) continue;
+    if (l.name == "VERSION" || before.mapped[i] || kReplaced.count(l.name)) continue;
     // Kept as it came; vCard 2.1's encoded values are written as plain text of today.
     ContentLine keep = l;
     if (keep.name == "EMAIL") {
@@ -691,9 +690,6 @@ bool PatchVCard(std::string_view original, const CardRecord& card, std::string_v
     }
     patched += FormatContentLine(keep);
   }
-  if (!versionWritten) patched.insert(13, "VERSION:3.0\r\n");
-  for (const ContentLine& l : CardLines(card, ownNote, now, version, true))
-    patched += FormatContentLine(l);
   patched += "END:VCARD\r\n";
   return true;
 }

@@ -95,6 +95,10 @@ TEST(VCardMappingTest, EveryFieldAndTheNoteComeBackFromOwnExport) {
   CardRecord textBirthday;
   textBirthday.name = "Irgendwann";
   textBirthday.geb = "um 1950";
+  CardRecord blanks;  // blanks at the ends of a field are the user's
+  blanks.name = "Berg ";
+  blanks.vorname = " Anna";
+  blanks.privatStreet = "Weg 1\t2 ";
   CardRecord noYear;
   noYear.name = "Jahrlos";
   noYear.geb = "24.12.";
@@ -106,6 +110,7 @@ TEST(VCardMappingTest, EveryFieldAndTheNoteComeBackFromOwnExport) {
       {"only e-mail", mailOnly, "x"},
       {"birthday as text", textBirthday, ""},
       {"birthday without year", noYear, ""},
+      {"blanks at the ends", blanks, ""},
   };
   for (const Case& c : cases) {
     const std::string text = CardToVCard(c.card, c.note, "urn:uuid:x", kNow);
@@ -332,18 +337,24 @@ TEST(VCardMappingTest, PatchReplacesOnlyWhatTheCardMaps) {
       "EMAIL;TYPE=HOME:anna@alt.example\r\nEMAIL;TYPE=WORK:anna@work.example\r\n"
       "TEL;TYPE=CELL:0170 1\r\nX-SOCIALPROFILE;TYPE=x:https://example.org/anna\r\n"
       "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\nNOTE:alt\r\nREV:2020-01-01T00:00:00Z\r\n"
+      // Four addresses of work: three fill the card's, the fourth stays on the server only.
+      "ADR;TYPE=WORK:;;Eins;;;;\r\nADR;TYPE=WORK:;;Zwei;;;;\r\nADR;TYPE=WORK:;;Drei;;;;\r\n"
+      "ADR;TYPE=WORK:;;Vier;;;;\r\n"
       "END:VCARD\r\n";
   ImportedCard before = ReadOne(original);
   CardRecord card = before.card;
   card.name = "Neu";
   card.mobil1 = "0170 2";
   card.email = "anna@neu.example";
+  ASSERT_EQ(card.hausStreet, "Eins");
+  card.hausStreet = "Neu 1";
   std::string note = before.notePrefix + "neu";
   std::string patched;
   ASSERT_TRUE(PatchVCard(original, card, note, kNow, patched));
   for (const char* kept : {"\r\nUID:server-1\r\n", "\r\nEMAIL;TYPE=WORK:anna@work.example\r\n",
                            "\r\nX-SOCIALPROFILE;TYPE=x:https://example.org/anna\r\n",
-                           "\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n", "VERSION:3.0\r\n"})
+                           "\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n", "VERSION:3.0\r\n",
+                           "\r\nADR;TYPE=WORK:;;Vier;;;;\r\n"})
     EXPECT_NE(patched.find(kept), std::string::npos) << kept << "\n" << patched;
   for (const char* gone : {"N:Alt", "FN:Anna Alt", "0170 1", "NOTE:alt", "REV:2020",
                            "anna@alt.example", "KIND"})
