@@ -683,7 +683,17 @@ bool PatchVCard(std::string_view original, const CardRecord& card, std::string_v
       std::erase_if(keep.params, [](const ContentParam& p) { return p.values.empty(); });
     }
     if (!keep.Param("ENCODING").empty() && EqualsNoCase(keep.Param("ENCODING"), "QUOTED-PRINTABLE")) {
-      keep.value = DecodedValue(l);
+      // Decoded line breaks are written as vCard 3.0 and 4.0 write them: "\n".
+      keep.value.clear();
+      const std::string decoded = DecodedValue(l);
+      for (size_t k = 0; k < decoded.size(); ++k) {
+        if (decoded[k] == '\r' || decoded[k] == '\n') {
+          if (decoded[k] == '\r' && k + 1 < decoded.size() && decoded[k + 1] == '\n') ++k;
+          keep.value += "\\n";
+        } else {
+          keep.value += decoded[k];
+        }
+      }
       std::erase_if(keep.params, [](const ContentParam& p) {
         return p.name == "ENCODING" || p.name == "CHARSET";
       });

@@ -368,6 +368,14 @@ TEST(VCardMappingTest, PatchReplacesOnlyWhatTheCardMaps) {
   EXPECT_EQ(again.card, card);
   EXPECT_EQ(again.note, note);
 
+  // A vCard 2.1 original: its other properties come as plain text, line breaks escaped.
+  const std::string old21 =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Alt;;;;\r\n"
+      "X-NOTIZ;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:eins=0D=0Azw=C3=B6lf\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(PatchVCard(old21, ReadOne(old21).card, "", kNow, patched));
+  EXPECT_NE(patched.find("\r\nX-NOTIZ:eins\\nzw\xC3\xB6lf\r\n"), std::string::npos) << patched;
+  EXPECT_EQ(ReadOne(patched).card.name, "Alt");
+
   std::string unused;
   EXPECT_FALSE(PatchVCard("kein vCard", card, "", kNow, unused));
 }
