@@ -1,5 +1,6 @@
 #include "cardindex/vcard_mapping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -607,10 +608,19 @@ ImportedCard CardFromVCard(const VCard& v) {
       extras.push_back("E-Mail: " + in.In(SingleLine(TextValue(l))));
 
   if (!extras.empty()) {
-    for (const std::string& e : extras) in.AddToNote(e);
+    // "in der Bemerkung: E-Mail, Telefon": what went there, each kind once.
+    std::vector<std::string> kindList;
+    for (const std::string& e : extras) {
+      in.AddToNote(e);
+      const std::string kind = e.substr(0, e.find(':'));
+      if (std::find(kindList.begin(), kindList.end(), kind) == kindList.end())
+        kindList.push_back(kind);
+    }
+    std::string kinds;
+    for (const std::string& k : kindList) kinds += (kinds.empty() ? "" : ", ") + k;
     r.changes.push_back(std::to_string(extras.size()) +
                         (extras.size() == 1 ? " weitere Angabe" : " weitere Angaben") +
-                        " in der Bemerkung");
+                        " in der Bemerkung (" + kinds + ")");
   }
   if (!dropped.empty()) {
     std::string list;

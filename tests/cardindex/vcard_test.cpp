@@ -215,7 +215,7 @@ TEST(VCardMappingTest, FilesOfOtherPrograms) {
     EXPECT_EQ(r.card.geb, "01.03.61");
     EXPECT_EQ(r.note, "E-Mail: j.mueller@example.com\r\n"
                       "Erste Zeile\r\nzweite Zeile, die weich umbrochen ist");
-    EXPECT_TRUE(HasChange(r, "1 weitere Angabe in der Bemerkung"));
+    EXPECT_TRUE(HasChange(r, "1 weitere Angabe in der Bemerkung (E-Mail)"));
   }
   {
     ImportedCard r = ReadOne(Fixture("google30.vcf"));
@@ -276,7 +276,7 @@ TEST(VCardMappingTest, WhatDoesNotFitIsCutAndKeptInTheNote) {
   EXPECT_EQ(r.note.size(), 1000u);
   EXPECT_TRUE(r.note.starts_with("Name: " + longName + "\r\nE-Mail: b@x\r\nE-Mail: c@x\r\n"));
   EXPECT_TRUE(HasChange(r, "Name auf 25 Zeichen gek\xFCrzt"));
-  EXPECT_TRUE(HasChange(r, "2 weitere Angaben in der Bemerkung"));
+  EXPECT_TRUE(HasChange(r, "2 weitere Angaben in der Bemerkung (E-Mail)"));
   EXPECT_TRUE(HasChange(r, "Bemerkung auf 1000 Zeichen gek\xFCrzt"));
 
   // More telephones than fields: the rest goes into the note.

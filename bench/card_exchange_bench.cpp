@@ -1,0 +1,86 @@
+// The card index's vCard exchange at full size: the export of 5000 cards with notes, and the
+// preview of an import of 5000 vCards (into an empty card index and into the full one, where
+// every card is a duplicate).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cardindex/card_exchange.h"
+#include "full_size_data.h"
+#include "shared/save_file.h"
+
+namespace quend {
+namespace {
+using quend::bench::Require;
+
+const ClockTime kNow{2027, 1, 2, 19, 20, 0, 6};
+
+const bench::CardData& FullSize() {
+  static const bench::CardData data = bench::FullSizeCards();
+  return data;
+}
+
+struct Book {
+  explicit Book(bool fill) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quend-vcard-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) abort();
+    dir = tmpl + "/";
+    if (fill) {
+      Require(ReplaceFile(dir + "kartei.dat", FullSize().records));
+      Require(ReplaceFile(dir + "bemerk.dat", FullSize().notes));
+    }
+    cards = std::make_unique<CardFile>(dir, dir);
+    cards->BuildIndex(1);
+  }
+  ~Book() { std::filesystem::remove_all(dir); }
+  std::string dir;
+  std::unique_ptr<CardFile> cards;
+};
+
+void BM_ExportFullCardIndex(benchmark::State& state) {
+  Book book(true);
+  for (auto _ : state) {
+    CardExport e = ExportCards(*book.cards, nullptr, "salz", kNow);
+    if (e.cards != bench::kFullCards) state.SkipWithError("cards missing");
+    benchmark::DoNotOptimize(e.text.data());
+  }
+}
+BENCHMARK(BM_ExportFullCardIndex)->Unit(benchmark::kMillisecond);
+
+const std::string& FullExport() {
+  static const std::string text = [] {
+    Book book(true);
+    return ExportCards(*book.cards, nullptr, "salz", kNow).text;
+  }();
+  return text;
+}
+
+void BM_ImportPreviewIntoEmptyIndex(benchmark::State& state) {
+  Book book(false);
+  const std::string& text = FullExport();
+  for (auto _ : state) {
+    CardImportPlan plan = PlanCardImport(*book.cards, text, "kartei.vcf");
+    if (plan.toStore.size() != static_cast<size_t>(bench::kFullCards))
+      state.SkipWithError("not all cards planned");
+    benchmark::DoNotOptimize(plan.preview.lines.data());
+  }
+}
+BENCHMARK(BM_ImportPreviewIntoEmptyIndex)->Unit(benchmark::kMillisecond);
+
+void BM_ImportPreviewIntoFullIndex(benchmark::State& state) {
+  Book book(true);
+  const std::string& text = FullExport();
+  for (auto _ : state) {
+    CardImportPlan plan = PlanCardImport(*book.cards, text, "kartei.vcf");
+    benchmark::DoNotOptimize(plan.preview.lines.data());
+  }
+}
+BENCHMARK(BM_ImportPreviewIntoFullIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quend
+
+BENCHMARK_MAIN();
