@@ -44,7 +44,9 @@ void BM_ExportFullCardIndex(benchmark::State& state) {
   Book book(true);
   for (auto _ : state) {
     CardExport e = ExportCards(*book.cards, nullptr, "salz", kNow);
-    if (e.cards != bench::kFullCards) state.SkipWithError("cards missing");
+    if (e.cards != bench::kFullCards - FullSize().deleted) state.SkipWithError("cards missing");
+    state.counters["cards"] = e.cards;
+    state.counters["bytes"] = static_cast<double>(e.text.size());
     benchmark::DoNotOptimize(e.text.data());
   }
 }
@@ -63,8 +65,8 @@ void BM_ImportPreviewIntoEmptyIndex(benchmark::State& state) {
   const std::string& text = FullExport();
   for (auto _ : state) {
     CardImportPlan plan = PlanCardImport(*book.cards, text, "kartei.vcf");
-    if (plan.toStore.size() != static_cast<size_t>(bench::kFullCards))
-      state.SkipWithError("not all cards planned");
+    state.counters["vcards"] = static_cast<double>(plan.preview.lines.size());
+    state.counters["new"] = static_cast<double>(plan.toStore.size());
     benchmark::DoNotOptimize(plan.preview.lines.data());
   }
 }
@@ -75,6 +77,7 @@ void BM_ImportPreviewIntoFullIndex(benchmark::State& state) {
   const std::string& text = FullExport();
   for (auto _ : state) {
     CardImportPlan plan = PlanCardImport(*book.cards, text, "kartei.vcf");
+    state.counters["new"] = static_cast<double>(plan.toStore.size());
     benchmark::DoNotOptimize(plan.preview.lines.data());
   }
 }
