@@ -413,6 +413,8 @@ ImportedCard CardFromVCard(const VCard& v) {
     } else if (name == "KIND") {
       kindOrg = EqualsNoCase(TextValue(l), "org");
     } else if (name == "EMAIL") {
+      // An empty one holds nothing: it is neither the card's nor a further one.
+      if (TextValue(l).empty()) continue;
       if (!email || (Preferred(l) && !Preferred(*email))) email = &l;
     } else if (!Technical(name) && name != "TEL" && name != "ADR" && name != "TITLE" &&
                name != "BDAY" && name != "NOTE") {
@@ -503,6 +505,9 @@ ImportedCard CardFromVCard(const VCard& v) {
       note += text;
     } else if (name == "ADR") {
       std::vector<std::string> a = SplitContentValue(DecodedValue(l), ';');
+      bool blank = true;
+      for (const std::string& part : a) blank &= part.empty();
+      if (blank) continue;  // an empty address takes no place
       a.resize(7);
       // Post office box, extended and street make the street line; a region joins the Ort.
       std::string street =
@@ -543,7 +548,7 @@ ImportedCard CardFromVCard(const VCard& v) {
           extras.push_back(std::string("Land ") + kAddress[slot] + ": " + in.In(country));
         }
       }
-    } else if (name == "TEL") {
+    } else if (name == "TEL" && !TextValue(l).empty()) {
       phones.emplace_back(&l, 0);
     }
   }
@@ -604,7 +609,7 @@ ImportedCard CardFromVCard(const VCard& v) {
   }
 
   for (const ContentLine& l : v.lines)
-    if (l.name == "EMAIL" && &l != email)
+    if (l.name == "EMAIL" && &l != email && !TextValue(l).empty())
       extras.push_back("E-Mail: " + in.In(SingleLine(TextValue(l))));
 
   if (!extras.empty()) {

@@ -338,10 +338,14 @@ TEST(VCardMappingTest, PatchReplacesOnlyWhatTheCardMaps) {
       "TEL;TYPE=CELL:0170 1\r\nX-SOCIALPROFILE;TYPE=x:https://example.org/anna\r\n"
       "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\nNOTE:alt\r\nREV:2020-01-01T00:00:00Z\r\n"
       // Four addresses of work: three fill the card's, the fourth stays on the server only.
+      // Empty ones hold no place.
+      "EMAIL;TYPE=INTERNET:\r\nADR;TYPE=WORK:;;;;;;\r\nTEL;TYPE=CELL:\r\n"
       "ADR;TYPE=WORK:;;Eins;;;;\r\nADR;TYPE=WORK:;;Zwei;;;;\r\nADR;TYPE=WORK:;;Drei;;;;\r\n"
       "ADR;TYPE=WORK:;;Vier;;;;\r\n"
       "END:VCARD\r\n";
   ImportedCard before = ReadOne(original);
+  ASSERT_EQ(before.card.email, "anna@alt.example");
+  ASSERT_EQ(before.card.mobil1, "0170 1");
   CardRecord card = before.card;
   card.name = "Neu";
   card.mobil1 = "0170 2";
