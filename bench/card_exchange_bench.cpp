@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cardindex/card_exchange.h"
 #include "full_size_data.h"
@@ -31,6 +33,8 @@ struct Book {
     if (fill) {
       Require(ReplaceFile(dir + "kartei.dat", FullSize().records));
       Require(ReplaceFile(dir + "bemerk.dat", FullSize().notes));
+    } else {
+      Require(ReplaceFile(dir + "kartei.dat", ""));  // as a start of the desk leaves it
     }
     cards = std::make_unique<CardFile>(dir, dir);
     cards->BuildIndex(1);
@@ -82,6 +86,45 @@ void BM_ImportPreviewIntoFullIndex(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportPreviewIntoFullIndex)->Unit(benchmark::kMillisecond);
+
+// The whole round trip once: 4900 cards with their notes written into an empty card index
+// (each card one commit with its flush), then checked card by card and note by note against
+// the originals, and exported again byte for byte as before.
+void BM_ImportIntoEmptyIndexAndCompare(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Book full(true), empty(false);
+    const std::string& text = FullExport();
+    CardImportPlan plan = PlanCardImport(*empty.cards, text, "kartei.vcf");
+    state.ResumeTiming();
+    CardImportResult r = ImportCards(*empty.cards, plan);
+    state.PauseTiming();
+    const char* fault = r.ok() ? nullptr : "import failed";
+    state.counters["stored"] = r.stored;
+    // Card by card and note by note, in index order (the import kept the order of the file).
+    auto cardsOf = [](CardFile& f) {
+      std::vector<std::pair<CardRecord, std::string>> out;
+      for (int p = 1; p <= f.EntryCount(); ++p) {
+        CardRecord c;
+        if (f.ReadCard(p, c) != CardStatus::kFound) continue;
+        std::string note;
+        (void)f.notes().ReadNote(c.noteNumber, note);
+        c.noteNumber = 0;
+        out.emplace_back(c, note);
+      }
+      return out;
+    };
+    if (cardsOf(*full.cards) != cardsOf(*empty.cards)) fault = "a card or a note differs";
+    if (ExportCards(*empty.cards, nullptr, "salz", kNow).text != text)
+      fault = "the second export differs";
+    state.ResumeTiming();
+    if (fault) {
+      state.SkipWithError(fault);
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ImportIntoEmptyIndexAndCompare)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace quend
