@@ -169,7 +169,8 @@ CardImportPlan PlanCardImport(CardFile& cards, std::string_view bytes,
   return plan;
 }
 
-CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan) {
+CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan,
+                             const std::function<bool()>& stop) {
   CardImportResult result;
   if (plan.toStore.empty()) return result;
   // One copy of the card file and the notes as they were before the import.
@@ -187,6 +188,10 @@ CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan) {
     }
   }
   for (const ImportedCard& imported : plan.toStore) {
+    if (stop && stop()) {
+      result.stopped = true;
+      return result;
+    }
     CardRecord card = imported.card;
     card.noteNumber = 0;
     NoteEdit note;

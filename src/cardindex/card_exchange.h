@@ -2,6 +2,7 @@
 // The card index as a vCard file and back, through the card file alone (no window): the export
 // of all cards or of a hit list, the preview of an import, and the import itself through the
 // card file's own card writes, after one backup copy of kartei.dat and bemerk.dat.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +45,13 @@ struct CardImportResult {
   FileResult file;    // a card write that failed: the cards before it are stored
   int stored = 0;
   bool indexFull = false;  // the index filled up during the import (cards written meanwhile)
-  bool ok() const { return backup.ok() && file.ok() && !indexFull; }
+  bool stopped = false;    // ended early on request: the cards before are stored
+  bool ok() const { return backup.ok() && file.ok() && !indexFull && !stopped; }
 };
 // Copies kartei.dat and bemerk.dat to their ".bak" copies, then writes every card of the plan
-// as a new card with its note. Each card is one commit of the card file.
-CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan);
+// as a new card with its note. Each card is one commit of the card file; stop, asked before
+// each card, ends the import between two cards (the program is being ended).
+CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan,
+                             const std::function<bool()>& stop = {});
 
 }  // namespace quend

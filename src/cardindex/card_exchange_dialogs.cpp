@@ -93,7 +93,10 @@ bool RunCardImport(Application& app, CardFile& cards, Dialog* owner) {
   if (!RunImportPreview(platform, plan.preview, owner)) return false;
 
   platform.SetCursor(CursorShape::kClock);
-  const CardImportResult done = ImportCards(cards, plan);
+  // A termination ends the import between two cards and asks nothing.
+  const CardImportResult done =
+      ImportCards(cards, plan, [&platform] { return platform.TerminationRequested(); });
+  if (done.stopped) return done.stored > 0;
   platform.SetCursor(CursorShape::kArrow);
   if (!done.backup.ok()) {
     platform.MessageBox(

@@ -415,6 +415,21 @@ TEST(CardExchangeTest, ImportWritesNothingWhenTheCopyCannotBeMadeOrTheFileIsDama
 
   CardImportPlan plan = PlanCardImport(cards, VCardOf("Neu", ""), "neu.vcf");
   ASSERT_EQ(plan.toStore.size(), 1u);
+  // Asked to stop (the program is being ended), it stops between two cards.
+  {
+    TempDir other;
+    other.Write("kartei.dat", "");
+    CardFile more(other.path(), other.path());
+    ASSERT_TRUE(more.OpenCardFile().ok());
+    CardImportPlan three =
+        PlanCardImport(more, VCardOf("Eins", "") + VCardOf("Zwei", "") + VCardOf("Drei", ""), "x");
+    int asked = 0;
+    CardImportResult stopped = ImportCards(more, three, [&] { return ++asked > 1; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.stored, 1);
+    EXPECT_EQ(more.EntryCount(), 1);
+  }
+
   // A folder where the copy belongs: the copy fails, and with it the import.
   ASSERT_EQ(mkdir(dir.File("kartei.bak").c_str(), 0700), 0);
   CardImportResult r = ImportCards(cards, plan);
