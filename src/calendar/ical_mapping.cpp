@@ -175,7 +175,7 @@ std::array<uint32_t, 4> ReadLeadTimes(const IniFile& ini) {
     const uint32_t days = ini.ReadInt("Kalender", prefix + "d", kLeads[i].days);
     const uint32_t hours = ini.ReadInt("Kalender", prefix + "h", kLeads[i].hours);
     const uint32_t minutes = ini.ReadInt("Kalender", prefix + "min", kLeads[i].minutes);
-    // Held as 16-bit signed minutes, as the alarm queue has them.
+    // Held as 16-bit signed minutes: a hand-edited quend.ini may ask for more.
     leads[i] = std::min<uint32_t>(days * 1440 + hours * 60 + minutes, 32767);
   }
   return leads;
