@@ -357,6 +357,10 @@ ImportOutcome ApplyCalendarImport(CalendarImport& plan, CalendarFiles& files) {
     return next++;
   };
 
+  // The notes of every new appointment first, under numbers nothing refers to yet: all of them
+  // in one append with one flush. A crash before a day is written leaves them unreferenced.
+  std::vector<uint16_t> numbers;
+  std::string records;
   for (ImportDay& d : plan.days) {
     if (!d.changed) continue;
     for (int s = 0; s < kSlotsPerDay; ++s) {
@@ -364,13 +368,33 @@ ImportOutcome ApplyCalendarImport(CalendarImport& plan, CalendarFiles& files) {
       if (note.empty()) continue;
       const uint16_t n = take();
       if (n == 0) break;  // every number in use: the appointment stays without its note
-      if (FileResult r = files.notes().Store(n, note); !r.ok()) {
-        out.file = r;
-        return out;
+      numbers.push_back(n);
+      for (size_t at = 0; at < note.size(); at += NoteRecord::kChunk) {
+        NoteRecord r;
+        r.number = n;
+        r.chunk = std::string_view(note).substr(at, NoteRecord::kChunk);
+        uint8_t bytes[NoteRecord::kBytes];
+        r.Encode(bytes);
+        records.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
       }
       d.buffer.slot(s).noteNumber = n;
       note.clear();
     }
+  }
+  if (!numbers.empty()) {
+    RecordFile& notes = files.notes().file();
+    // Records a crash left under these numbers would join the new texts.
+    FileResult r = files.notes().Delete(numbers);
+    if (r.ok() && !notes.Exists()) r = notes.Create();
+    if (r.ok()) r = notes.AppendAll(records);
+    if (!r.ok()) {
+      out.file = r;
+      return out;
+    }
+  }
+
+  for (ImportDay& d : plan.days) {
+    if (!d.changed) continue;
     // Packed and sorted by start, as every written day is.
     std::stable_sort(d.buffer.record.appointments.begin(), d.buffer.record.appointments.end(),
                      [](const Appointment& a, const Appointment& b) {
