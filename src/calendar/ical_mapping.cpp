@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -47,9 +48,10 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 }
 
 std::string Digits(int v, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, v);
-  return buf;
+  std::string out(static_cast<size_t>(width), '0');
+  for (int i = width - 1; i >= 0 && v > 0; --i, v /= 10)
+    out[static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+  return out;
 }
 
 // "20270312" of a DateText.
@@ -71,7 +73,7 @@ std::string IcalTime(std::string_view time) {
 }
 
 // DTSTAMP is UTC: the platform clock's local time through the machine's zone.
-std::string UtcStamp(const ClockTime& c) {
+std::string UtcStampOf(const ClockTime& c) {
   std::tm local{};
   local.tm_year = c.year - 1900;
   local.tm_mon = c.month - 1;
@@ -93,6 +95,9 @@ std::string UtcStamp(const ClockTime& c) {
 // A stored text as an iCalendar text value: UTF-8, escaped. A note's "\r\n" is one line end;
 // other control characters are not allowed in a text value and are left out.
 std::string TextValue(std::string_view cp1252) {
+  bool plain = true;
+  for (unsigned char c : cp1252) plain = plain && c >= 0x20 && c != 0x7F;
+  if (plain) return EscapeContentText(Cp1252ToUtf8(cp1252));
   std::string clean;
   clean.reserve(cp1252.size());
   for (size_t i = 0; i < cp1252.size(); ++i) {
@@ -130,6 +135,20 @@ int ToCp1252(std::string_view utf8, std::string& out, std::string_view lineEnd) 
 
 void Line(std::string& out, std::string_view logical) { out += FoldContentLine(logical); }
 
+// An export writes one stamp into every event: the zone is looked up once.
+const std::string& UtcStamp(const ClockTime& c) {
+  thread_local ClockTime last{};
+  thread_local std::string stamp, zone;
+  const char* tz = std::getenv("TZ");
+  if (stamp.empty() || zone != (tz ? tz : "") || last.year != c.year || last.month != c.month || last.day != c.day ||
+      last.hour != c.hour || last.minute != c.minute || last.second != c.second) {
+    last = c;
+    zone = tz ? tz : "";
+    stamp = UtcStampOf(c);
+  }
+  return stamp;
+}
+
 // ---------------------------------------------------------------------------------------------
 // UIDs
 
@@ -141,21 +160,21 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t hash) {
   return hash;
 }
 
+// The day in front, readable; then 64 bits of FNV-1a over salt, kind, date, start, text and
+// the occurrence, each piece closed by a NUL.
 std::string Uid(std::string_view salt, std::string_view kind, std::string_view date,
                 std::string_view start, std::string_view text, int occurrence) {
-  std::string key;
-  key.append(salt).push_back('\0');
-  key.append(kind).push_back('\0');
-  key.append(date).push_back('\0');
-  key.append(start).push_back('\0');
-  key.append(text).push_back('\0');
-  key += std::to_string(occurrence);
-  const uint64_t a = Fnv1a(key, 0xcbf29ce484222325ULL);
-  const uint64_t b = Fnv1a(key, a ^ 0x9e3779b97f4a7c15ULL);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(a),
-                static_cast<unsigned long long>(b));
-  return std::string(buf) + "@quendelhof";
+  uint64_t h = 0xcbf29ce484222325ULL;
+  const char nul = '\0';
+  for (std::string_view piece : {salt, kind, date, start, text}) {
+    h = Fnv1a(piece, h);
+    h = Fnv1a(std::string_view(&nul, 1), h);
+  }
+  h = Fnv1a(std::to_string(occurrence), h);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string uid = IcalDate(date) + "-" + std::string(16, '0');
+  for (int i = 0; i < 16; ++i) uid[uid.size() - 1 - static_cast<size_t>(i)] = kHex[(h >> (4 * i)) & 15];
+  return uid + "@quendelhof";
 }
 
 }  // namespace
@@ -229,18 +248,24 @@ std::string ExtraLineEvent(std::string_view date, int lineNumber, std::string_vi
   return out;
 }
 
-std::string CalendarObject(const std::vector<std::string>& events) {
+std::string CalendarBegin() {
   std::string out;
   Line(out, "BEGIN:VCALENDAR");
   Line(out, "VERSION:2.0");
   Line(out, "PRODID:-//Quendelhof//Kalender//DE");
   Line(out, "CALSCALE:GREGORIAN");
+  return out;
+}
+
+std::string CalendarEnd() { return "END:VCALENDAR\r\n"; }
+
+std::string CalendarObject(const std::vector<std::string>& events) {
+  std::string out = CalendarBegin();
   size_t size = out.size();
   for (const auto& e : events) size += e.size();
   out.reserve(size + 20);
   for (const auto& e : events) out += e;
-  Line(out, "END:VCALENDAR");
-  return out;
+  return out + CalendarEnd();
 }
 
 // ---------------------------------------------------------------------------------------------
