@@ -43,9 +43,9 @@ void CalendarLayer::Start(Application& app) {
   window_->SetStandardDuration([this] { return static_cast<int>(standardDuration_); });
   window_->SetExchangeHook([this, &app](int id) {
     Dialog* owner = window_->IsOpen() ? &window_->Page(window_->ShownPage()) : app.MainWindow();
-    if (id == kSysCalendarExport)
-      RunCalendarExport(app, files_, leadTimes_, owner);
-    else
+    if (id == kSysCalendarExport) {
+      if (window_->SaveForExchange()) RunCalendarExport(app, files_, leadTimes_, owner);
+    } else
       ImportIntoCalendar(app, owner);
   });
   RecordView days = StartFiles(app);
@@ -184,6 +184,8 @@ void CalendarLayer::Command(uint16_t code, int16_t& result, Application& app) {
       RunCalendarSettings(app);
       break;
     case kCalendarExport:
+      // What the open day shows is what the file gets.
+      if (window_ && !window_->SaveForExchange()) break;
       RunCalendarExport(app, files_, leadTimes_, app.MainWindow());
       break;
     case kCalendarImport:

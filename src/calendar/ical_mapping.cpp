@@ -325,7 +325,10 @@ bool CheckStructure(std::string_view text, IcalReadResult& r) {
   bool sawCalendar = false;
   for (const auto& l : lines) {
     ContentLine c;
-    if (ParseContentLine(l.text, c) != ContentLineError::kNone)
+    // iCalendar lines have no group ("a.NAME") as vCard lines may.
+    const std::string_view head = std::string_view(l.text).substr(0, l.text.find_first_of(":;"));
+    if (ParseContentLine(l.text, c) != ContentLineError::kNone ||
+        head.find('.') != std::string_view::npos)
       return fail(l.line, "Die Zeile ist keine Kalenderzeile (NAME:Wert)."_ansi);
     if (c.name == "BEGIN" || c.name == "END") {
       std::string comp = c.value;
@@ -357,10 +360,79 @@ bool CheckStructure(std::string_view text, IcalReadResult& r) {
   return true;
 }
 
+// The property a libical complaint names ("… value in DTSTART property …"), or empty.
+std::string ComplainedProperty(const char* why) {
+  if (!why) return {};
+  const std::string w = why;
+  // A property libical does not know is left out as we would leave it out.
+  constexpr std::string_view kUnknown = "Parse error in property name: ";
+  if (w.rfind(kUnknown, 0) == 0) return w.substr(kUnknown.size());
+  const size_t in = w.find(" value in ");
+  const size_t prop = w.find(" property", in == std::string::npos ? 0 : in);
+  if (in == std::string::npos || prop == std::string::npos || prop <= in + 10) return {};
+  return w.substr(in + 10, prop - in - 10);
+}
+
+// The logical lines as libical is to read them: the same lines the check above read (line ends
+// of every kind, folding undone), so that both see one file.
+std::string Normalized(const std::vector<UnfoldedLine>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    out += l.text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+// A libical complaint as our own words: the property it names and its line inside the event.
+void TellUnreadable(const char* why, const std::vector<UnfoldedLine>& lines, int eventLine,
+                    IcalReadResult& r) {
+  const std::string name = ComplainedProperty(why);
+  r.errorLine = eventLine;
+  bool inside = false;
+  for (const auto& l : lines) {
+    if (l.line == eventLine) inside = true;
+    if (!inside || name.empty()) continue;
+    if (l.text.size() > name.size() && SameName(std::string_view(l.text).substr(0, name.size()), name) &&
+        (l.text[name.size()] == ':' || l.text[name.size()] == ';')) {
+      r.errorLine = l.line;
+      break;
+    }
+  }
+  std::string shown;
+  for (char c : name) shown += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '?';
+  r.error = shown.empty() ? std::string("Ein Wert des Termins lässt sich nicht lesen."_ansi)
+                          : shown + ": Der Wert lässt sich nicht lesen."_ansi;
+}
+
+// libical's complaint about a part of the event that the calendar takes (or one it cannot
+// place); complaints about properties the calendar leaves out anyway do not stop the import.
+const char* MappedError(icalcomponent* ev) {
+  static constexpr const char* kMapped[] = {"DTSTART", "DTEND",   "DURATION", "RRULE",
+                                            "RDATE",   "EXDATE",  "RECURRENCE-ID",
+                                            "SUMMARY", "DESCRIPTION", "TRIGGER", "UID",
+                                            "STATUS",  "X-QUENDELHOF-STUFE",
+                                            "X-QUENDELHOF-ZEILE"};
+  std::vector<icalcomponent*> parts{ev};
+  for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_ANY_COMPONENT); a;
+       a = icalcomponent_get_next_component(ev, ICAL_ANY_COMPONENT))
+    parts.push_back(a);
+  for (icalcomponent* part : parts)
+    for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(part, ICAL_XLICERROR_PROPERTY)) {
+      const char* why = icalproperty_get_xlicerror(p);
+      const std::string name = ComplainedProperty(why);
+      bool mapped = name.empty();
+      for (const char* m : kMapped) mapped = mapped || SameName(name, m);
+      if (mapped) return why ? why : "";
+    }
+  return nullptr;
+}
+
 // The physical lines of the BEGIN:VEVENT lines, in file order.
-std::vector<int> EventLines(std::string_view text) {
+std::vector<int> EventLines(const std::vector<UnfoldedLine>& lines) {
   std::vector<int> at;
-  for (const auto& l : UnfoldContentLines(text)) {
+  for (const auto& l : lines) {
     if (l.text.size() >= 12 && SameName(std::string_view(l.text).substr(0, 12), "BEGIN:VEVENT"))
       at.push_back(l.line);
   }
@@ -600,9 +672,10 @@ IcalReadResult ReadIcal(std::string_view text, const IcalWindow& window) {
     return r;
   }
   if (!CheckStructure(text, r)) return r;
-  const std::vector<int> eventLines = EventLines(text);
+  const std::vector<UnfoldedLine> lines = UnfoldContentLines(text);
+  const std::vector<int> eventLines = EventLines(lines);
 
-  const std::string copy(text);
+  const std::string copy = Normalized(lines);
   ComponentPtr root(icalparser_parse_string(copy.c_str()));
   if (!root) {
     r.errorLine = 1;
@@ -638,13 +711,10 @@ IcalReadResult ReadIcal(std::string_view text, const IcalWindow& window) {
       const icalcomponent_kind kind = icalcomponent_isa(c);
       if (kind == ICAL_VEVENT_COMPONENT) {
         const int line = lineOf(eventIndex++);
-        if (icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY)) {
-          icalproperty* e = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
-          const char* why = icalproperty_get_xlicerror(e);
+        if (const char* why = MappedError(c)) {
           r.items.clear();
           r.skipped.clear();
-          r.errorLine = line;
-          r.error = "Der Termin ist nicht lesbar: " + Utf8ToCp1252(why ? why : "");
+          TellUnreadable(why, lines, line, r);
           return r;
         }
         ReadEvent(c, cal, line, window, overridden, r);
@@ -810,7 +880,7 @@ std::optional<std::string> Patch(std::string_view original, const std::string& o
   icalerror_set_errors_are_fatal(0);
   IcalReadResult check;
   if (!CheckStructure(original, check)) return std::nullopt;
-  const std::string copy(original);
+  const std::string copy = Normalized(UnfoldContentLines(original));
   ComponentPtr root(icalparser_parse_string(copy.c_str()));
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
   icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);

@@ -463,6 +463,10 @@ TEST(IcalImport, WhatTheFormsOfOtherProgramsBecome) {
                       "SUMMARY:Chorprobe\r\n")),
        "+ 05.01.2027 18:00 Chorprobe\n+ 19.01.2027 18:00 Chorprobe\n"
        "+ 26.01.2027 18:00 Chorprobe\n"},
+      {"what the calendar does not take of an event is left out",
+       Calendar(Event("DTSTART:20270110T100000\r\nLOCATION:Saal\r\nERFUNDEN:x\r\n"
+                      "DTSTAMP:kaputt\r\nSUMMARY:Konzert\r\n")),
+       "+ 10.01.2027 10:00 Konzert\n"},
       {"a series without end stops a year from today",
        Calendar(Event("DTSTART:20200106T070000\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Jahrestag\r\n")),
        "+ 06.01.2027 07:00 Jahrestag\n"},
@@ -604,6 +608,13 @@ TEST(IcalImport, ADamagedFileNamesItsLineAndImportsNothing) {
       {"BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20270101T100000\r\nSUMMARY:abge", 4,
        "endet vor END:VEVENT"},
       {std::string("BEGIN:VCALENDAR\r\nX:a\0b\r\nEND:VCALENDAR\r\n", 34), 2, "Binärdaten"},
+      // A lone CR ends a line here as it does for libical: both read the same lines.
+      {"BEGIN:VCALENDAR\r\nPRODID:x\r.BEGIN:VEVENT\r\nDTSTART:20270101T100000\r\n"
+       "END:VEVENT\r\nEND:VCALENDAR\r\n",
+       3, "keine Kalenderzeile"},
+      {"BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20270101T100000\r\nBEGIN:VALARM\r\n"
+       "TRIGGER:bald\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       5, "TRIGGER: Der Wert lässt sich nicht lesen."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "calendar/calendar_files.h"
 #include "desk/desk_main.h"
 #include "platform/system_services.h"
@@ -86,6 +88,16 @@ TEST_F(ExchangeCommandTest, ImportWithJaIsRefusedWhileTheDeskRuns) {
   // The preview only reads: it is shown all the same, and so is an export.
   EXPECT_EQ(Quend({"--import", work.File("chor.ics")}), 0);
   EXPECT_EQ(Quend({"--export-kalender", work.File("k.ics")}), 0) << err.str();
+  EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(ExchangeCommandTest, ImportLeavesAFileWhoseCopyWaitsToTheDesk) {
+  work.Write("chor.ics", kSeries);
+  unlink(data.File(kKalendFile).c_str());
+  data.Write(kKalendBackup, std::string(473, 'x'));
+  const std::string before = DataFiles();
+  EXPECT_EQ(Quend({"--import", work.File("chor.ics"), "--ja"}), 1);
+  EXPECT_NE(err.str().find("kalend.bak ist aber da"), std::string::npos) << err.str();
   EXPECT_EQ(DataFiles(), before);
 }
 
