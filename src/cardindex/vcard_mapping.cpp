@@ -505,14 +505,27 @@ ImportedCard CardFromVCard(const VCard& v) {
       note += text;
     } else if (name == "ADR") {
       std::vector<std::string> a = SplitContentValue(DecodedValue(l), ';');
-      bool blank = true;
-      for (const std::string& part : a) blank &= part.empty();
-      if (blank) continue;  // an empty address takes no place
+      // Parts beyond the seventh belong to no field: they join the street line.
+      std::string beyond;
+      for (size_t k = 7; k < a.size(); ++k) beyond = JoinBlank({beyond, SingleLine(a[k])});
       a.resize(7);
       // Post office box, extended and street make the street line; a region joins the Ort.
-      std::string street =
-          SingleLine(JoinBlank({SingleLine(a[0]), SingleLine(a[1]), SingleLine(a[2])}));
+      std::string street = JoinBlank({SingleLine(a[0]), SingleLine(a[1]), SingleLine(a[2]), beyond});
       std::string ort = JoinBlank({SingleLine(a[3]), SingleLine(a[4])});
+      const std::string plz = SingleLine(a[5]);
+      const std::string country = SingleLine(a[6]);
+      if (street.empty() && plz.empty() && ort.empty()) {
+        // No address, at most a country: it takes no place of the three.
+        if (country.empty()) continue;
+        r.mapped[index(&l)] = true;
+        if (!landSet) {
+          landSet = true;
+          in.Put(c.land, country, "Land");
+        } else if (in.In(country) != c.land.view()) {
+          extras.push_back("Land: " + in.In(country));
+        }
+        continue;
+      }
       int slot = -1;
       if (HasType(l, "postal") && !addressUsed[0]) slot = 0;
       else if (HasType(l, "work") && !addressUsed[1]) slot = 1;
@@ -521,10 +534,8 @@ ImportedCard CardFromVCard(const VCard& v) {
       else
         for (int s : {2, 1, 0})
           if (slot < 0 && !addressUsed[s]) slot = s;
-      const std::string country = SingleLine(a[6]);
       if (slot < 0) {
-        extras.push_back("Anschrift: " +
-                         in.In(JoinBlank({street, SingleLine(a[5]), ort, country})));
+        extras.push_back("Anschrift: " + in.In(JoinBlank({street, plz, ort, country})));
         continue;
       }
       addressUsed[slot] = true;
@@ -537,7 +548,7 @@ ImportedCard CardFromVCard(const VCard& v) {
       auto& p = slot == 0 ? c.postPlz : slot == 1 ? c.hausPlz : c.privatPlz;
       auto& o = slot == 0 ? c.postOrt : slot == 1 ? c.hausOrt : c.privatOrt;
       in.Put(s, street, kLabels[slot][0]);
-      in.Put(p, a[5], kLabels[slot][1]);
+      in.Put(p, plz, kLabels[slot][1]);
       in.Put(o, ort, kLabels[slot][2]);
       if (!country.empty()) {
         if (!landSet) {

@@ -288,6 +288,15 @@ TEST(VCardMappingTest, WhatDoesNotFitIsCutAndKeptInTheNote) {
   EXPECT_EQ(m.card.mobil2, "0170 1");
   EXPECT_EQ(m.note, "Telefon: 0170 2\r\nTelefon: 0170 3\r\n");
 
+  // An address of only a country gives the Land and takes none of the three places; parts
+  // beyond the seventh join the street.
+  ImportedCard land = ReadOne(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Land;;;;\r\nADR;TYPE=work:;;;;;;Germany\r\n"
+      "ADR;TYPE=work:;;Weg 1;Ort;;;;Hof 2\r\nEND:VCARD\r\n");
+  EXPECT_EQ(land.card.hausStreet, "Weg 1 Hof 2");
+  EXPECT_EQ(land.card.privatStreet, "");
+  EXPECT_EQ(land.card.land, "Germany");
+
   // A year the date rule cannot give back.
   ImportedCard old = ReadOne("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Alt;;;;\r\nBDAY:1875-05-01\r\nEND:VCARD\r\n");
   EXPECT_EQ(old.card.geb, "01.05.75");
