@@ -133,10 +133,12 @@ CardImportPlan PlanCardImport(CardFile& cards, std::string_view bytes,
     NormaliseBirthDate(imported.card);
     ImportPreviewLine line;
     line.what = PreviewName(imported.card);
-    if (imported.empty) {
+    if (imported.empty || imported.group) {
       line.fate = ImportFate::kNotFitting;
       line.stored = false;
-      line.reason = "leere vCard (Zeile " + std::to_string(v.firstLine) + ")";
+      line.reason = (imported.group ? "eine Gruppe von Kontakten, keine Karte (Zeile "
+                                    : "leere vCard (Zeile ") +
+                    std::to_string(v.firstLine) + ")";
       plan.preview.lines.push_back(std::move(line));
       continue;
     }

@@ -410,8 +410,9 @@ ImportedCard CardFromVCard(const VCard& v) {
       if (!fn) fn = &l;
     } else if (name == "ORG") {
       if (!org) org = &l;
-    } else if (name == "KIND") {
+    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
       kindOrg = EqualsNoCase(TextValue(l), "org");
+      r.group |= EqualsNoCase(TextValue(l), "group");
     } else if (name == "EMAIL") {
       // An empty one holds nothing: it is neither the card's nor a further one.
       if (TextValue(l).empty()) continue;

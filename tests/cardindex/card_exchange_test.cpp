@@ -361,6 +361,8 @@ TEST(CardExchangeTest, PreviewFindsDuplicatesAndTheLimitAndWritesNothing) {
                            "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:x\r\nEND:VCARD\r\n" +
                            VCardOf("Neu", "Nina") +
                            VCardOf("Neu", "Nina") +  // twice in the file
+                           "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Verein\r\n"
+                           "MEMBER:urn:uuid:1\r\nEND:VCARD\r\n" +
                            VCardOf("Dritte", "Dora");  // no room left
   CardImportPlan plan = PlanCardImport(cards, file, "neu.vcf");
   ASSERT_TRUE(plan.file.ok());
@@ -376,6 +378,8 @@ TEST(CardExchangeTest, PreviewFindsDuplicatesAndTheLimitAndWritesNothing) {
       {ImportFate::kNotFitting, "(ohne Namen)", false, "leere vCard (Zeile 11)"},
       {ImportFate::kAdd, "Neu, Nina", true, ""},
       {ImportFate::kPresent, "Neu, Nina", false, ""},
+      {ImportFate::kNotFitting, "Verein", false,
+       "eine Gruppe von Kontakten, keine Karte (Zeile 23)"},
       {ImportFate::kNotFitting, "Dritte, Dora", false,
        "die Kartei ist voll (5000 Eintr\xE4ge, gel\xF6schte Karten eingeschlossen)"},
   };
