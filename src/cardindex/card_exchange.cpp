@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 
 #include "platform/codepage.h"
@@ -112,6 +114,23 @@ CardExport ExportCards(CardFile& cards, const std::vector<int>* positions, std::
 
 FileResult WriteCardExport(const CardExport& data, const std::string& path) {
   return ReplaceFile(path, data.text);
+}
+
+bool IsProgramFile(const std::string& path, const std::string& programDir) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  char* a = realpath(folder.c_str(), nullptr);
+  char* b = realpath(programDir.c_str(), nullptr);
+  const bool same = a && b && std::string(a) == std::string(b);
+  free(a);
+  free(b);
+  if (!same) return false;
+  for (const char* end : {".dat", ".bak", ".tmp", ".ini", ".rcc", ".hlp", ".so", ".wav"})
+    if (name.ends_with(end)) return true;
+  return name == "quend";
 }
 
 CardImportPlan PlanCardImport(CardFile& cards, std::string_view bytes,

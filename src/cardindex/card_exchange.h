@@ -29,6 +29,9 @@ CardExport ExportCards(CardFile& cards, const std::vector<int>* positions, std::
                        const ClockTime& now);
 // ExportCards written to path as one safe replacement.
 FileResult WriteCardExport(const CardExport& data, const std::string& path);
+// True when path names one of the program's own files in programDir (a data file, its copy, a
+// temporary file, quend.ini): an export never replaces one of them.
+bool IsProgramFile(const std::string& path, const std::string& programDir);
 
 // What an import will do, card by card, before anything is written.
 struct CardImportPlan {

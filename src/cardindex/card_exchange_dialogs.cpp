@@ -50,6 +50,13 @@ void RunCardExport(Application& app, CardFile& cards, const std::vector<int>* po
   Platform& platform = app.platform();
   const std::string path = platform.ChooseFile(CardFileChoice(true), owner);
   if (path.empty()) return;
+  if (IsProgramFile(path, app.ProgramDir())) {
+    platform.MessageBox("Die Datei \x84" + Shown(path) +
+                            "\x93 geh\xF6rt dem Programm und wird nicht \xFC" "berschrieben.\r"
+                            "Die Kartei wurde nicht exportiert.",
+                        kCardErrorCaption, MbIcon::kStop);
+    return;
+  }
   platform.SetCursor(CursorShape::kClock);
   const CardExport data = ExportCards(cards, positions, ExchangeSalt(app.ini()),
                                       platform.clock().Now());

@@ -52,6 +52,11 @@ int ExportCardsCommand(int argc, const char* const* argv, std::ostream& out, std
         << std::strerror(errno) << "\n";
     return kCommandBadInput;
   }
+  if (IsProgramFile(target, env.programDir)) {
+    err << "quend: Die Datei „" << target
+        << "“ gehört dem Programm und wird nicht überschrieben.\n";
+    return kCommandBadInput;
+  }
   // Only reads: the index is built from kartei.dat, index.dat stays as it is.
   (void)cards.BuildIndex(1);
   IniFile ini(env.settingsDir + "quend.ini");

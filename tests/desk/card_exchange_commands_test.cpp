@@ -72,6 +72,13 @@ TEST_F(CardCommandsTest, ExportReadsOnlyAndWritesTheSameBytesTwice) {
   EXPECT_NE(settings.Read("quend.ini").find("Export-Kennung="), std::string::npos);
 
   EXPECT_EQ(Call({"--export-kartei"}).code, 1);
+  // Never over one of the program's own files.
+  const std::string cardsBefore = program.Read("kartei.dat");
+  Outcome own = Call({"--export-kartei", program.File("KARTEI.DAT")});
+  EXPECT_EQ(own.code, 1);
+  EXPECT_NE(own.err.find("gehört dem Programm"), std::string::npos) << own.err;
+  EXPECT_EQ(Call({"--export-kartei", program.path() + "./kartei.dat"}).code, 1);
+  EXPECT_EQ(program.Read("kartei.dat"), cardsBefore);
   EXPECT_EQ(Call({"--export-kartei", work.File("no/such/folder.vcf")}).code, 1);
 }
 
