@@ -648,6 +648,8 @@ ImportedCard CardFromVCard(const VCard& v) {
   r.note = r.notePrefix + note;
   if (r.note.size() > kNoteTextMax) {
     r.note.resize(kNoteTextMax);
+    // Never half a line end: a lone CR would come back as a whole one.
+    if (r.note.back() == '\r') r.note.pop_back();
     r.changes.push_back("Bemerkung auf 1000 Zeichen gek\xFCrzt");
   }
   if (r.replacedCharacters > 0)

@@ -279,6 +279,11 @@ TEST(VCardMappingTest, WhatDoesNotFitIsCutAndKeptInTheNote) {
   EXPECT_TRUE(HasChange(r, "2 weitere Angaben in der Bemerkung (E-Mail)"));
   EXPECT_TRUE(HasChange(r, "Bemerkung auf 1000 Zeichen gek\xFCrzt"));
 
+  // A cut between CR and LF takes the CR too.
+  ImportedCard crlf = ReadOne("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Z;;;;\r\nNOTE:" +
+                              std::string(999, 'z') + "\\nmehr\r\nEND:VCARD\r\n");
+  EXPECT_EQ(crlf.note, std::string(999, 'z'));
+
   // More telephones than fields: the rest goes into the note.
   std::string many = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Viel;;;;\r\n";
   for (int i = 0; i < 4; ++i) many += "TEL;TYPE=CELL:0170 " + std::to_string(i) + "\r\n";
