@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <set>
 
 #include "platform/ansi_text.h"
@@ -36,6 +37,62 @@ std::string LongYear(std::string_view date) {
 
 }  // namespace
 
+namespace {
+
+// The three files read once each for an export, days taken from them as ReadDay takes them:
+// the index's record when it is the day's, the first MoreRecord of the date, the notes' chunks
+// in file order.
+class ExportReader {
+ public:
+  explicit ExportReader(CalendarFiles& files) : files_(files) {}
+
+  FileResult Open() {
+    if (FileResult r = files_.dayFile().View(days_); !r.ok()) return r;
+    // Missing or unreadable, morekal.dat and kalbem.dat read as empty, as for ReadDay.
+    if (files_.moreFile().View(more_).ok())
+      for (uint32_t n = 0; n < more_.count(); ++n)
+        firstMore_.emplace(MoreRecord::DecodeDate(more_.record(n)).str(), n);
+    RecordView notes;
+    if (files_.notes().file().View(notes).ok())
+      for (uint32_t n = 0; n < notes.count(); ++n) {
+        const NoteRecord r = NoteRecord::Decode(notes.record(n));
+        if (r.number != 0) notes_[r.number].append(r.chunk.view());
+      }
+    return {};
+  }
+
+  DayBuffer Day(const IndexEntry& entry) const {
+    DayBuffer day;
+    day.SetDate(entry.date.view());
+    if (entry.recordNumber != 0 && entry.recordNumber <= days_.count()) {
+      const uint8_t* rec = days_.record(entry.recordNumber - 1u);
+      if (DayRecord::DecodeDate(rec).view() == entry.date.view())
+        day.record = DayRecord::Decode(rec);
+    }
+    if (entry.recordNumber == 0 || entry.hasMore != 0) {
+      if (auto it = firstMore_.find(entry.date.str()); it != firstMore_.end())
+        day.lines = MoreRecord::Decode(more_.record(it->second)).lines;
+    }
+    return day;
+  }
+
+  std::string Note(uint16_t number) const {
+    if (number == 0) return {};
+    auto it = notes_.find(number);
+    if (it == notes_.end()) return {};
+    // The note dialog holds at most 999 characters; a longer chain is shown cut as well.
+    return it->second;
+  }
+
+ private:
+  CalendarFiles& files_;
+  RecordView days_, more_;
+  std::unordered_map<std::string, uint32_t> firstMore_;  // emplace keeps the first
+  std::unordered_map<uint16_t, std::string> notes_;
+};
+
+}  // namespace
+
 FileResult ExportCalendar(CalendarFiles& files, const IcalSettings& settings,
                           const ExportRange& range, std::string& out, ExportCount* count) {
   out.clear();
@@ -45,26 +102,27 @@ FileResult ExportCalendar(CalendarFiles& files, const IcalSettings& settings,
   });
   const long from = range.from.empty() ? 0 : DayKey(range.from.view());
   const long to = range.to.empty() ? 99999999 : DayKey(range.to.view());
+  ExportReader reader(files);
+  if (FileResult r = reader.Open(); !r.ok()) return r;
   ExportCount n;
-  std::vector<std::string> events;
-  events.reserve(days.size() * 9);
+  out = CalendarBegin();
+  out.reserve(days.size() * 6000);  // about what a full day takes
   for (const IndexEntry& entry : days) {
     const long key = DayKey(entry.date.view());
     if (key < from || key > to) continue;
-    DayBuffer day;
-    day.SetDate(entry.date.view());
-    if (DayResult r = files.ReadDay(day); !r.ok()) return r.file;
+    const DayBuffer day = reader.Day(entry);
     bool any = false;
     for (int k = 0; k < kSlotsPerDay; ++k) {
-      const Appointment& a = day.slot(k);
+      const Appointment& a = day.record.appointments[static_cast<size_t>(k)];
       if (!a.Filled()) continue;
       int occurrence = 0;
-      for (int j = 0; j < k; ++j)
-        if (day.slot(j).startTime.view() == a.startTime.view() &&
-            day.slot(j).text.view() == a.text.view())
+      for (int j = 0; j < k; ++j) {
+        const Appointment& b = day.record.appointments[static_cast<size_t>(j)];
+        if (b.startTime.view() == a.startTime.view() && b.text.view() == a.text.view())
           ++occurrence;
-      const std::string note = a.noteNumber ? files.notes().Load(a.noteNumber) : std::string();
-      events.push_back(AppointmentEvent(day.date().view(), a, note, settings, occurrence));
+      }
+      out += AppointmentEvent(day.date().view(), a, reader.Note(a.noteNumber), settings,
+                              occurrence);
       ++n.appointments;
       any = true;
     }
@@ -74,13 +132,13 @@ FileResult ExportCalendar(CalendarFiles& files, const IcalSettings& settings,
       int occurrence = 0;
       for (int j = 0; j < k; ++j)
         if (day.lines[static_cast<size_t>(j)].view() == line.view()) ++occurrence;
-      events.push_back(ExtraLineEvent(day.date().view(), k + 1, line.view(), settings, occurrence));
+      out += ExtraLineEvent(day.date().view(), k + 1, line.view(), settings, occurrence);
       ++n.lines;
       any = true;
     }
     if (any) ++n.days;
   }
-  out = CalendarObject(events);
+  out += CalendarEnd();
   if (count) *count = n;
   return {};
 }
@@ -357,6 +415,10 @@ ImportOutcome ApplyCalendarImport(CalendarImport& plan, CalendarFiles& files) {
     return next++;
   };
 
+  // The notes of every new appointment first, under numbers nothing refers to yet: all of them
+  // in one append with one flush. A crash before a day is written leaves them unreferenced.
+  std::vector<uint16_t> numbers;
+  std::string records;
   for (ImportDay& d : plan.days) {
     if (!d.changed) continue;
     for (int s = 0; s < kSlotsPerDay; ++s) {
@@ -364,13 +426,33 @@ ImportOutcome ApplyCalendarImport(CalendarImport& plan, CalendarFiles& files) {
       if (note.empty()) continue;
       const uint16_t n = take();
       if (n == 0) break;  // every number in use: the appointment stays without its note
-      if (FileResult r = files.notes().Store(n, note); !r.ok()) {
-        out.file = r;
-        return out;
+      numbers.push_back(n);
+      for (size_t at = 0; at < note.size(); at += NoteRecord::kChunk) {
+        NoteRecord r;
+        r.number = n;
+        r.chunk = std::string_view(note).substr(at, NoteRecord::kChunk);
+        uint8_t bytes[NoteRecord::kBytes];
+        r.Encode(bytes);
+        records.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
       }
       d.buffer.slot(s).noteNumber = n;
       note.clear();
     }
+  }
+  if (!numbers.empty()) {
+    RecordFile& notes = files.notes().file();
+    // Records a crash left under these numbers would join the new texts.
+    FileResult r = files.notes().Delete(numbers);
+    if (r.ok() && !notes.Exists()) r = notes.Create();
+    if (r.ok()) r = notes.AppendAll(records);
+    if (!r.ok()) {
+      out.file = r;
+      return out;
+    }
+  }
+
+  for (ImportDay& d : plan.days) {
+    if (!d.changed) continue;
     // Packed and sorted by start, as every written day is.
     std::stable_sort(d.buffer.record.appointments.begin(), d.buffer.record.appointments.end(),
                      [](const Appointment& a, const Appointment& b) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -47,9 +48,10 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 }
 
 std::string Digits(int v, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, v);
-  return buf;
+  std::string out(static_cast<size_t>(width), '0');
+  for (int i = width - 1; i >= 0 && v > 0; --i, v /= 10)
+    out[static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+  return out;
 }
 
 // "20270312" of a DateText.
@@ -71,7 +73,7 @@ std::string IcalTime(std::string_view time) {
 }
 
 // DTSTAMP is UTC: the platform clock's local time through the machine's zone.
-std::string UtcStamp(const ClockTime& c) {
+std::string UtcStampOf(const ClockTime& c) {
   std::tm local{};
   local.tm_year = c.year - 1900;
   local.tm_mon = c.month - 1;
@@ -93,6 +95,9 @@ std::string UtcStamp(const ClockTime& c) {
 // A stored text as an iCalendar text value: UTF-8, escaped. A note's "\r\n" is one line end;
 // other control characters are not allowed in a text value and are left out.
 std::string TextValue(std::string_view cp1252) {
+  bool plain = true;
+  for (unsigned char c : cp1252) plain = plain && c >= 0x20 && c != 0x7F;
+  if (plain) return EscapeContentText(Cp1252ToUtf8(cp1252));
   std::string clean;
   clean.reserve(cp1252.size());
   for (size_t i = 0; i < cp1252.size(); ++i) {
@@ -130,6 +135,20 @@ int ToCp1252(std::string_view utf8, std::string& out, std::string_view lineEnd) 
 
 void Line(std::string& out, std::string_view logical) { out += FoldContentLine(logical); }
 
+// An export writes one stamp into every event: the zone is looked up once.
+const std::string& UtcStamp(const ClockTime& c) {
+  thread_local ClockTime last{};
+  thread_local std::string stamp, zone;
+  const char* tz = std::getenv("TZ");
+  if (stamp.empty() || zone != (tz ? tz : "") || last.year != c.year || last.month != c.month || last.day != c.day ||
+      last.hour != c.hour || last.minute != c.minute || last.second != c.second) {
+    last = c;
+    zone = tz ? tz : "";
+    stamp = UtcStampOf(c);
+  }
+  return stamp;
+}
+
 // ---------------------------------------------------------------------------------------------
 // UIDs
 
@@ -141,21 +160,21 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t hash) {
   return hash;
 }
 
+// The day in front, readable; then 64 bits of FNV-1a over salt, kind, date, start, text and
+// the occurrence, each piece closed by a NUL.
 std::string Uid(std::string_view salt, std::string_view kind, std::string_view date,
                 std::string_view start, std::string_view text, int occurrence) {
-  std::string key;
-  key.append(salt).push_back('\0');
-  key.append(kind).push_back('\0');
-  key.append(date).push_back('\0');
-  key.append(start).push_back('\0');
-  key.append(text).push_back('\0');
-  key += std::to_string(occurrence);
-  const uint64_t a = Fnv1a(key, 0xcbf29ce484222325ULL);
-  const uint64_t b = Fnv1a(key, a ^ 0x9e3779b97f4a7c15ULL);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(a),
-                static_cast<unsigned long long>(b));
-  return std::string(buf) + "@quendelhof";
+  uint64_t h = 0xcbf29ce484222325ULL;
+  const char nul = '\0';
+  for (std::string_view piece : {salt, kind, date, start, text}) {
+    h = Fnv1a(piece, h);
+    h = Fnv1a(std::string_view(&nul, 1), h);
+  }
+  h = Fnv1a(std::to_string(occurrence), h);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string uid = IcalDate(date) + "-" + std::string(16, '0');
+  for (int i = 0; i < 16; ++i) uid[uid.size() - 1 - static_cast<size_t>(i)] = kHex[(h >> (4 * i)) & 15];
+  return uid + "@quendelhof";
 }
 
 }  // namespace
@@ -175,7 +194,7 @@ std::array<uint32_t, 4> ReadLeadTimes(const IniFile& ini) {
     const uint32_t days = ini.ReadInt("Kalender", prefix + "d", kLeads[i].days);
     const uint32_t hours = ini.ReadInt("Kalender", prefix + "h", kLeads[i].hours);
     const uint32_t minutes = ini.ReadInt("Kalender", prefix + "min", kLeads[i].minutes);
-    // Held as 16-bit signed minutes, as the alarm queue has them.
+    // Held as 16-bit signed minutes: a hand-edited quend.ini may ask for more.
     leads[i] = std::min<uint32_t>(days * 1440 + hours * 60 + minutes, 32767);
   }
   return leads;
@@ -229,18 +248,24 @@ std::string ExtraLineEvent(std::string_view date, int lineNumber, std::string_vi
   return out;
 }
 
-std::string CalendarObject(const std::vector<std::string>& events) {
+std::string CalendarBegin() {
   std::string out;
   Line(out, "BEGIN:VCALENDAR");
   Line(out, "VERSION:2.0");
   Line(out, "PRODID:-//Quendelhof//Kalender//DE");
   Line(out, "CALSCALE:GREGORIAN");
+  return out;
+}
+
+std::string CalendarEnd() { return "END:VCALENDAR\r\n"; }
+
+std::string CalendarObject(const std::vector<std::string>& events) {
+  std::string out = CalendarBegin();
   size_t size = out.size();
   for (const auto& e : events) size += e.size();
   out.reserve(size + 20);
   for (const auto& e : events) out += e;
-  Line(out, "END:VCALENDAR");
-  return out;
+  return out + CalendarEnd();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -300,7 +325,10 @@ bool CheckStructure(std::string_view text, IcalReadResult& r) {
   bool sawCalendar = false;
   for (const auto& l : lines) {
     ContentLine c;
-    if (ParseContentLine(l.text, c) != ContentLineError::kNone)
+    // iCalendar lines have no group ("a.NAME") as vCard lines may.
+    const std::string_view head = std::string_view(l.text).substr(0, l.text.find_first_of(":;"));
+    if (ParseContentLine(l.text, c) != ContentLineError::kNone ||
+        head.find('.') != std::string_view::npos)
       return fail(l.line, "Die Zeile ist keine Kalenderzeile (NAME:Wert)."_ansi);
     if (c.name == "BEGIN" || c.name == "END") {
       std::string comp = c.value;
@@ -332,10 +360,79 @@ bool CheckStructure(std::string_view text, IcalReadResult& r) {
   return true;
 }
 
+// The property a libical complaint names ("… value in DTSTART property …"), or empty.
+std::string ComplainedProperty(const char* why) {
+  if (!why) return {};
+  const std::string w = why;
+  // A property libical does not know is left out as we would leave it out.
+  constexpr std::string_view kUnknown = "Parse error in property name: ";
+  if (w.rfind(kUnknown, 0) == 0) return w.substr(kUnknown.size());
+  const size_t in = w.find(" value in ");
+  const size_t prop = w.find(" property", in == std::string::npos ? 0 : in);
+  if (in == std::string::npos || prop == std::string::npos || prop <= in + 10) return {};
+  return w.substr(in + 10, prop - in - 10);
+}
+
+// The logical lines as libical is to read them: the same lines the check above read (line ends
+// of every kind, folding undone), so that both see one file.
+std::string Normalized(const std::vector<UnfoldedLine>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    out += l.text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+// A libical complaint as our own words: the property it names and its line inside the event.
+void TellUnreadable(const char* why, const std::vector<UnfoldedLine>& lines, int eventLine,
+                    IcalReadResult& r) {
+  const std::string name = ComplainedProperty(why);
+  r.errorLine = eventLine;
+  bool inside = false;
+  for (const auto& l : lines) {
+    if (l.line == eventLine) inside = true;
+    if (!inside || name.empty()) continue;
+    if (l.text.size() > name.size() && SameName(std::string_view(l.text).substr(0, name.size()), name) &&
+        (l.text[name.size()] == ':' || l.text[name.size()] == ';')) {
+      r.errorLine = l.line;
+      break;
+    }
+  }
+  std::string shown;
+  for (char c : name) shown += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '?';
+  r.error = shown.empty() ? std::string("Ein Wert des Termins lässt sich nicht lesen."_ansi)
+                          : shown + ": Der Wert lässt sich nicht lesen."_ansi;
+}
+
+// libical's complaint about a part of the event that the calendar takes (or one it cannot
+// place); complaints about properties the calendar leaves out anyway do not stop the import.
+const char* MappedError(icalcomponent* ev) {
+  static constexpr const char* kMapped[] = {"DTSTART", "DTEND",   "DURATION", "RRULE",
+                                            "RDATE",   "EXDATE",  "RECURRENCE-ID",
+                                            "SUMMARY", "DESCRIPTION", "TRIGGER", "UID",
+                                            "STATUS",  "X-QUENDELHOF-STUFE",
+                                            "X-QUENDELHOF-ZEILE"};
+  std::vector<icalcomponent*> parts{ev};
+  for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_ANY_COMPONENT); a;
+       a = icalcomponent_get_next_component(ev, ICAL_ANY_COMPONENT))
+    parts.push_back(a);
+  for (icalcomponent* part : parts)
+    for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(part, ICAL_XLICERROR_PROPERTY)) {
+      const char* why = icalproperty_get_xlicerror(p);
+      const std::string name = ComplainedProperty(why);
+      bool mapped = name.empty();
+      for (const char* m : kMapped) mapped = mapped || SameName(name, m);
+      if (mapped) return why ? why : "";
+    }
+  return nullptr;
+}
+
 // The physical lines of the BEGIN:VEVENT lines, in file order.
-std::vector<int> EventLines(std::string_view text) {
+std::vector<int> EventLines(const std::vector<UnfoldedLine>& lines) {
   std::vector<int> at;
-  for (const auto& l : UnfoldContentLines(text)) {
+  for (const auto& l : lines) {
     if (l.text.size() >= 12 && SameName(std::string_view(l.text).substr(0, 12), "BEGIN:VEVENT"))
       at.push_back(l.line);
   }
@@ -575,9 +672,10 @@ IcalReadResult ReadIcal(std::string_view text, const IcalWindow& window) {
     return r;
   }
   if (!CheckStructure(text, r)) return r;
-  const std::vector<int> eventLines = EventLines(text);
+  const std::vector<UnfoldedLine> lines = UnfoldContentLines(text);
+  const std::vector<int> eventLines = EventLines(lines);
 
-  const std::string copy(text);
+  const std::string copy = Normalized(lines);
   ComponentPtr root(icalparser_parse_string(copy.c_str()));
   if (!root) {
     r.errorLine = 1;
@@ -613,13 +711,10 @@ IcalReadResult ReadIcal(std::string_view text, const IcalWindow& window) {
       const icalcomponent_kind kind = icalcomponent_isa(c);
       if (kind == ICAL_VEVENT_COMPONENT) {
         const int line = lineOf(eventIndex++);
-        if (icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY)) {
-          icalproperty* e = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
-          const char* why = icalproperty_get_xlicerror(e);
+        if (const char* why = MappedError(c)) {
           r.items.clear();
           r.skipped.clear();
-          r.errorLine = line;
-          r.error = "Der Termin ist nicht lesbar: " + Utf8ToCp1252(why ? why : "");
+          TellUnreadable(why, lines, line, r);
           return r;
         }
         ReadEvent(c, cal, line, window, overridden, r);
@@ -785,7 +880,7 @@ std::optional<std::string> Patch(std::string_view original, const std::string& o
   icalerror_set_errors_are_fatal(0);
   IcalReadResult check;
   if (!CheckStructure(original, check)) return std::nullopt;
-  const std::string copy(original);
+  const std::string copy = Normalized(UnfoldContentLines(original));
   ComponentPtr root(icalparser_parse_string(copy.c_str()));
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
   icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);

@@ -48,8 +48,11 @@ std::string AppointmentEvent(std::string_view date, const Appointment& a, std::s
 // lineNumber 1..8.
 std::string ExtraLineEvent(std::string_view date, int lineNumber, std::string_view line,
                            const IcalSettings& settings, int occurrence = 0);
-// The events (each as the two functions above write them) in one VCALENDAR.
+// The events (each as the two functions above write them) in one VCALENDAR; or its first and
+// last lines, for a file written event by event.
 std::string CalendarObject(const std::vector<std::string>& events);
+std::string CalendarBegin();
+std::string CalendarEnd();
 
 // One event of a file as found, before it is fitted into the calendar: an occurrence in the
 // calendar's local time.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 
 #include "platform/codepage.h"
@@ -114,6 +116,23 @@ FileResult WriteCardExport(const CardExport& data, const std::string& path) {
   return ReplaceFile(path, data.text);
 }
 
+bool IsProgramFile(const std::string& path, const std::string& programDir) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  char* a = realpath(folder.c_str(), nullptr);
+  char* b = realpath(programDir.c_str(), nullptr);
+  const bool same = a && b && std::string(a) == std::string(b);
+  free(a);
+  free(b);
+  if (!same) return false;
+  for (const char* end : {".dat", ".bak", ".tmp", ".ini", ".rcc", ".hlp", ".so", ".wav"})
+    if (name.ends_with(end)) return true;
+  return name == "quend";
+}
+
 CardImportPlan PlanCardImport(CardFile& cards, std::string_view bytes,
                               const std::string& fileName) {
   CardImportPlan plan;
@@ -133,10 +152,12 @@ CardImportPlan PlanCardImport(CardFile& cards, std::string_view bytes,
     NormaliseBirthDate(imported.card);
     ImportPreviewLine line;
     line.what = PreviewName(imported.card);
-    if (imported.empty) {
+    if (imported.empty || imported.group) {
       line.fate = ImportFate::kNotFitting;
       line.stored = false;
-      line.reason = "leere vCard (Zeile " + std::to_string(v.firstLine) + ")";
+      line.reason = (imported.group ? "eine Gruppe von Kontakten, keine Karte (Zeile "
+                                    : "leere vCard (Zeile ") +
+                    std::to_string(v.firstLine) + ")";
       plan.preview.lines.push_back(std::move(line));
       continue;
     }
@@ -169,7 +190,8 @@ CardImportPlan PlanCardImport(CardFile& cards, std::string_view bytes,
   return plan;
 }
 
-CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan) {
+CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan,
+                             const std::function<bool()>& stop) {
   CardImportResult result;
   if (plan.toStore.empty()) return result;
   // One copy of the card file and the notes as they were before the import.
@@ -187,6 +209,10 @@ CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan) {
     }
   }
   for (const ImportedCard& imported : plan.toStore) {
+    if (stop && stop()) {
+      result.stopped = true;
+      return result;
+    }
     CardRecord card = imported.card;
     card.noteNumber = 0;
     NoteEdit note;

@@ -2,6 +2,7 @@
 // The card index as a vCard file and back, through the card file alone (no window): the export
 // of all cards or of a hit list, the preview of an import, and the import itself through the
 // card file's own card writes, after one backup copy of kartei.dat and bemerk.dat.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ CardExport ExportCards(CardFile& cards, const std::vector<int>* positions, std::
                        const ClockTime& now);
 // ExportCards written to path as one safe replacement.
 FileResult WriteCardExport(const CardExport& data, const std::string& path);
+// True when path names one of the program's own files in programDir (a data file, its copy, a
+// temporary file, quend.ini): an export never replaces one of them.
+bool IsProgramFile(const std::string& path, const std::string& programDir);
 
 // What an import will do, card by card, before anything is written.
 struct CardImportPlan {
@@ -44,10 +48,13 @@ struct CardImportResult {
   FileResult file;    // a card write that failed: the cards before it are stored
   int stored = 0;
   bool indexFull = false;  // the index filled up during the import (cards written meanwhile)
-  bool ok() const { return backup.ok() && file.ok() && !indexFull; }
+  bool stopped = false;    // ended early on request: the cards before are stored
+  bool ok() const { return backup.ok() && file.ok() && !indexFull && !stopped; }
 };
 // Copies kartei.dat and bemerk.dat to their ".bak" copies, then writes every card of the plan
-// as a new card with its note. Each card is one commit of the card file.
-CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan);
+// as a new card with its note. Each card is one commit of the card file; stop, asked before
+// each card, ends the import between two cards (the program is being ended).
+CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan,
+                             const std::function<bool()>& stop = {});
 
 }  // namespace quend

@@ -1,5 +1,6 @@
 #include "cardindex/vcard_mapping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -237,20 +238,20 @@ bool Preferred(const ContentLine& l) {
   return HasType(l, "pref") || l.Param("PREF") == "1";
 }
 
-// One line of a single-line field: line breaks and tabs as blanks, blanks at the ends gone.
+// One line of a single-line field: a line break becomes ", ", other control characters but the
+// tab a blank. Blanks stay as they are: a card's field may end in one.
 std::string SingleLine(std::string_view utf8) {
   std::string out;
-  for (char c : utf8) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      if (!out.empty() && out.back() != ' ') out += ", ";
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+      if (i + 1 < utf8.size()) out += ", ";
       continue;
     }
-    out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+    out += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? ' ' : c;
   }
-  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
-  size_t start = out.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : out.substr(start);
+  return out;
 }
 
 class Reader {
@@ -409,9 +410,12 @@ ImportedCard CardFromVCard(const VCard& v) {
       if (!fn) fn = &l;
     } else if (name == "ORG") {
       if (!org) org = &l;
-    } else if (name == "KIND") {
+    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
       kindOrg = EqualsNoCase(TextValue(l), "org");
+      r.group |= EqualsNoCase(TextValue(l), "group");
     } else if (name == "EMAIL") {
+      // An empty one holds nothing: it is neither the card's nor a further one.
+      if (TextValue(l).empty()) continue;
       if (!email || (Preferred(l) && !Preferred(*email))) email = &l;
     } else if (!Technical(name) && name != "TEL" && name != "ADR" && name != "TITLE" &&
                name != "BDAY" && name != "NOTE") {
@@ -502,11 +506,27 @@ ImportedCard CardFromVCard(const VCard& v) {
       note += text;
     } else if (name == "ADR") {
       std::vector<std::string> a = SplitContentValue(DecodedValue(l), ';');
+      // Parts beyond the seventh belong to no field: they join the street line.
+      std::string beyond;
+      for (size_t k = 7; k < a.size(); ++k) beyond = JoinBlank({beyond, SingleLine(a[k])});
       a.resize(7);
       // Post office box, extended and street make the street line; a region joins the Ort.
-      std::string street =
-          SingleLine(JoinBlank({SingleLine(a[0]), SingleLine(a[1]), SingleLine(a[2])}));
+      std::string street = JoinBlank({SingleLine(a[0]), SingleLine(a[1]), SingleLine(a[2]), beyond});
       std::string ort = JoinBlank({SingleLine(a[3]), SingleLine(a[4])});
+      const std::string plz = SingleLine(a[5]);
+      const std::string country = SingleLine(a[6]);
+      if (street.empty() && plz.empty() && ort.empty()) {
+        // No address, at most a country: it takes no place of the three.
+        if (country.empty()) continue;
+        r.mapped[index(&l)] = true;
+        if (!landSet) {
+          landSet = true;
+          in.Put(c.land, country, "Land");
+        } else if (in.In(country) != c.land.view()) {
+          extras.push_back("Land: " + in.In(country));
+        }
+        continue;
+      }
       int slot = -1;
       if (HasType(l, "postal") && !addressUsed[0]) slot = 0;
       else if (HasType(l, "work") && !addressUsed[1]) slot = 1;
@@ -515,10 +535,8 @@ ImportedCard CardFromVCard(const VCard& v) {
       else
         for (int s : {2, 1, 0})
           if (slot < 0 && !addressUsed[s]) slot = s;
-      const std::string country = SingleLine(a[6]);
       if (slot < 0) {
-        extras.push_back("Anschrift: " +
-                         in.In(JoinBlank({street, SingleLine(a[5]), ort, country})));
+        extras.push_back("Anschrift: " + in.In(JoinBlank({street, plz, ort, country})));
         continue;
       }
       addressUsed[slot] = true;
@@ -531,7 +549,7 @@ ImportedCard CardFromVCard(const VCard& v) {
       auto& p = slot == 0 ? c.postPlz : slot == 1 ? c.hausPlz : c.privatPlz;
       auto& o = slot == 0 ? c.postOrt : slot == 1 ? c.hausOrt : c.privatOrt;
       in.Put(s, street, kLabels[slot][0]);
-      in.Put(p, a[5], kLabels[slot][1]);
+      in.Put(p, plz, kLabels[slot][1]);
       in.Put(o, ort, kLabels[slot][2]);
       if (!country.empty()) {
         if (!landSet) {
@@ -542,7 +560,7 @@ ImportedCard CardFromVCard(const VCard& v) {
           extras.push_back(std::string("Land ") + kAddress[slot] + ": " + in.In(country));
         }
       }
-    } else if (name == "TEL") {
+    } else if (name == "TEL" && !TextValue(l).empty()) {
       phones.emplace_back(&l, 0);
     }
   }
@@ -603,14 +621,23 @@ ImportedCard CardFromVCard(const VCard& v) {
   }
 
   for (const ContentLine& l : v.lines)
-    if (l.name == "EMAIL" && &l != email)
+    if (l.name == "EMAIL" && &l != email && !TextValue(l).empty())
       extras.push_back("E-Mail: " + in.In(SingleLine(TextValue(l))));
 
   if (!extras.empty()) {
-    for (const std::string& e : extras) in.AddToNote(e);
+    // "in der Bemerkung: E-Mail, Telefon": what went there, each kind once.
+    std::vector<std::string> kindList;
+    for (const std::string& e : extras) {
+      in.AddToNote(e);
+      const std::string kind = e.substr(0, e.find(':'));
+      if (std::find(kindList.begin(), kindList.end(), kind) == kindList.end())
+        kindList.push_back(kind);
+    }
+    std::string kinds;
+    for (const std::string& k : kindList) kinds += (kinds.empty() ? "" : ", ") + k;
     r.changes.push_back(std::to_string(extras.size()) +
                         (extras.size() == 1 ? " weitere Angabe" : " weitere Angaben") +
-                        " in der Bemerkung");
+                        " in der Bemerkung (" + kinds + ")");
   }
   if (!dropped.empty()) {
     std::string list;
@@ -621,6 +648,8 @@ ImportedCard CardFromVCard(const VCard& v) {
   r.note = r.notePrefix + note;
   if (r.note.size() > kNoteTextMax) {
     r.note.resize(kNoteTextMax);
+    // Never half a line end: a lone CR would come back as a whole one.
+    if (r.note.back() == '\r') r.note.pop_back();
     r.changes.push_back("Bemerkung auf 1000 Zeichen gek\xFCrzt");
   }
   if (r.replacedCharacters > 0)
@@ -661,19 +690,18 @@ bool PatchVCard(std::string_view original, const CardRecord& card, std::string_v
     ownNote.remove_prefix(before.notePrefix.size());
   const int version = v.version == 40 ? 40 : 30;
 
+  // The card's own lines come first, so that a reader meets them before the server's further
+  // addresses and numbers of the same kind.
   patched = "BEGIN:VCARD\r\n";
-  bool versionWritten = false;
+  patched += version == 40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
+  for (const ContentLine& l : CardLines(card, ownNote, now, version, true))
+    patched += FormatContentLine(l);
   static const std::set<std::string> kReplaced = {"N",   "FN",   "ORG",  "TITLE", "BDAY",
                                                   "KIND", "NOTE", "REV", "X-QUEND-ANREDE",
                                                   "X-QUEND-VORWAHL"};
   for (size_t i = 0; i < v.lines.size(); ++i) {
     const ContentLine& l = v.lines[i];
-    if (l.name == "VERSION") {
-      if (!versionWritten) patched += version == 40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
-      versionWritten = true;
-      continue;
-    }
-    if (before.mapped[i] || kReplaced.count(l.name)) continue;
+    if (l.name == "VERSION" || before.mapped[i] || kReplaced.count(l.name)) continue;
     // Kept as it came; vCard 2.1's encoded values are written as plain text of today.
     ContentLine keep = l;
     if (keep.name == "EMAIL") {
@@ -684,16 +712,23 @@ bool PatchVCard(std::string_view original, const CardRecord& card, std::string_v
       std::erase_if(keep.params, [](const ContentParam& p) { return p.values.empty(); });
     }
     if (!keep.Param("ENCODING").empty() && EqualsNoCase(keep.Param("ENCODING"), "QUOTED-PRINTABLE")) {
-      keep.value = DecodedValue(l);
+      // Decoded line breaks are written as vCard 3.0 and 4.0 write them: "\n".
+      keep.value.clear();
+      const std::string decoded = DecodedValue(l);
+      for (size_t k = 0; k < decoded.size(); ++k) {
+        if (decoded[k] == '\r' || decoded[k] == '\n') {
+          if (decoded[k] == '\r' && k + 1 < decoded.size() && decoded[k + 1] == '\n') ++k;
+          keep.value += "\\n";
+        } else {
+          keep.value += decoded[k];
+        }
+      }
       std::erase_if(keep.params, [](const ContentParam& p) {
         return p.name == "ENCODING" || p.name == "CHARSET";
       });
     }
     patched += FormatContentLine(keep);
   }
-  if (!versionWritten) patched.insert(13, "VERSION:3.0\r\n");
-  for (const ContentLine& l : CardLines(card, ownNote, now, version, true))
-    patched += FormatContentLine(l);
   patched += "END:VCARD\r\n";
   return true;
 }

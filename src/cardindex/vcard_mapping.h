@@ -44,6 +44,7 @@ struct ImportedCard {
   std::vector<std::string> changes;
   int replacedCharacters = 0;  // characters outside Windows-1252, stored as "?"
   bool empty = false;          // nothing a card could hold
+  bool group = false;          // a group of contacts (KIND:group), no card of its own
   // Per line of the vCard: taken into a field of the card (not into the note).
   std::vector<bool> mapped;
 };

@@ -9,6 +9,7 @@
 
 #include "calendar/holiday_binding.h"
 #include "desk/desk_application.h"
+#include "desk/card_exchange_commands.h"
 #include "desk/exchange_commands.h"
 #include "desk/sync_command.h"
 #include "platform/codepage.h"
@@ -55,8 +56,13 @@ constexpr const char* kUsage =
     "                    schreibt den Kalender (oder die Tage von … bis) als iCalendar-Datei,\n"
     "                    die andere Kalender lesen; liest nur und geht auch, während\n"
     "                    Quendelhof läuft\n"
+    "  --export-kartei DATEI.vcf\n"
+    "                    schreibt alle Karten mit ihren Bemerkungen als vCard-Datei, die\n"
+    "                    andere Adressbücher lesen; liest nur und geht auch, während\n"
+    "                    Quendelhof läuft\n"
     "  --import DATEI [--ja]\n"
-    "                    zeigt, was aus einer iCalendar-Datei (.ics) in den Kalender käme:\n"
+    "                    zeigt, was aus einer iCalendar-Datei (.ics) in den Kalender oder aus\n"
+    "                    einer vCard-Datei (.vcf) in die Kartei käme:\n"
     "                    was neu ist, was schon da ist und was nicht passt. Geschrieben wird\n"
     "                    nur mit --ja, vorher eine Sicherheitskopie, und nur, wenn\n"
     "                    Quendelhof nicht läuft\n"
@@ -68,9 +74,8 @@ constexpr const char* kUsage =
     "  --help            zeigt diese Übersicht\n"
     "\n"
     "Rückgabewerte: --feiertage 0 erledigt, 1 die Feiertagsbibliothek fehlt, 2 falscher Aufruf;\n"
-    "--export-kalender, --import und --abgleich 0 erledigt, 1 falsche Eingabe (Aufruf, Datei\n"
-    "oder Server), "
-    "2 abgelehnt, weil Quendelhof läuft.\n";
+    "--export-kalender, --export-kartei, --import und --abgleich 0 erledigt, 1 falsche\n"
+    "Eingabe (Aufruf, Datei oder Server), 2 abgelehnt, weil Quendelhof läuft.\n";
 
 int ListHolidays(std::string_view yearText, std::ostream& out, std::ostream& err) {
   int year = 0;
@@ -126,6 +131,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
     return ListHolidays(argv[2], out, err);
   }
   if (command == "--export-kalender") return ExportCalendarCommand(argc, argv, out, err, env);
+  if (command == "--export-kartei") return ExportCardsCommand(argc, argv, out, err, {env.programDir, env.settingsDir, env.clock});
   // A .vcf file (content beginning with BEGIN:VCARD) is handed to the card index inside.
   if (command == "--import") return ImportCommand(argc, argv, out, err, env);
   if (command == "--abgleich") return SyncCommand(argc, argv, out, err, env, env.sync ? *env.sync : SyncServices{});

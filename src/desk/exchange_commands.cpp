@@ -9,6 +9,7 @@
 #include "calendar/calendar_files.h"
 #include "calendar/ical_exchange.h"
 #include "calendar/ical_mapping.h"
+#include "desk/card_exchange_commands.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
 #include "shared/date_time.h"
@@ -203,12 +204,9 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     }
   }
 
-  if (IsVcard(bytes)) {
-    // vCard files belong to the card index: its import is called here.
-    err << "quend: Die Datei „" << source << "“ ist eine Adressdatei (vCard); diese liest der "
-           "Befehl noch nicht.\n";
-    return kCommandBadInput;
-  }
+  // vCard files belong to the card index.
+  if (IsVcard(bytes)) return ImportCardsCommand(source, bytes, yes, out, err,
+                              {env.programDir, env.settingsDir, env.clock});
 
   const ClockTime now = env.clock->Now();
   const IcalReadResult read = ReadIcal(bytes, OneYearFrom(now));
@@ -222,6 +220,19 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   IniFile ini(env.settingsDir + "quend.ini");
   CalendarFiles files(env.programDir);
   if (yes) {
+    // A data file that is gone while its copy is there is the desk's to restore at its next
+    // start; an import now would make a new file and the copy would be overwritten later.
+    for (const auto& [data, copy] : {std::pair{kKalendFile, kKalendBackup},
+                                     std::pair{kMoreFile, kMoreBackup},
+                                     std::pair{kNoteFile, kNoteBackup}}) {
+      if (access(files.Path(data).c_str(), F_OK) != 0 &&
+          access(files.Path(copy).c_str(), F_OK) == 0) {
+        err << "quend: " << files.Path(data) << " fehlt, die Sicherheitskopie " << copy
+            << " ist aber da. Starten Sie Quendelhof einmal, damit der Kalender sie einliest; "
+               "es wurde nichts importiert.\n";
+        return kCommandBadInput;
+      }
+    }
     if (FileResult r = files.FinishInterruptedSave(); !r.ok()) {
       err << "quend: " << FailureText(FileTask::kSaveDay, r) << "\n";
       return kCommandBadInput;

@@ -6,7 +6,7 @@ namespace quend {
 
 namespace {
 
-constexpr int kWidth = 360;
+constexpr int kWidth = 400;
 constexpr int kListHeight = 64;
 
 DialogTemplate MakePreview() {
@@ -36,9 +36,9 @@ DialogTemplate MakePreview() {
       MakeControl(ControlKind::kStatic, kPreviewReplaced, "", 8, y, kWidth - 16, 9, kStyleNone));
   y += 14;
   t.controls.push_back(MakeControl(ControlKind::kPushButton, kPreviewImport, "&Importieren",
-                                   kWidth / 2 - 110, y, 80, 16, kTabStop | kDefaultButton));
+                                   kWidth / 2 - 90, y, 80, 16, kTabStop | kDefaultButton));
   t.controls.push_back(MakeControl(ControlKind::kPushButton, kPreviewAbbruch, "&Abbruch",
-                                   kWidth / 2 + 30, y, 80, 16));
+                                   kWidth / 2 + 10, y, 80, 16));
   t.height = y + 24;
   return t;
 }

@@ -361,6 +361,8 @@ TEST(CardExchangeTest, PreviewFindsDuplicatesAndTheLimitAndWritesNothing) {
                            "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:x\r\nEND:VCARD\r\n" +
                            VCardOf("Neu", "Nina") +
                            VCardOf("Neu", "Nina") +  // twice in the file
+                           "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Verein\r\n"
+                           "MEMBER:urn:uuid:1\r\nEND:VCARD\r\n" +
                            VCardOf("Dritte", "Dora");  // no room left
   CardImportPlan plan = PlanCardImport(cards, file, "neu.vcf");
   ASSERT_TRUE(plan.file.ok());
@@ -376,6 +378,8 @@ TEST(CardExchangeTest, PreviewFindsDuplicatesAndTheLimitAndWritesNothing) {
       {ImportFate::kNotFitting, "(ohne Namen)", false, "leere vCard (Zeile 11)"},
       {ImportFate::kAdd, "Neu, Nina", true, ""},
       {ImportFate::kPresent, "Neu, Nina", false, ""},
+      {ImportFate::kNotFitting, "Verein", false,
+       "eine Gruppe von Kontakten, keine Karte (Zeile 23)"},
       {ImportFate::kNotFitting, "Dritte, Dora", false,
        "die Kartei ist voll (5000 Eintr\xE4ge, gel\xF6schte Karten eingeschlossen)"},
   };
@@ -415,6 +419,21 @@ TEST(CardExchangeTest, ImportWritesNothingWhenTheCopyCannotBeMadeOrTheFileIsDama
 
   CardImportPlan plan = PlanCardImport(cards, VCardOf("Neu", ""), "neu.vcf");
   ASSERT_EQ(plan.toStore.size(), 1u);
+  // Asked to stop (the program is being ended), it stops between two cards.
+  {
+    TempDir other;
+    other.Write("kartei.dat", "");
+    CardFile more(other.path(), other.path());
+    ASSERT_TRUE(more.OpenCardFile().ok());
+    CardImportPlan three =
+        PlanCardImport(more, VCardOf("Eins", "") + VCardOf("Zwei", "") + VCardOf("Drei", ""), "x");
+    int asked = 0;
+    CardImportResult stopped = ImportCards(more, three, [&] { return ++asked > 1; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.stored, 1);
+    EXPECT_EQ(more.EntryCount(), 1);
+  }
+
   // A folder where the copy belongs: the copy fails, and with it the import.
   ASSERT_EQ(mkdir(dir.File("kartei.bak").c_str(), 0700), 0);
   CardImportResult r = ImportCards(cards, plan);

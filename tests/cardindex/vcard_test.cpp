@@ -95,6 +95,10 @@ TEST(VCardMappingTest, EveryFieldAndTheNoteComeBackFromOwnExport) {
   CardRecord textBirthday;
   textBirthday.name = "Irgendwann";
   textBirthday.geb = "um 1950";
+  CardRecord blanks;  // blanks at the ends of a field are the user's
+  blanks.name = "Berg ";
+  blanks.vorname = " Anna";
+  blanks.privatStreet = "Weg 1\t2 ";
   CardRecord noYear;
   noYear.name = "Jahrlos";
   noYear.geb = "24.12.";
@@ -106,6 +110,7 @@ TEST(VCardMappingTest, EveryFieldAndTheNoteComeBackFromOwnExport) {
       {"only e-mail", mailOnly, "x"},
       {"birthday as text", textBirthday, ""},
       {"birthday without year", noYear, ""},
+      {"blanks at the ends", blanks, ""},
   };
   for (const Case& c : cases) {
     const std::string text = CardToVCard(c.card, c.note, "urn:uuid:x", kNow);
@@ -210,7 +215,7 @@ TEST(VCardMappingTest, FilesOfOtherPrograms) {
     EXPECT_EQ(r.card.geb, "01.03.61");
     EXPECT_EQ(r.note, "E-Mail: j.mueller@example.com\r\n"
                       "Erste Zeile\r\nzweite Zeile, die weich umbrochen ist");
-    EXPECT_TRUE(HasChange(r, "1 weitere Angabe in der Bemerkung"));
+    EXPECT_TRUE(HasChange(r, "1 weitere Angabe in der Bemerkung (E-Mail)"));
   }
   {
     ImportedCard r = ReadOne(Fixture("google30.vcf"));
@@ -271,8 +276,13 @@ TEST(VCardMappingTest, WhatDoesNotFitIsCutAndKeptInTheNote) {
   EXPECT_EQ(r.note.size(), 1000u);
   EXPECT_TRUE(r.note.starts_with("Name: " + longName + "\r\nE-Mail: b@x\r\nE-Mail: c@x\r\n"));
   EXPECT_TRUE(HasChange(r, "Name auf 25 Zeichen gek\xFCrzt"));
-  EXPECT_TRUE(HasChange(r, "2 weitere Angaben in der Bemerkung"));
+  EXPECT_TRUE(HasChange(r, "2 weitere Angaben in der Bemerkung (E-Mail)"));
   EXPECT_TRUE(HasChange(r, "Bemerkung auf 1000 Zeichen gek\xFCrzt"));
+
+  // A cut between CR and LF takes the CR too.
+  ImportedCard crlf = ReadOne("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Z;;;;\r\nNOTE:" +
+                              std::string(999, 'z') + "\\nmehr\r\nEND:VCARD\r\n");
+  EXPECT_EQ(crlf.note, std::string(999, 'z'));
 
   // More telephones than fields: the rest goes into the note.
   std::string many = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Viel;;;;\r\n";
@@ -282,6 +292,15 @@ TEST(VCardMappingTest, WhatDoesNotFitIsCutAndKeptInTheNote) {
   EXPECT_EQ(m.card.mobil1, "0170 0");
   EXPECT_EQ(m.card.mobil2, "0170 1");
   EXPECT_EQ(m.note, "Telefon: 0170 2\r\nTelefon: 0170 3\r\n");
+
+  // An address of only a country gives the Land and takes none of the three places; parts
+  // beyond the seventh join the street.
+  ImportedCard land = ReadOne(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Land;;;;\r\nADR;TYPE=work:;;;;;;Germany\r\n"
+      "ADR;TYPE=work:;;Weg 1;Ort;;;;Hof 2\r\nEND:VCARD\r\n");
+  EXPECT_EQ(land.card.hausStreet, "Weg 1 Hof 2");
+  EXPECT_EQ(land.card.privatStreet, "");
+  EXPECT_EQ(land.card.land, "Germany");
 
   // A year the date rule cannot give back.
   ImportedCard old = ReadOne("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Alt;;;;\r\nBDAY:1875-05-01\r\nEND:VCARD\r\n");
@@ -332,18 +351,28 @@ TEST(VCardMappingTest, PatchReplacesOnlyWhatTheCardMaps) {
       "EMAIL;TYPE=HOME:anna@alt.example\r\nEMAIL;TYPE=WORK:anna@work.example\r\n"
       "TEL;TYPE=CELL:0170 1\r\nX-SOCIALPROFILE;TYPE=x:https://example.org/anna\r\n"
       "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\nNOTE:alt\r\nREV:2020-01-01T00:00:00Z\r\n"
+      // Four addresses of work: three fill the card's, the fourth stays on the server only.
+      // Empty ones hold no place.
+      "EMAIL;TYPE=INTERNET:\r\nADR;TYPE=WORK:;;;;;;\r\nTEL;TYPE=CELL:\r\n"
+      "ADR;TYPE=WORK:;;Eins;;;;\r\nADR;TYPE=WORK:;;Zwei;;;;\r\nADR;TYPE=WORK:;;Drei;;;;\r\n"
+      "ADR;TYPE=WORK:;;Vier;;;;\r\n"
       "END:VCARD\r\n";
   ImportedCard before = ReadOne(original);
+  ASSERT_EQ(before.card.email, "anna@alt.example");
+  ASSERT_EQ(before.card.mobil1, "0170 1");
   CardRecord card = before.card;
   card.name = "Neu";
   card.mobil1 = "0170 2";
   card.email = "anna@neu.example";
+  ASSERT_EQ(card.hausStreet, "Eins");
+  card.hausStreet = "Neu 1";
   std::string note = before.notePrefix + "neu";
   std::string patched;
   ASSERT_TRUE(PatchVCard(original, card, note, kNow, patched));
   for (const char* kept : {"\r\nUID:server-1\r\n", "\r\nEMAIL;TYPE=WORK:anna@work.example\r\n",
                            "\r\nX-SOCIALPROFILE;TYPE=x:https://example.org/anna\r\n",
-                           "\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n", "VERSION:3.0\r\n"})
+                           "\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n", "VERSION:3.0\r\n",
+                           "\r\nADR;TYPE=WORK:;;Vier;;;;\r\n"})
     EXPECT_NE(patched.find(kept), std::string::npos) << kept << "\n" << patched;
   for (const char* gone : {"N:Alt", "FN:Anna Alt", "0170 1", "NOTE:alt", "REV:2020",
                            "anna@alt.example", "KIND"})
@@ -356,6 +385,14 @@ TEST(VCardMappingTest, PatchReplacesOnlyWhatTheCardMaps) {
   ImportedCard again = ReadOne(patched);
   EXPECT_EQ(again.card, card);
   EXPECT_EQ(again.note, note);
+
+  // A vCard 2.1 original: its other properties come as plain text, line breaks escaped.
+  const std::string old21 =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Alt;;;;\r\n"
+      "X-NOTIZ;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:eins=0D=0Azw=C3=B6lf\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(PatchVCard(old21, ReadOne(old21).card, "", kNow, patched));
+  EXPECT_NE(patched.find("\r\nX-NOTIZ:eins\\nzw\xC3\xB6lf\r\n"), std::string::npos) << patched;
+  EXPECT_EQ(ReadOne(patched).card.name, "Alt");
 
   std::string unused;
   EXPECT_FALSE(PatchVCard("kein vCard", card, "", kNow, unused));

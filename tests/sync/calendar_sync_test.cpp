@@ -184,8 +184,11 @@ TEST_F(CalendarSyncTest, DeletionsTravelBothWays) {
   DayBuffer day = Read("05.01.27");
   day.slot(1).Clear();  // Kino deleted here
   ASSERT_TRUE(files_.WriteDay(day).ok());
-  for (const auto& [href, text] : OnServer())
-    if (text.find("SUMMARY:Zeile") != std::string::npos) ASSERT_TRUE(phone_->Delete(href, "").ok());
+  for (const auto& [href, text] : OnServer()) {
+    if (text.find("SUMMARY:Zeile") != std::string::npos) {
+      ASSERT_TRUE(phone_->Delete(href, "").ok());
+    }
+  }
   const SyncReport report = Sync();
   EXPECT_EQ(report.deletedThere, 1);
   EXPECT_EQ(report.deletedHere, 1);
