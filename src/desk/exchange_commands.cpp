@@ -204,7 +204,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   }
 
   if (IsVcard(bytes)) {
-    // vCard files belong to the card index: its import is called here.
+    // vCard files (content beginning with BEGIN:VCARD) belong to the card index: its import,
+    // with the same preview text and the same lock, is to be called here.
     err << "quend: Die Datei „" << source << "“ ist eine Adressdatei (vCard); diese liest der "
            "Befehl noch nicht.\n";
     return kCommandBadInput;
