@@ -578,6 +578,17 @@ TEST(IcalImport, AFullDayTakesTheRestAsFreeLinesAndDuplicatesArePresent) {
   EXPECT_EQ(after.lines[7].view(), "10:00 Neunter");
 }
 
+TEST(IcalImport, ASeriesEveryMinuteStopsAtWhatTheCalendarCouldHold) {
+  Planned p;
+  PlanFile(p, Calendar(Event("DTSTART:20270103T000000\r\nRRULE:FREQ=MINUTELY\r\n"
+                             "SUMMARY:Jede Minute\r\n")));
+  ASSERT_EQ(p.plan.preview.lines.size(), 40001u);
+  EXPECT_EQ(Cp1252ToUtf8(p.plan.preview.lines[0].reason),
+            "wiederholt sich öfter als 40000-mal: die weiteren Termine entfallen");
+  // 40000 minutes reach into the 28th day; each day takes eight appointments and eight lines.
+  EXPECT_EQ(p.plan.added, 28u * (kSlotsPerDay + kLinesPerDay));
+}
+
 TEST(IcalImport, TheSameEventTwiceInAFileIsOne) {
   Planned p;
   const std::string event =
