@@ -589,6 +589,29 @@ TEST(IcalImport, ASeriesEveryMinuteStopsAtWhatTheCalendarCouldHold) {
   EXPECT_EQ(p.plan.added, 28u * (kSlotsPerDay + kLinesPerDay));
 }
 
+TEST(IcalImport, AFullIndexTakesNoNewDayButTheDaysItHas) {
+  Planned p;
+  p.dir.Write(kKalendFile, "");
+  p.files.LoadOrRebuildIndex();
+  DateText d("01.01.10");
+  for (size_t n = 0; n < CalendarIndex::kCapacity; ++n) {
+    IndexEntry e;
+    e.date = d;
+    ASSERT_TRUE(p.files.index().Place(e));
+    AddDays(d, 1);
+  }
+  const IcalReadResult r =
+      ReadIcal(Calendar(Event("DTSTART:20100105T100000\r\nSUMMARY:Alter Tag\r\n") +
+                        Event("DTSTART:20270105T100000\r\nSUMMARY:Neuer Tag\r\n")),
+               IcalWindow{});
+  ASSERT_TRUE(r.ok);
+  p.plan = PlanCalendarImport(r, p.files, {30, 240, 1440, 2880}, At(2027, 1, 2), "f");
+  EXPECT_EQ(p.Lines(),
+            "+ 05.01.2010 10:00 Alter Tag\n"
+            "! 05.01.2027 10:00 Neuer Tag – kein Platz: der Kalender hält höchstens 5000 Tage "
+            "[left out]\n");
+}
+
 TEST(IcalImport, TheSameEventTwiceInAFileIsOne) {
   Planned p;
   const std::string event =
