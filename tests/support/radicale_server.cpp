@@ -60,7 +60,12 @@ RadicaleServer::RadicaleServer(std::string user, std::string password)
 RadicaleServer::~RadicaleServer() { Stop(true); }
 
 std::string RadicaleServer::Origin() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+  return (certificate_.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_);
+}
+
+void RadicaleServer::UseTls(std::string certificate, std::string key) {
+  certificate_ = std::move(certificate);
+  key_ = std::move(key);
 }
 
 bool RadicaleServer::Start() {
@@ -72,7 +77,10 @@ bool RadicaleServer::Start() {
     if (!restart) port_ = FreeLoopbackPort();
     if (port_ == 0) continue;
     std::ostringstream config;
-    config << "[server]\nhosts = 127.0.0.1:" << port_ << "\n"
+    config << "[server]\nhosts = 127.0.0.1:" << port_ << "\n";
+    if (!certificate_.empty())
+      config << "ssl = True\ncertificate = " << certificate_ << "\nkey = " << key_ << "\n";
+    config
            << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << dir_.File("users")
            << "\nhtpasswd_encryption = plain\ndelay = 0\n"
            << "[storage]\nfilesystem_folder = " << dir_.File("collections") << "\n"

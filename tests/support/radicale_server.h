@@ -25,7 +25,10 @@ class RadicaleServer {
   void Stop(bool hard = false);
   bool running() const { return pid_ > 0; }
 
-  // "http://127.0.0.1:PORT"
+  // Serves https with this certificate and key (PEM files), from the next start on.
+  void UseTls(std::string certificate, std::string key);
+
+  // "http://127.0.0.1:PORT" (https with TLS)
   std::string Origin() const;
   const std::string& user() const { return user_; }
   const std::string& password() const { return password_; }
@@ -43,6 +46,7 @@ class RadicaleServer {
   int port_ = 0;
   pid_t pid_ = -1;
   size_t logStart_ = 0;
+  std::string certificate_, key_;
 };
 
 }  // namespace quend::test
