@@ -62,7 +62,7 @@ class SyncRun {
     if (!Plan()) return;
     // What was done stays done: the shadow is saved after a failure too, with the old token.
     const bool done = Execute();
-    if (done && token != collection_.token) {
+    if (done && unfetched_.empty() && token != collection_.token) {
       collection_.token = token;
       changed_ = true;
     }
@@ -127,9 +127,10 @@ class SyncRun {
       remote_[object.href] = object.etag;
       fetched_[object.href] = std::move(object);
     }
-    // Listed but gone before it could be fetched: gone.
+    // Listed but not fetched (gone meanwhile, or a server that does not say): left as they
+    // are for this run, and the token stays, so that the next run asks about them again.
     for (const std::string& href : wanted)
-      if (!fetched_.count(href)) remote_.erase(href);
+      if (!fetched_.count(href)) unfetched_.insert(href);
     return true;
   }
 
@@ -219,6 +220,7 @@ class SyncRun {
       shadowedHrefs.insert(entry.href);
       auto here = entry.key.empty() ? local_.end() : local_.find(entry.key);
       if (here != local_.end()) shadowedKeys.insert(entry.key);
+      if (unfetched_.count(entry.href)) continue;
       auto there = remote_.find(entry.href);
       const Remote remote = there == remote_.end() ? Remote::kGone
                             : there->second == entry.etag ? Remote::kSame
@@ -231,7 +233,6 @@ class SyncRun {
         else if (changed) action.kind = Action::kPush;
         else continue;
       } else if (remote == Remote::kChanged) {
-        if (!fetched_.count(entry.href)) continue;
         action.kind = gone ? Action::kRestoreHere : changed ? Action::kBoth : Action::kPull;
       } else {
         action.kind = gone ? Action::kForget : changed ? Action::kRecreateThere : Action::kDeleteHere;
@@ -489,6 +490,7 @@ class SyncRun {
   std::map<std::string, std::pair<bool, std::string>> decoded_;
   std::vector<Action> actions_;
   std::set<size_t> dropped_;
+  std::set<std::string> unfetched_;  // listed as new or changed, but not in the fetch's answer
   int steps_ = 0;
   int sinceSave_ = 0;
   bool changed_ = false;  // the shadow differs from its file beyond the steps

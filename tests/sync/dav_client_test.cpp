@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/sync_engine.h"
 #include "support/scripted_http.h"
+#include "support/temp_dir.h"
+#include "sync/memory_book.h"
 
 namespace quend {
 namespace {
@@ -158,6 +161,50 @@ TEST(DavClient, SyncReportListsChangesAndFallsBackOnARefusedToken) {
   http.Answer(403, "");
   EXPECT_EQ(client.SyncCollection("http://127.0.0.1:1/anna/cal/", "", changes).error,
             DavError::kForbidden);
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+using test::Multistatus;
+using test::ScriptedHttp;
+
+class NoQuestions : public SyncQuestions {
+ public:
+  ConflictChoice AskConflict(const std::string&, const std::string&, const std::string&) override {
+    return ConflictChoice::kKeepBoth;
+  }
+  bool ConfirmDeletions(const std::string&, int, int) override { return true; }
+};
+
+// A server that lists a change but leaves the object out of the fetch: nothing here is taken
+// for deleted, and the token stays so that the next run asks again.
+TEST(SyncEngineScripted, AnObjectListedButNotFetchedIsLeftAsItIs) {
+  test::TempDir dir;
+  test::MemoryBook book;
+  const std::string key = book.Insert(test::MemoryRecord("20270105", "0900", "Zahnarzt"));
+  SyncShadow shadow;
+  ShadowCollection& collection = shadow.For(kCalendarShadowBook, "http://127.0.0.1:1/k/");
+  collection.token = "t1";
+  collection.entries.push_back({"/k/a.ics", "\"1\"", "a", "BEGIN:VCALENDAR", book.records[key], key});
+  ScriptedHttp http;
+  http.Answer(207, Multistatus("<d:response><d:href>/k/a.ics</d:href><d:propstat><d:prop>"
+                               "<d:getetag>\"2\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK"
+                               "</d:status></d:propstat></d:response><d:sync-token>t2</d:sync-token>"));
+  http.Answer(207, Multistatus(""));
+  DavClient client(http, {"http://127.0.0.1:1/", "anna", "geheim"});
+  NoQuestions questions;
+  SyncEngine engine(client, questions);
+  SyncReport report;
+  engine.Run(book, kCalendarShadowBook, "http://127.0.0.1:1/k/", shadow, dir.File(kShadowFileName), report);
+  ASSERT_TRUE(report.ok()) << report.failure;
+  EXPECT_EQ(book.records.size(), 1u);
+  EXPECT_EQ(report.deletedHere, 0);
+  EXPECT_EQ(shadow.collections().at(kCalendarShadowBook).token, "t1");
+  EXPECT_EQ(http.Count("PUT") + http.Count("DELETE"), 0);
 }
 
 }  // namespace
