@@ -113,8 +113,8 @@ int SyncCommand(int argc, const char* const* argv, std::ostream& out, std::ostre
   const std::string calendarUrl = Cp1252ToUtf8(ini.ReadString(kSyncSection, "Kalender", "", 1024));
   const std::string bookUrl = Cp1252ToUtf8(ini.ReadString(kSyncSection, "Kartei", "", 1024));
   if (server.empty() || user.empty() || (calendarUrl.empty() && bookUrl.empty())) {
-    err << "quend: Der Abgleich ist nicht eingerichtet (Einstellungen, \"Abgleich mit einem "
-           "Server\").\n";
+    err << "quend: Der Abgleich ist nicht eingerichtet: in quend.ini fehlen im Abschnitt "
+           "[Abgleich] Server, Benutzer oder beide Sammlungen (Kalender, Kartei).\n";
     return kCommandBadInput;
   }
   if (UrlOrigin(server).empty()) {
