@@ -15,6 +15,7 @@
 #include "full_size_data.h"
 #include "platform/qt/qt_http_client.h"
 #include "support/radicale_server.h"
+#include "support/scripted_http.h"
 
 namespace quend {
 namespace {
@@ -111,6 +112,89 @@ void BM_SyncNothingChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SyncNothingChanged)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The no-change run at full size, always: 5000 days and 5000 cards against a server that says
+// nothing changed since the token (scripted, so that only this program's part is timed: the
+// books read, the shadow read and compared). The shadow is the one a first run would leave.
+struct FullSizeLocal {
+  std::string folder = bench::BenchFolder("quend-sync-local");
+  SystemClock clock;
+  KeepBoth questions;
+  test::ScriptedHttp http;
+  const std::string calendarUrl = "https://dav.example.org/anna/k/";
+  const std::string bookUrl = "https://dav.example.org/anna/a/";
+
+  FullSizeLocal() {
+    bench::CalendarData calendar = bench::FullSizeCalendar(DateText("01.01.27"), false);
+    std::ofstream(folder + kKalendFile, std::ios::binary) << calendar.days;
+    std::ofstream(folder + kMoreFile, std::ios::binary) << calendar.more;
+    std::ofstream(folder + kNoteFile, std::ios::binary) << calendar.notes;
+    const bench::CardData cards = bench::FullSizeCards();
+    std::ofstream(folder + "kartei.dat", std::ios::binary) << cards.records;
+    std::ofstream(folder + "bemerk.dat", std::ios::binary) << cards.notes;
+    // The shadow of a first run: every record paired with an object of the server.
+    SyncShadow shadow;
+    CalendarFiles files(folder);
+    (void)files.LoadOrRebuildIndex();
+    CalendarSyncBook calendarBook(files, IcalSettings{{30, 240, 1440, 2880}, "salz", clock.Now()}, clock);
+    CardFile cardFile(folder, folder);
+    (void)cardFile.OpenCardFile();
+    CardSyncBook cardBook(cardFile, clock);
+    auto fill = [&](SyncBook& book, const char* name, const std::string& url) {
+      ShadowCollection& c = shadow.For(name, url);
+      c.token = "t1";
+      std::vector<LocalItem> items;
+      bench::Require(book.List(items));
+      int n = 0;
+      for (const LocalItem& item : items) {
+        const std::string uid = "u" + std::to_string(++n);
+        c.entries.push_back({url.substr(std::string("https://dav.example.org").size()) + uid + ".ics",
+                             "\"1\"", uid, book.Encode(item.record, uid), item.record, item.key});
+      }
+    };
+    fill(calendarBook, kCalendarShadowBook, calendarUrl);
+    fill(cardBook, kCardShadowBook, bookUrl);
+    cardFile.CloseCardFile();
+    bench::Require(shadow.Save(folder + kShadowFileName));
+    http.SetHandler([](const HttpRequest&) {
+      HttpResponse r;
+      r.status = 207;
+      r.body = test::Multistatus("<d:sync-token>t1</d:sync-token>");
+      return r;
+    });
+  }
+
+  SyncReport Run() {
+    DavClient dav(http, {"https://dav.example.org/", "anna", "geheim"});
+    SyncEngine engine(dav, questions);
+    SyncShadow shadow;
+    bench::Require(shadow.Load(folder + kShadowFileName));
+    CalendarFiles files(folder);
+    (void)files.LoadOrRebuildIndex();
+    CalendarSyncBook calendar(files, IcalSettings{{30, 240, 1440, 2880}, "salz", clock.Now()}, clock);
+    CardFile cardFile(folder, folder);
+    (void)cardFile.OpenCardFile();
+    CardSyncBook cards(cardFile, clock);
+    SyncReport report;
+    engine.Run(calendar, kCalendarShadowBook, calendarUrl, shadow, folder + kShadowFileName, report);
+    engine.Run(cards, kCardShadowBook, bookUrl, shadow, folder + kShadowFileName, report);
+    cardFile.CloseCardFile();
+    (void)files.SaveIndex();
+    return report;
+  }
+};
+
+void BM_SyncNothingChangedFullSizeLocal(benchmark::State& state) {
+  static FullSizeLocal* local = new FullSizeLocal();
+  for (auto _ : state) {
+    const SyncReport r = local->Run();
+    if (!r.ok()) state.SkipWithError(r.failure.c_str());
+    const int writes = local->http.Count("PUT") + local->http.Count("DELETE");
+    state.counters["writes"] = writes;
+    state.counters["changedHere"] = r.changedHere + r.addedHere + r.deletedHere;
+  }
+}
+BENCHMARK(BM_SyncNothingChangedFullSizeLocal)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quend
