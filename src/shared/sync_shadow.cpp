@@ -17,18 +17,20 @@ constexpr const char* kHeader = "Quendelhof-Abgleich 1\n";
 // Fields are separated by blanks, records by line ends; both and '%' travel as %XX.
 std::string Escaped(const std::string& field) {
   static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(field.size() + 2);
   if (field.empty()) return "%";  // an empty field stays a field
-  for (unsigned char c : field) {
-    if (c == '%' || c == ' ' || c < 0x20 || c == 0x7F) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
+  std::string out;
+  out.reserve(field.size() + field.size() / 8 + 2);
+  size_t run = 0;  // start of the bytes not yet copied
+  for (size_t i = 0; i < field.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(field[i]);
+    if (c != '%' && c != ' ' && c >= 0x20 && c != 0x7F) continue;
+    out.append(field, run, i - run);
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+    run = i + 1;
   }
+  out.append(field, run, std::string::npos);
   return out;
 }
 
@@ -41,16 +43,20 @@ int HexValue(char c) {
 bool Unescaped(std::string_view field, std::string& out) {
   out.clear();
   if (field == "%") return true;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      out += field[i];
-      continue;
+  out.reserve(field.size());
+  // Runs without escapes are copied whole: the shadow of a full book is tens of megabytes.
+  for (size_t i = 0; i < field.size();) {
+    const size_t escape = field.find('%', i);
+    if (escape == std::string_view::npos) {
+      out.append(field.substr(i));
+      break;
     }
-    if (i + 2 >= field.size()) return false;
-    const int hi = HexValue(field[i + 1]), lo = HexValue(field[i + 2]);
+    out.append(field.substr(i, escape - i));
+    if (escape + 2 >= field.size()) return false;
+    const int hi = HexValue(field[escape + 1]), lo = HexValue(field[escape + 2]);
     if (hi < 0 || lo < 0) return false;
     out += static_cast<char>(hi * 16 + lo);
-    i += 2;
+    i = escape + 3;
   }
   return true;
 }
