@@ -79,8 +79,9 @@ struct Setup {
   }
 };
 
+Setup* setup = nullptr;
 Setup& TheSetup() {
-  static Setup* setup = new Setup();
+  if (!setup) setup = new Setup();
   return *setup;
 }
 
@@ -184,8 +185,10 @@ struct FullSizeLocal {
   }
 };
 
+FullSizeLocal* local = nullptr;
+
 void BM_SyncNothingChangedFullSizeLocal(benchmark::State& state) {
-  static FullSizeLocal* local = new FullSizeLocal();
+  if (!local) local = new FullSizeLocal();
   for (auto _ : state) {
     const SyncReport r = local->Run();
     if (!r.ok()) state.SkipWithError(r.failure.c_str());
@@ -204,5 +207,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The folders of the benchmark's own go; the Radicale ends with its setup.
+  if (quend::setup) std::filesystem::remove_all(quend::setup->folder);
+  if (quend::local) std::filesystem::remove_all(quend::local->folder);
+  delete quend::setup;
   return 0;
 }
