@@ -1,10 +1,27 @@
+#include <QCoreApplication>
 #include <iostream>
+#include <string_view>
 
 #include "desk/desk_main.h"
 #include "platform/qt/qt_pdf_file.h"
+#include "desk/sync_command.h"
+#include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/secret_service_store.h"
+#include "platform/system_services.h"
 
 int main(int argc, char** argv) {
+  // The sync speaks to the server through Qt Network, which needs an application object but no
+  // window system.
+  if (argc >= 2 && std::string_view(argv[1]) == "--abgleich") {
+    QCoreApplication app(argc, argv);
+    quend::QtHttpClient http;
+    quend::SecretServiceStore secrets;
+    const quend::SyncServices services{&http, &secrets, quend::AskPasswordOnTerminal};
+    static const quend::SystemClock clock;
+    const quend::CommandEnv env{quend::RunningProgramDir(), quend::ConfigDir(), &clock, &services};
+    return *quend::RunCommandLine(argc, argv, std::cout, std::cerr, env);
+  }
   // The script commands need no window system.
   if (auto code = quend::RunCommandLine(argc, argv, std::cout, std::cerr, quend::WritePdfFile)) return *code;
   quend::QtPlatform platform(argc, argv);

@@ -14,7 +14,7 @@ QUEND_PACKAGES=(
   python3-holidays
   dbus-daemon python3-dbus python3-gi
   libical-dev python3-icalendar python3-vobject khal khard
-  radicale vdirsyncer libsecret-1-dev libsecret-tools gnome-keyring
+  radicale vdirsyncer libsecret-1-dev libsecret-tools gnome-keyring openssl
   qt6-svg-dev clang libfontconfig-dev
 )
 

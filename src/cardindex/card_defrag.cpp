@@ -1,5 +1,6 @@
 // The defragmentation of the card file and the birthday list it hands to the calendar.
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "shared/date_time.h"
 #include "shared/record_file.h"
 #include "shared/save_file.h"
+#include "shared/sync_shadow.h"
 #include "shared/text_ops.h"
 
 namespace quend {
@@ -52,12 +54,14 @@ CardDefragResult CardFile::Defragment() {
 
   std::string cards, births;
   cards.reserve(bytes.size());
+  std::map<std::string, std::string> numbers;  // old card number → new, for the sync's shadow
   std::vector<bool> taken(static_cast<size_t>(count) + 1, false);
   std::vector<bool> keepNotes(0x10000, false);
   auto take = [&](uint32_t n) {
     const uint8_t* raw = bytes.data() + (n - 1) * static_cast<size_t>(kCardRecordSize);
     if (raw[kCardInUseOffset] == kCardDeleted) return;
     cards.append(reinterpret_cast<const char*>(raw), kCardRecordSize);  // still scrambled
+    numbers[std::to_string(n)] = std::to_string(cards.size() / kCardRecordSize);
     keepNotes[ReadCardU16(raw + kCardNoteOffset)] = true;
     if (raw[kCardGebOffset] == 0) return;  // no birth date
     // Only the three fields of the line are unscrambled.
@@ -86,10 +90,24 @@ CardDefragResult CardFile::Defragment() {
   bool unchanged = cards.size() == bytes.size() &&
                    std::equal(cards.begin(), cards.end(), bytes.begin(),
                               [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+  // The sync pairs cards with server objects by their numbers. The new numbers go into its
+  // shadow first, to hold only once the new kartei.dat is in place: its rename stays the one
+  // commit point.
+  const std::string shadowPath = ShadowPathBeside(cardPath_);
+  SyncShadow shadow;
+  bool remap = false;
+  if (!unchanged && shadow.Load(shadowPath).ok() && !shadow.damaged() &&
+      shadow.PrepareRemap(kCardShadowBook, numbers, FileStamp(cardPath_))) {
+    result.cards = shadow.Save(shadowPath);
+    if (!result.cards.ok()) return result;
+    remap = true;
+  }
   if (!unchanged) {
     result.cards = file.ReplaceAll(cards);
     if (!result.cards.ok()) return result;
   }
+  // Settled at once; after a crash here the next sync settles it.
+  if (remap && shadow.SettleRemap(kCardShadowBook, FileStamp(cardPath_))) (void)shadow.Save(shadowPath);
   // From here on the new file stands; what follows cannot undo it.
   keepNotes[0] = false;
   result.notes = notes_.CompactNotes(&keepNotes);

@@ -1,5 +1,7 @@
 #include "cardindex/card_window.h"
 
+#include "cardindex/card_exchange_dialogs.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -86,6 +88,8 @@ void CardWindow::BindPage(Dialog& d) {
     PrintAddressList();
     return true;
   });
+  d.OnSysCommand(kSysCardExport, [this] { ExportFromWindow(); });
+  d.OnSysCommand(kSysCardImport, [this] { ImportFromWindow(); });
 }
 
 void CardWindow::PrintAddressList() {
@@ -103,6 +107,16 @@ void CardWindow::PrintAddressList() {
   std::unique_ptr<LayoutPrintout> printout = AddressList(
       cards, hits_.hitMode ? "Adressliste - Suchergebnis" : "Adressliste", stand);
   PrintLayout(app_, Front(), *printout);
+}
+
+void CardWindow::ExportFromWindow() {
+  RunCardExport(app_, cards_, hits_.hitMode ? &hits_.positions : nullptr, Front());
+}
+
+void CardWindow::ImportFromWindow() {
+  Abbruch();
+  if (IsOpen()) return;
+  RunCardImport(app_, cards_, app_.MainWindow());
 }
 
 Dialog* CardWindow::Front() {
@@ -126,6 +140,7 @@ int CardWindow::OpenCardWindow(int position, const CardRecord& card) {
   pagePair_.Make(kCardPage1);
   ShowCard();
   if (!pages_.Open(kCardPage1)) return -1;
+  Page(kCardPage1).AppendSystemMenu(CardExchangeMenuEntries());
   Page(kCardPage1).Activate();
   return 0;
 }

@@ -86,6 +86,10 @@ class CardWindow {
   // Ctrl+L: the address list of the hits while the window steps through them, else of the
   // whole card index.
   void PrintAddressList();
+  // The system menu's exchange: the hits while the hit mode lasts, else every card; an import
+  // closes the window first (asking about changes), since it moves the cards' positions.
+  void ExportFromWindow();
+  void ImportFromWindow();
   // Closes without a further question.
   void CloseConfirmed();
   void Closed();

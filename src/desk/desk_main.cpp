@@ -16,6 +16,9 @@
 #include "desk/book_check.h"
 #include "desk/overdue_list.h"
 #include "desk/desk_application.h"
+#include "desk/card_exchange_commands.h"
+#include "desk/exchange_commands.h"
+#include "desk/sync_command.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
 #include "platform/clock.h"
@@ -70,11 +73,32 @@ constexpr const char* kUsage =
     "                      --faellig            die überfälligen Antworten und Bücher\n"
     "                      --ausleihe           die Ausleihliste der Bibliothek\n"
     "                    Die Daten werden nur gelesen, auch während Quendelhof läuft.\n"
+    "  --export-kalender DATEI.ics [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ]\n"
+    "                    schreibt den Kalender (oder die Tage von … bis) als iCalendar-Datei,\n"
+    "                    die andere Kalender lesen; liest nur und geht auch, während\n"
+    "                    Quendelhof läuft\n"
+    "  --export-kartei DATEI.vcf\n"
+    "                    schreibt alle Karten mit ihren Bemerkungen als vCard-Datei, die\n"
+    "                    andere Adressbücher lesen; liest nur und geht auch, während\n"
+    "                    Quendelhof läuft\n"
+    "  --import DATEI [--ja]\n"
+    "                    zeigt, was aus einer iCalendar-Datei (.ics) in den Kalender oder aus\n"
+    "                    einer vCard-Datei (.vcf) in die Kartei käme:\n"
+    "                    was neu ist, was schon da ist und was nicht passt. Geschrieben wird\n"
+    "                    nur mit --ja, vorher eine Sicherheitskopie, und nur, wenn\n"
+    "                    Quendelhof nicht läuft\n"
+    "  --abgleich [--ja] gleicht Kalender und Kartei mit dem Server aus den Einstellungen ab\n"
+    "                    und zeigt, was hinzukam, geändert oder gelöscht wurde und was nicht\n"
+    "                    passte; das Kennwort aus dem Schlüsselbund, sonst wird es erfragt.\n"
+    "                    Mehr als zehn Löschungen (oder ein Zehntel) nur mit --ja; abgelehnt,\n"
+    "                    während Quendelhof läuft\n"
     "  --help            zeigt diese Übersicht\n"
     "\n"
-    "Rückgabewerte: 0 erledigt (bei --pruefen: alle Bücher sind in Ordnung), 1 die\n"
-    "Feiertagsbibliothek fehlt oder der Ausdruck misslang (bei --pruefen: ein Buch ist\n"
-    "beschädigt), 2 falscher Aufruf.\n";
+    "Rückgabewerte: --feiertage 0 erledigt, 1 die Feiertagsbibliothek fehlt, 2 falscher Aufruf;\n"
+    "--pruefen 0 alle Bücher sind in Ordnung, 1 ein Buch ist beschädigt, 2 falscher Aufruf;\n"
+    "--pdf 0 erledigt, 1 der Ausdruck misslang, 2 falscher Aufruf;\n"
+    "--export-kalender, --export-kartei, --import und --abgleich 0 erledigt, 1 falsche\n"
+    "Eingabe (Aufruf, Datei oder Server), 2 abgelehnt, weil Quendelhof läuft.\n";
 
 int CheckBooksCommand(std::string dir, std::ostream& out, std::ostream& err) {
   struct stat st;
@@ -228,6 +252,13 @@ int PrintPdf(int argc, const char* const* argv, std::ostream& err, const PdfFile
 
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
                                   std::ostream& err, const PdfFileWriter& writePdf) {
+  static const SystemClock clock;
+  return RunCommandLine(argc, argv, out, err,
+                        CommandEnv{RunningProgramDir(), ConfigDir(), &clock, nullptr, writePdf});
+}
+
+std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                  std::ostream& err, const CommandEnv& env) {
   if (argc < 2) return std::nullopt;
   const std::string_view command = argv[1];
   if (command == "--help" || command == "-h") {
@@ -249,7 +280,12 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
     }
     return CheckBooksCommand(argc == 3 ? std::string(argv[2]) : RunningProgramDir(), out, err);
   }
-  if (command == "--pdf") return PrintPdf(argc, argv, err, writePdf);
+  if (command == "--pdf") return PrintPdf(argc, argv, err, env.writePdf);
+  if (command == "--export-kalender") return ExportCalendarCommand(argc, argv, out, err, env);
+  if (command == "--export-kartei") return ExportCardsCommand(argc, argv, out, err, {env.programDir, env.settingsDir, env.clock});
+  // A .vcf file (content beginning with BEGIN:VCARD) is handed to the card index inside.
+  if (command == "--import") return ImportCommand(argc, argv, out, err, env);
+  if (command == "--abgleich") return SyncCommand(argc, argv, out, err, env, env.sync ? *env.sync : SyncServices{});
   // Anything else is the window system's (-platform, -display …): the usual start.
   return std::nullopt;
 }

@@ -5,16 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "desk/exchange_commands.h"
 #include "platform/platform.h"
 
 namespace quend {
 
 class DeskApplication;
-class Printout;
-
-// Writes a printout into a PDF file without a window; false, with a German reason, on failure.
-using PdfFileWriter =
-    std::function<bool(const std::string& path, Printout& printout, std::string& error)>;
 class IniFile;
 struct GeneralSettings;
 
@@ -32,6 +28,9 @@ struct DeskOptions {
 // in UTF-8. The printed layouts (--pdf) are written through writePdf; without one they fail.
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
                                   std::ostream& err, const PdfFileWriter& writePdf = {});
+// The same with the directories, the clock and the services given (tests, the sync).
+std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                  std::ostream& err, const CommandEnv& env);
 
 // The program: start-up, message loop, shut-down. Returns the exit code.
 int RunDesk(Platform& platform, const DeskOptions& options = {});

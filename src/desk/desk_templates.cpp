@@ -100,7 +100,10 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Separator(),
                     MI::Command(kCmKarteiSuchen, "&Suchen"),
                     MI::Separator(),
-                    MI::Popup("&Datei", {MI::Command(kCmKarteiDefrag, "&Defragmentieren")}),
+                    MI::Popup("&Datei", {MI::Command(kCmKarteiDefrag, "&Defragmentieren"),
+                                         MI::Separator(),
+                                         MI::Command(kCmKarteiExport, "Kartei e&xportieren\x85"),
+                                         MI::Command(kCmKarteiImport, "Kartei &importieren\x85")}),
                 }),
       MI::Popup(small ? "K&al" : "K&alender",
                 {
@@ -109,6 +112,9 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Command(kCmKalenderSuchen, "&Suchen"),
                     MI::Command(kCmKalenderEinstellungen, "&Einstellungen"),
                     MI::Command(kCmFeiertage, "&Feiertage"),
+                    MI::Separator(),
+                    MI::Command(kCmKalenderExport, "Kalender e&xportieren…"_ansi),
+                    MI::Command(kCmKalenderImport, "Kalender &importieren…"_ansi),
                 }),
       MI::Popup(small ? "&Pos" : "&Post",
                 {

@@ -8,6 +8,8 @@
 #include "cardindex/card_operations.h"
 #include "platform/ansi_text.h"
 #include "shared/record_file.h"
+#include "shared/sync_shadow.h"
+#include "support/file_faults.h"
 #include "support/file_size_limit.h"
 
 namespace quend {
@@ -82,6 +84,60 @@ TEST_F(CardDefragTest, TenCardsThreeDeleted) {
   EXPECT_EQ(app.exchange().request, 13);
   EXPECT_EQ(platform.cursors, (std::vector<CursorShape>{CursorShape::kClock, CursorShape::kArrow}));
   EXPECT_TRUE(platform.Messages().empty());
+}
+
+// The sync's shadow names cards by their numbers in kartei.dat. Crashed at any call of the
+// defragmentation and settled at the next load, every number still names its own card.
+TEST_F(CardDefragTest, TheSyncShadowFollowsTheNewNumbersAtTheCommitPoint) {
+  const std::map<std::string, std::string> named = {{"10", "Adler"}, {"1", "Kurz"}, {"2", ""}};
+  auto prepare = [&] {
+    TenWithThreeDeleted();
+    SyncShadow shadow;
+    ShadowCollection& collection = shadow.For(kCardShadowBook, "http://127.0.0.1:1/anna/k/");
+    for (const auto& [key, name] : named) collection.entries.push_back({"/k/" + key, "\"1\"", key, "", "", key});
+    ASSERT_TRUE(shadow.Save(dir.File(kShadowFileName)).ok());
+  };
+  auto check = [&](bool defragmented) {
+    SyncShadow shadow;
+    ASSERT_TRUE(shadow.Load(dir.File(kShadowFileName)).ok());
+    shadow.SettleRemap(kCardShadowBook, FileStamp(dir.File("kartei.dat")));
+    const std::vector<std::string> names = FileNames();
+    for (const ShadowEntry& entry : shadow.collections().at(kCardShadowBook).entries) {
+      const std::string& wanted = named.at(entry.uid);
+      if (entry.key.empty()) {  // only a deleted card loses its number, and only once gone
+        EXPECT_TRUE(defragmented);
+        EXPECT_EQ(wanted, "") << entry.uid;
+        continue;
+      }
+      const size_t n = std::stoul(entry.key);
+      ASSERT_LE(n, names.size());
+      if (!wanted.empty()) EXPECT_EQ(names[n - 1], wanted) << entry.uid;
+    }
+  };
+  prepare();
+  size_t calls = 0;
+  {
+    test::FileFaults faults;
+    ASSERT_TRUE(cards_.Defragment().cards.ok());
+    calls = faults.Calls();
+  }
+  check(true);
+  SyncShadow after;
+  ASSERT_TRUE(after.Load(dir.File(kShadowFileName)).ok());
+  EXPECT_TRUE(after.collections().at(kCardShadowBook).pendingStamp.empty());  // settled at once
+  for (size_t at = 1; at <= calls; ++at) {
+    SCOPED_TRACE("crash at call " + std::to_string(at));
+    prepare();
+    {
+      test::FileFaults faults;
+      faults.StopAt(at);
+      try {
+        (void)cards_.Defragment();
+      } catch (const test::SimulatedCrash&) {
+      }
+    }
+    check(FileNames().size() == 7);
+  }
 }
 
 TEST_F(CardDefragTest, BirthdayList) {

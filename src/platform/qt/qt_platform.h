@@ -50,6 +50,7 @@ class QtPlatform : public Platform {
   void SetClipboardText(std::string_view text) override;
   std::string ClipboardText() const override;
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
+  std::string ChooseFile(const FileChoice& choice, Dialog* owner = nullptr) override;
   std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override;
   Size ScreenSize() const override;

@@ -1,0 +1,26 @@
+#pragma once
+// "Kalender exportieren…" and "Kalender importieren…" from the desk's menu and the calendar
+// window's system menu: the file dialog, the preview, the messages; the work itself is the
+// stores' (ical_exchange.h).
+#include <array>
+#include <cstdint>
+
+#include "calendar/calendar_files.h"
+#include "shared/application.h"
+
+namespace quend {
+
+// The entries of the calendar window's system menu.
+constexpr int kSysCalendarExport = 240;
+constexpr int kSysCalendarImport = 241;
+
+// Asks for a file and writes the whole calendar into it; tells what was written or what failed.
+void RunCalendarExport(Application& app, CalendarFiles& files,
+                       const std::array<uint32_t, 4>& leadTimes, Dialog* owner);
+// Asks for a file, shows its preview and, with "Importieren", writes it into the calendar. The
+// calendar window must be closed (its open day would overwrite what the import writes). True
+// when days were written.
+bool RunCalendarImport(Application& app, CalendarFiles& files,
+                       const std::array<uint32_t, 4>& leadTimes, Dialog* owner);
+
+}  // namespace quend
