@@ -13,7 +13,7 @@
 #include "calendar/calendar_sync.h"
 #include "cardindex/card_sync.h"
 #include "full_size_data.h"
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/network_services.h"
 #include "support/radicale_server.h"
 #include "support/scripted_http.h"
 
@@ -32,7 +32,8 @@ struct Setup {
   test::RadicaleServer server;
   std::string folder = bench::BenchFolder("quend-sync-bench");
   std::string calendarUrl, bookUrl;
-  QtHttpClient http;
+  std::unique_ptr<HttpClient> httpClient = MakeHttpClient();
+  HttpClient& http = *httpClient;
   SystemClock clock;
   KeepBoth questions;
   bool ready = false;

@@ -1,13 +1,13 @@
 #include <QCoreApplication>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "desk/desk_main.h"
 #include "platform/qt/qt_pdf_file.h"
 #include "desk/sync_command.h"
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/network_services.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/qt/secret_service_store.h"
 #include "platform/system_services.h"
 
 int main(int argc, char** argv) {
@@ -15,9 +15,14 @@ int main(int argc, char** argv) {
   // window system.
   if (argc >= 2 && std::string_view(argv[1]) == "--abgleich") {
     QCoreApplication app(argc, argv);
-    quend::QtHttpClient http;
-    quend::SecretServiceStore secrets;
-    const quend::SyncServices services{&http, &secrets, quend::AskPasswordOnTerminal};
+    const std::unique_ptr<quend::HttpClient> http = quend::MakeHttpClient();
+    const std::unique_ptr<quend::SecretStore> secrets = quend::MakeSecretStore();
+    if (!http || !secrets) {
+      std::cerr << "quend: Der Abgleich ist nicht verfügbar: " << quend::kNetworkLibrary
+                << " fehlt im Programmordner.\n";
+      return 1;
+    }
+    const quend::SyncServices services{http.get(), secrets.get(), quend::AskPasswordOnTerminal};
     static const quend::SystemClock clock;
     const quend::CommandEnv env{quend::RunningProgramDir(), quend::ConfigDir(), &clock, &services};
     return *quend::RunCommandLine(argc, argv, std::cout, std::cerr, env);

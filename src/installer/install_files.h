@@ -20,7 +20,7 @@ struct InstallFile {
 // In the order of installation, the destinations as the desk knows them (it removes their
 // stale temporary files). bwcc.dl_ has no counterpart here (the dialogs' look belongs to the
 // program itself); it is never on the disk and so is skipped like any missing source.
-inline constexpr std::array<InstallFile, 9> kInstallFiles{{
+inline constexpr std::array<InstallFile, 10> kInstallFiles{{
     {"quend.ex_", kInstalledFileNames[0], InstallHow::kExpand, true},
     {"bwcc.dl_", kInstalledFileNames[1], InstallHow::kExpand, false},
     {"liesmich.txt", kInstalledFileNames[2], InstallHow::kCopy, false},
@@ -30,6 +30,7 @@ inline constexpr std::array<InstallFile, 9> kInstallFiles{{
     {"alarm.wa_", kInstalledFileNames[6], InstallHow::kExpand, false},
     {"alarm2.wa_", kInstalledFileNames[7], InstallHow::kExpand, false},
     {"ton.dl_", kInstalledFileNames[8], InstallHow::kExpand, true},
+    {"netz.dl_", kInstalledFileNames[9], InstallHow::kExpand, true},
 }};
 
 // The program the program group starts, in the installation directory.

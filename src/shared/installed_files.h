@@ -7,9 +7,9 @@
 
 namespace quend {
 
-inline constexpr std::array<std::string_view, 9> kInstalledFileNames{
+inline constexpr std::array<std::string_view, 10> kInstalledFileNames{
     "quend",       "bwcc.dll",    "liesmich.txt", "quend.hlp",      "bitmaps.rcc",
-    "libfeier.so", "alarm.wav",   "alarm2.wav",   "libquendton.so",
+    "libfeier.so", "alarm.wav",   "alarm2.wav",   "libquendton.so", "libquendnetz.so",
 };
 
 }  // namespace quend

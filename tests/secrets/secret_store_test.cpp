@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/qt/secret_service_store.h"
+#include "platform/qt/network_services.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -52,7 +52,8 @@ class Keyring : public ::testing::Test {
 
   test::TempDir home_;
   pid_t pid_ = -1;
-  SecretServiceStore store_;
+  std::unique_ptr<SecretStore> owned_ = MakeSecretStore();
+  SecretStore& store_ = *owned_;
 };
 
 TEST_F(Keyring, KeepsOnePasswordPerServerAndUser) {
@@ -73,7 +74,9 @@ TEST_F(Keyring, KeepsOnePasswordPerServerAndUser) {
 }
 
 TEST(NoBus, WithoutAStoreNothingIsFoundOrKept) {
-  SecretServiceStore store;
+  std::unique_ptr<SecretStore> owned = MakeSecretStore();
+  ASSERT_NE(owned, nullptr);
+  SecretStore& store = *owned;
   std::string password = "alt";
   EXPECT_EQ(store.Lookup("https://dav.example.org/", "anna", password), SecretLookup::kNoStore);
   EXPECT_EQ(password, "");

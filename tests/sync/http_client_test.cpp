@@ -10,7 +10,6 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/qt/qt_http_client.h"
 #include "support/radicale_server.h"
 #include "support/temp_dir.h"
 #include "sync/real_http.h"

@@ -1,8 +1,9 @@
 #include "sync/real_http.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/network_services.h"
 
 namespace quend::test {
 
@@ -12,7 +13,9 @@ HttpClient& RealHttp() {
   static char* argv[] = {name, nullptr};
   static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
   (void)app;
-  static QtHttpClient* client = new QtHttpClient();
+  // The program's own way to it: the library loaded from beside the test program.
+  static HttpClient* client = MakeHttpClient().release();
+  if (!client) abort();
   return *client;
 }
 

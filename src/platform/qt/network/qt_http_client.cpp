@@ -1,4 +1,4 @@
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/network/qt_http_client.h"
 
 #include <QBuffer>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "platform/qt/secret_service_store.h"
+#include "platform/qt/network/secret_service_store.h"
 
 #include <libsecret/secret.h>
 
