@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/save_file.h"
+#include "shared/file_calls.h"
 
 namespace quend {
 
@@ -547,7 +548,7 @@ FileResult CalendarFiles::WriteJournal(std::string_view date, const RecordChange
 
 bool CalendarFiles::RemoveJournal() {
   const std::string path = Path(kJournalFile);
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+  if (FileUnlink(path.c_str()) != 0 && errno != ENOENT) {
     journalLeft_ = true;
     return false;
   }
@@ -583,7 +584,7 @@ FileResult CalendarFiles::FinishInterruptedSave() {
     if (FileResult w = days_.Write(redo.day.number, redo.day.bytes.data()); !w.ok()) return w;
     if (FileResult w = more_.Write(redo.lines.number, redo.lines.bytes.data()); !w.ok()) return w;
     // A saved index describes the files as they were.
-    unlink(indexFile_.path().c_str());
+    FileUnlink(indexFile_.path().c_str());
   }
   if (!RemoveJournal()) return FileResult::Failed(FileOp::kWrite, path, errno);
   if (journalLeft_) return FileResult::Failed(FileOp::kWrite, path, EIO);
@@ -686,7 +687,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
     }
   }
   if (moreRead) MapMore(more.data(), more.count());
-  if (indexThere) unlink(indexFile_.path().c_str());
+  if (indexThere) FileUnlink(indexFile_.path().c_str());
   index_.Sort();
   return load;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shared/record_file.h"
+#include "shared/file_calls.h"
 
 namespace quend {
 
@@ -36,7 +37,7 @@ CardOpenResult CardFile::OpenCardFile() {
   CardOpenResult result;
   result.cards = RecoverDataFile(cardPath_, programDir_ + "kartei.bak");
   // A restored or new file does not fit the saved index.
-  if (result.cards.changed()) unlink(indexPath_.c_str());
+  if (result.cards.changed()) FileUnlink(indexPath_.c_str());
   // The notes come back from their copy too; without a copy the file is created by the first
   // note, as ever.
   if (!FileExists(notes_.path()) && FileExists(programDir_ + "bemerk.bak"))
@@ -44,7 +45,7 @@ CardOpenResult CardFile::OpenCardFile() {
   BuildIndex(0);
   // Until the next orderly end the index lives in memory only: a crash makes the next start
   // rebuild it.
-  unlink(indexPath_.c_str());
+  FileUnlink(indexPath_.c_str());
   return result;
 }
 
