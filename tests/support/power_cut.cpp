@@ -106,7 +106,7 @@ void PowerCut::Snapshot(const std::string& rel) {
   const std::string dir = root_ + (rel.empty() ? "" : rel + "/");
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) return;
-  uint64_t dirKey = keys_.size() + 1;
+  uint64_t dirKey = ++lastKey_;
   keys_[{st.st_dev, st.st_ino}] = dirKey;
   folderOf_[dirKey] = rel;
   Folder& f = now_.folders[rel];
@@ -121,7 +121,7 @@ void PowerCut::Snapshot(const std::string& rel) {
     if (S_ISDIR(st.st_mode)) {
       sub.push_back(Join(rel, name));
     } else if (S_ISREG(st.st_mode)) {
-      uint64_t key = keys_.size() + 1;
+      uint64_t key = ++lastKey_;
       keys_[{st.st_dev, st.st_ino}] = key;
       now_.inodes[key].synced = ReadAllOf(path);
       f.synced[name] = f.live[name] = key;
@@ -165,7 +165,7 @@ bool PowerCut::Track(int fd, uint64_t& key) {
   std::string folder, name;
   if (!Relative(std::string(link, static_cast<size_t>(n)), folder, name)) return false;
   // A file we hear of first is new: its name came with its creation.
-  key = keys_.size() + 1;
+  key = ++lastKey_;
   keys_[{st.st_dev, st.st_ino}] = key;
   now_.inodes[key];
   Folder& f = now_.folders[folder];
@@ -223,6 +223,9 @@ void PowerCut::After(FileEvent event, const FileEventArgs& args) {
       if (it == from.live.end()) return;  // a file we never heard of
       const uint64_t key = it->second;
       from.live.erase(it);
+      Folder& target = now_.folders[toFolder];
+      auto replaced = target.live.find(toName);
+      const uint64_t gone = replaced != target.live.end() ? replaced->second : 0;
       if (fromFolder == toFolder) {
         from.pending.push_back({NameChange::kRename, fromName, toName, 0});
         from.live[toName] = key;
@@ -232,18 +235,35 @@ void PowerCut::After(FileEvent event, const FileEventArgs& args) {
         to.pending.push_back({NameChange::kLink, toName, "", key});
         to.live[toName] = key;
       }
+      if (gone) Forget(gone);
       break;
     }
     case FileEvent::kUnlink: {
       std::string folder, name;
       if (!Relative(args.from, folder, name)) return;
       Folder& f = now_.folders[folder];
-      if (!f.live.erase(name)) return;
+      auto it = f.live.find(name);
+      if (it == f.live.end()) return;
+      const uint64_t gone = it->second;
+      f.live.erase(it);
       f.pending.push_back({NameChange::kUnlink, name, "", 0});
+      Forget(gone);
       break;
     }
   }
   Note();
+}
+
+void PowerCut::Forget(uint64_t key) {
+  for (const auto& [rel, f] : now_.folders)
+    for (const auto& [name, k] : f.live)
+      if (k == key) return;
+  // No name reaches the file any more: its inode number may come back for a new file.
+  for (auto it = keys_.begin(); it != keys_.end(); ++it)
+    if (it->second == key) {
+      keys_.erase(it);
+      return;
+    }
 }
 
 void PowerCut::Note() {

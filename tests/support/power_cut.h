@@ -92,12 +92,14 @@ class PowerCut : public FileCallHook {
   bool Relative(const std::string& path, std::string& folder, std::string& name) const;
   void Snapshot(const std::string& rel);
   void Note();
+  void Forget(uint64_t key);
 
   std::string root_;  // with a trailing "/"
   FileCallHook* previous_ = nullptr;
   bool dropFolderSyncs_ = false;
   bool done_ = false;
   std::map<std::pair<uint64_t, uint64_t>, uint64_t> keys_;  // (dev, ino) -> inode key
+  uint64_t lastKey_ = 0;
   std::map<uint64_t, std::string> folderOf_;  // a folder's inode key -> its relative path
   Point now_;
   std::vector<Point> points_;
