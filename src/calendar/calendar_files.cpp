@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "shared/save_file.h"
 #include "shared/file_calls.h"
+#include "shared/save_file.h"
 
 namespace quend {
 
@@ -558,6 +558,9 @@ bool CalendarFiles::RemoveJournal() {
 }
 
 FileResult CalendarFiles::FinishInterruptedSave() {
+  // A torn record of either file is whole again before the redo record is weighed.
+  if (FileResult r = FinishInterruptedRecordWrite(days_.path()); !r.ok()) return r;
+  if (FileResult r = FinishInterruptedRecordWrite(more_.path()); !r.ok()) return r;
   const std::string path = Path(kJournalFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) {

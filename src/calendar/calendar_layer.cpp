@@ -20,8 +20,8 @@
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/date_time.h"
-#include "shared/file_messages.h"
 #include "shared/file_calls.h"
+#include "shared/file_messages.h"
 
 namespace quend {
 

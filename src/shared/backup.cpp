@@ -12,6 +12,7 @@
 #include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/file_messages.h"
+#include "shared/record_file.h"
 #include "shared/save_file.h"
 
 namespace quend {
@@ -228,6 +229,9 @@ void TimedBackupStep(Application& app, BackupSchedule& schedule) {
 
 RecoveryOutcome RecoverDataFile(const std::string& dataPath, const std::string& backupPath) {
   RecoveryOutcome out;
+  // A write over its records that a cut of power may have torn is finished first. One that
+  // cannot be finished now keeps its redo record for the next start.
+  (void)FinishInterruptedRecordWrite(dataPath);
   // A data file that is there but cannot be read is never replaced: it may be newer than
   // its copy. The book's own open reports it.
   if (Exists(dataPath)) return out;
