@@ -148,7 +148,11 @@ std::vector<BackupPair> BackupFileList(const IniFile& ini) {
 std::vector<std::string> ProgramFiles(const Application& app) {
   std::vector<std::string> files;
   for (const BackupPair& p : BackupFileList(app.ini())) {
-    if (!p.dataName.empty()) files.push_back(app.ProgramDir() + p.dataName);
+    if (!p.dataName.empty()) {
+      files.push_back(app.ProgramDir() + p.dataName);
+      // The redo record of a write over its records is replaced as a whole, too.
+      files.push_back(RedoRecordPath(app.ProgramDir() + p.dataName));
+    }
     files.push_back(app.ProgramDir() + p.copyName);
   }
   // geb.tmp goes to the working directory, which the desk makes the program directory.
