@@ -127,10 +127,14 @@ FileResult FinishInterruptedRecordWrite(const std::string& path) {
   if (whole && count > 0) {
     Fd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0) return FileResult::Failed(FileOp::kWrite, path, errno);
+    if (fstat(fd.get(), &st) != 0) return FileResult::Failed(FileOp::kWrite, path, errno);
+    // Only records written over are in a redo record: one beyond the end is no record of
+    // this file, and nothing is written there.
+    const uint64_t records = static_cast<uint64_t>(st.st_size) / size;
     for (size_t i = 0; i < count; ++i) {
       const size_t at = kRedoHead + i * (4 + size);
       const uint32_t n = GetU32(bytes, at);
-      if (n < 1) continue;
+      if (n < 1 || n > records) continue;
       if (!WriteAt(fd.get(), reinterpret_cast<const uint8_t*>(bytes.data() + at + 4), size,
                    static_cast<off_t>((n - 1) * static_cast<uint64_t>(size))))
         return FileResult::Failed(FileOp::kWrite, path, errno);

@@ -90,6 +90,34 @@ TEST(PowerCutTest, AWriteWithoutItsFlushLosesTheSave) {
   EXPECT_EQ(r.bad, 1u) << test::Describe("unflushed append", r);
 }
 
+// Where a cut point has more choices than the sweep may try, it tries a seeded sample, always
+// with the two corners: nothing since the last flushes, and everything.
+TEST(PowerCutTest, ACutWithTooManyChoicesIsSampledWithItsCorners) {
+  TempDir dir;
+  for (const char* name : {"a.dat", "b.dat", "c.dat"}) dir.Write(name, std::string(1500, 'o'));
+  PowerCut cut(dir.path());
+  for (const char* name : {"a.dat", "b.dat", "c.dat"}) {
+    const std::string path = dir.File(name);
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(FilePwrite(fd, std::string(1500, 'n').data(), 1500, 0), 1500);  // 3 sectors
+    close(fd);
+  }
+  // The last point alone: 4 contents of each of three files, 64 choices.
+  const std::vector<PowerCut::State> all = cut.States(64), some = cut.States(10);
+  auto has = [](const std::vector<PowerCut::State>& states, const PowerCut::Files& files) {
+    for (const PowerCut::State& s : states)
+      if (s.files == files) return true;
+    return false;
+  };
+  EXPECT_EQ(all.size(), 64u);
+  EXPECT_LE(some.size(), 4u * 10u);
+  EXPECT_LT(some.size(), all.size());
+  EXPECT_TRUE(has(some, cut.First()));
+  EXPECT_TRUE(has(some, cut.Now()));
+  EXPECT_EQ(cut.States(10).size(), some.size()) << "the same sample every run";
+}
+
 // A file as the next start finds it: its bytes, or that it is missing.
 std::vector<std::string> FilesOnDisk(const std::string& dir) {
   std::vector<std::string> state;
