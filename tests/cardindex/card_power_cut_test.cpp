@@ -150,29 +150,41 @@ const Operation kOperations[] = {
 
 // The program starts on the fixture (it finds and removes the saved index), then the
 // operation runs; the cut may come at any call from the start on.
+SweepResult SweepOf(const Operation& op, bool dropFolderSyncs) {
+  test::TempDir dir;
+  {
+    CardWorld w(dir.path());
+    StoreFixture(w, dir);
+    if (op.prepare) {
+      EXPECT_TRUE(op.prepare(w)) << op.name;
+    }
+  }
+  EXPECT_TRUE(dir.Exists("index.dat"));
+  CardWorld w(dir.path());
+  PowerCut cut(dir.path());
+  cut.DropFolderSyncs(dropFolderSyncs);
+  w.cards.OpenCardFile();
+  EXPECT_TRUE(op.run(w)) << op.name;
+  cut.Done();
+  return Sweep(cut, CardsOnDisk);
+}
+
 TEST(CardPowerCutTest, EveryCutLeavesTheOldOrTheNewCardIndex) {
   for (const Operation& op : kOperations) {
-    test::TempDir dir;
-    {
-      CardWorld w(dir.path());
-      StoreFixture(w, dir);
-      if (op.prepare) {
-        ASSERT_TRUE(op.prepare(w)) << op.name;
-      }
-    }
-    ASSERT_TRUE(dir.Exists("index.dat"));
-    CardWorld w(dir.path());
-    PowerCut cut(dir.path());
-    w.cards.OpenCardFile();
-    ASSERT_TRUE(op.run(w)) << op.name;
-    cut.Done();
-    SweepResult r = Sweep(cut, CardsOnDisk);
+    SweepResult r = SweepOf(op, false);
     std::cout << test::Describe(op.name, r) << "\n";
     if (std::string(op.name) != "the defragmentation") {
       EXPECT_NE(r.before, r.after) << op.name;
     }
     EXPECT_EQ(r.bad, 0u) << test::Describe(op.name, r);
   }
+}
+
+// Without the flush of the folder after the start removed the saved index, a cut of power can
+// bring that index back beside a renamed card, which then stands at its old place.
+TEST(CardPowerCutTest, WithoutTheFolderFlushTheOldIndexComesBack) {
+  SweepResult r = SweepOf(kOperations[1], true);
+  EXPECT_GT(r.bad, 0u) << test::Describe(kOperations[1].name, r);
 }
 
 }  // namespace
