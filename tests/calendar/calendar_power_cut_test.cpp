@@ -4,6 +4,7 @@
 // done is never lost.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -31,7 +32,7 @@ using test::SweepResult;
 
 const std::string kOldNote = std::string(60, 'a') + "\r\nalt" + std::string(40, 'b');
 const std::string kNewNote = std::string(90, 'n') + "\r\nneu" + std::string(60, 'm');
-const char* const kDates[] = {"14.01.96", "15.01.96", "16.01.96", "17.01.96"};
+const char* const kDates[] = {"14.01.96", "15.01.96", "16.01.96", "17.01.96", "18.01.96"};
 
 // The calendar started on a program directory, its settings apart.
 struct CalendarWorld {
@@ -132,6 +133,23 @@ const Operation kOperations[] = {
        w.Page(kPageTermine).MouseDown(418, 57 + 10);  // the note icon of row 1
        return stored && w.window().SaveDay() == 0;
      }},
+    {"a new day with extra lines",
+     [](CalendarWorld& w) {
+       w.layer.window()->OpenAtDate("18.01.96");
+       w.Page(kPageTermine).Fill(100, "08:00");
+       w.Page(kPageTermine).Fill(101, "Messe");
+       w.Page(kPageMehr).Fill(200, "Stand 4");
+       w.Page(kPageMehr).Fill(201, std::string(40, 'x'));
+       return w.window().SaveDay() == 0;
+     }},
+    {"file the birthday list at the start", [](CalendarWorld&) { return true; },
+     [](const std::string& dir) {
+       std::ofstream(dir + "geb.tmp", std::ios::binary) << "16.01.60 Anna Berg\r\n"
+                                                        << "18.01.71 Kurz\r\n";
+     },
+     // Every start files the list, the one that restart runs on the old folder too: a list
+     // that comes back after the cut is filed again without a line twice.
+     false},
     {"finish a day's save from its redo record at the start",
      [](CalendarWorld&) { return true; },
      [](const std::string& dir) {
