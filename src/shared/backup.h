@@ -34,8 +34,8 @@ struct BackupPair {
 // (a name that is not a mail file's is left out).
 std::vector<BackupPair> BackupFileList(const IniFile& ini);
 // Every file the program replaces, with its path: the data files, their redo records and their
-// copies, the index files, the calendar's redo record, the birthday list and quend.ini. Only their temporary files
-// are the program's own.
+// copies, the index files, the calendar's redo record, the birthday list and quend.ini. Only
+// their temporary files are the program's own.
 std::vector<std::string> ProgramFiles(const Application& app);
 
 // Copies ProgramDir + source over ProgramDir + target. The target is replaced only when the

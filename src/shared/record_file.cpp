@@ -72,7 +72,8 @@ void PutU32(std::string& out, uint32_t v) {
 
 uint32_t GetU32(const std::string& in, size_t at) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + i])) << (8 * i);
   return v;
 }
 
@@ -116,12 +117,14 @@ FileResult FinishInterruptedRecordWrite(const std::string& path) {
   if (fstat(in.get(), &st) != 0) return FileResult::Failed(FileOp::kRead, redo, errno);
   if (!S_ISREG(st.st_mode)) return {};  // not ours: left alone
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  if (!bytes.empty() && !ReadAt(in.get(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0))
+  if (!bytes.empty() &&
+      !ReadAt(in.get(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0))
     return FileResult::Failed(FileOp::kRead, redo, errno ? errno : EIO);
   in.Close();
   bool whole = bytes.size() >= kRedoHead + kRedoTail &&
                std::equal(kRedoMagic, kRedoMagic + 4, bytes.begin()) &&
-               GetU32(bytes, bytes.size() - kRedoTail) == Checksum(bytes, bytes.size() - kRedoTail);
+               GetU32(bytes, bytes.size() - kRedoTail) ==
+                   Checksum(bytes, bytes.size() - kRedoTail);
   const size_t size = whole ? GetU32(bytes, 4) : 0, count = whole ? GetU32(bytes, 8) : 0;
   whole = whole && size > 0 && bytes.size() == kRedoHead + count * (4 + size) + kRedoTail;
   if (whole && count > 0) {

@@ -150,8 +150,7 @@ const Operation kOperations[] = {
      // Every start files the list, the one that restart runs on the old folder too: a list
      // that comes back after the cut is filed again without a line twice.
      false},
-    {"finish a day's save from its redo record at the start",
-     [](CalendarWorld&) { return true; },
+    {"finish a day's save from its redo record at the start", [](CalendarWorld&) { return true; },
      [](const std::string& dir) {
        CalendarWorld w(dir);
        w.layer.Start(w.app);
@@ -164,8 +163,7 @@ const Operation kOperations[] = {
      false},
     {"the defragmentation",
      [](CalendarWorld& w) {
-       return Defragment(w.layer.files(), DefragPlan{true, false, {}}, nullptr,
-                         w.platform.clock())
+       return Defragment(w.layer.files(), DefragPlan{true, false, {}}, nullptr, w.platform.clock())
            .done();
      },
      nullptr, false},

@@ -81,8 +81,8 @@ std::vector<std::string> CardsOnDisk(const std::string& dir) {
 void StoreFixture(CardWorld& w, test::TempDir& dir) {
   CardRecord gone = MakeCard("Alt");
   gone.inUse = kCardDeleted;
-  dir.Write("kartei.dat", test::CardBytes({MakeCard("Fink"), MakeCard("Berg", "Anna"),
-                                           MakeCard("Kurz"), gone}));
+  dir.Write("kartei.dat",
+            test::CardBytes({MakeCard("Fink"), MakeCard("Berg", "Anna"), MakeCard("Kurz"), gone}));
   w.cards.OpenCardFile();
   for (const char* name : {"Berg", "Fink"}) {
     int p = PositionOf(w.cards, name);
@@ -95,7 +95,7 @@ void StoreFixture(CardWorld& w, test::TempDir& dir) {
 
 struct Operation {
   const char* name;
-  std::function<bool(CardWorld&)> run;  // true when the save was reported done
+  std::function<bool(CardWorld&)> run;                // true when the save was reported done
   std::function<bool(CardWorld&)> prepare = nullptr;  // before the start that the cut may hit
 };
 

@@ -121,8 +121,8 @@ TEST(PowerCutTest, ACutWithTooManyChoicesIsSampledWithItsCorners) {
 // A file as the next start finds it: its bytes, or that it is missing.
 std::vector<std::string> FilesOnDisk(const std::string& dir) {
   std::vector<std::string> state;
-  for (const char* name : {"kartei.dat", "kartei.bak", "kalend.dat", "kalend.bak", "bibo.dat",
-                           "bibo.bak"}) {
+  for (const char* name :
+       {"kartei.dat", "kartei.bak", "kalend.dat", "kalend.bak", "bibo.dat", "bibo.bak"}) {
     RecordFile f(dir + name, 1);
     std::vector<uint8_t> bytes;
     uint32_t count = 0;

@@ -45,8 +45,8 @@ std::vector<std::string> LettersOnDisk(const std::string& dir) {
         state.push_back("unreadable");
         continue;
       }
-      state.push_back(std::to_string(kind) + " " + std::to_string(n) + ": " + m.name.str() +
-                      ", " + m.betreff.str());
+      state.push_back(std::to_string(kind) + " " + std::to_string(n) + ": " + m.name.str() + ", " +
+                      m.betreff.str());
     }
   }
   return state;

@@ -100,7 +100,9 @@ PowerCut::PowerCut(const std::string& folder) {
   previous_ = SetFileCallHook(this);
 }
 
-PowerCut::~PowerCut() { SetFileCallHook(previous_); }
+PowerCut::~PowerCut() {
+  SetFileCallHook(previous_);
+}
 
 void PowerCut::Snapshot(const std::string& rel) {
   const std::string dir = root_ + (rel.empty() ? "" : rel + "/");
@@ -174,7 +176,9 @@ bool PowerCut::Track(int fd, uint64_t& key) {
   return true;
 }
 
-FileCallFate PowerCut::Before(FileCall) { return {}; }
+FileCallFate PowerCut::Before(FileCall) {
+  return {};
+}
 
 void PowerCut::After(FileEvent event, const FileEventArgs& args) {
   switch (event) {

@@ -112,7 +112,7 @@ class PowerCut : public FileCallHook {
 struct SweepResult {
   size_t calls = 0, states = 0, bad = 0;
   std::vector<std::string> before, after;  // the old and the new state as restart finds them
-  std::vector<std::string> badExamples;  // the first few, for the failure message
+  std::vector<std::string> badExamples;    // the first few, for the failure message
 };
 SweepResult Sweep(const PowerCut& cut,
                   const std::function<std::vector<std::string>(const std::string& dir)>& restart,
