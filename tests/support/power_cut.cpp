@@ -379,8 +379,17 @@ void PowerCut::Materialise(const Files& files, const std::string& dir) {
   }
 }
 
-SweepResult Sweep(const PowerCut& cut,
-                  const std::function<std::vector<std::string>(const std::string& dir)>& restart,
+SweepResult Sweep(const PowerCut& cut, const Restart& restart, size_t maxPerPoint) {
+  return Sweep(
+      cut, restart,
+      [](const std::vector<std::string>& found, bool afterDone,
+         const std::vector<std::string>& before, const std::vector<std::string>& after) {
+        return found == after || (!afterDone && found == before);
+      },
+      maxPerPoint);
+}
+
+SweepResult Sweep(const PowerCut& cut, const Restart& restart, const GoodState& good,
                   size_t maxPerPoint) {
   auto startOn = [&](const PowerCut::Files& files) {
     TempDir dir;
@@ -394,7 +403,7 @@ SweepResult Sweep(const PowerCut& cut,
   for (const PowerCut::State& s : cut.States(maxPerPoint)) {
     ++r.states;
     std::vector<std::string> found = startOn(s.files);
-    if (found == r.after || (!s.afterDone && found == r.before)) continue;
+    if (good(found, s.afterDone, r.before, r.after)) continue;
     ++r.bad;
     if (r.badExamples.size() >= 3) continue;
     std::string example = s.afterDone ? "after the save was done:" : "during the save:";

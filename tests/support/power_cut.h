@@ -114,8 +114,14 @@ struct SweepResult {
   std::vector<std::string> before, after;  // the old and the new state as restart finds them
   std::vector<std::string> badExamples;    // the first few, for the failure message
 };
-SweepResult Sweep(const PowerCut& cut,
-                  const std::function<std::vector<std::string>(const std::string& dir)>& restart,
+using Restart = std::function<std::vector<std::string>(const std::string& dir)>;
+SweepResult Sweep(const PowerCut& cut, const Restart& restart, size_t maxPerPoint = 400);
+// The same for an operation made of several saves (an import, day by day): found is good when
+// good says so, given the old and the new state as restart finds them.
+using GoodState = std::function<bool(const std::vector<std::string>& found, bool afterDone,
+                                     const std::vector<std::string>& before,
+                                     const std::vector<std::string>& after)>;
+SweepResult Sweep(const PowerCut& cut, const Restart& restart, const GoodState& good,
                   size_t maxPerPoint = 400);
 // "name: 12 calls, 345 states, 0 bad", and the examples.
 std::string Describe(const char* name, const SweepResult& r);
