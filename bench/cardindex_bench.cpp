@@ -110,9 +110,9 @@ class SyncCounter : public FileCallHook {
 };
 
 // A card saved with an edited note of the given length, whatever the length: the new chunks
-// cost one flush; the card that makes them live three (it lies across a sector, so its redo
-// record goes first: that file and its folder, then the card); the freed old chunks one, or
-// three when one of them lies across a sector.
+// cost one flush; the card that makes them live one, or three when its changes reach across a
+// sector of the disk (its redo record goes first: that file and its folder, then the card);
+// the freed old chunks one.
 void BM_WriteCardWithNote(benchmark::State& state) {
   Book book;
   book.Fill();

@@ -303,14 +303,27 @@ FileResult RecordFile::WriteEach(std::span<const uint32_t> numbers, const uint8_
   uint64_t count = static_cast<uint64_t>(st.st_size) / size_;
   for (uint32_t n : numbers)
     if (n < 1 || n > count + 1) return Fail(FileOp::kWrite, ERANGE);
-  // Records written over that lie across a sector go to the redo record first. One appended
-  // needs none: a torn one is a partial tail, which no reader counts.
+  // Records written over whose changed bytes lie across a sector go to the redo record first:
+  // torn at any sector, a record whose changes lie in one sector is the old or the new one.
+  // One appended needs none: a torn one is a partial tail, which no reader counts.
   std::string redo;
+  std::vector<uint8_t> old(size_);
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (numbers[i] > count || !AcrossSectors(numbers[i], size_)) continue;
+    const uint8_t* record = records + i * size_;
+    const off_t start = static_cast<off_t>((numbers[i] - 1) * static_cast<uint64_t>(size_));
+    if (ReadAt(fd.get(), old.data(), size_, start)) {
+      size_t first = 0, last = size_;
+      while (first < size_ && old[first] == record[first]) ++first;
+      while (last > first && old[last - 1] == record[last - 1]) --last;
+      if (first == last) continue;  // nothing changes
+      if ((start + static_cast<off_t>(first)) / kSector ==
+          (start + static_cast<off_t>(last) - 1) / kSector)
+        continue;
+    }
     if (redo.empty()) redo.assign(kRedoMagic, 4).append(8, '\0');
     PutU32(redo, numbers[i]);
-    redo.append(reinterpret_cast<const char*>(records + i * size_), size_);
+    redo.append(reinterpret_cast<const char*>(record), size_);
   }
   const std::string redoPath = RedoRecordPath(path_);
   if (!redo.empty()) {

@@ -263,9 +263,7 @@ TEST_F(MailLogTest, ALetterNotSavedIsNotLeftInTheFile) {
     uint16_t command;
     const char* name;
     int32_t stored;  // where Sichern puts it in the end
-    size_t flush;    // the call that flushes the letter's record: a record written over goes
-                     // to its redo record first (write, flush, rename, folder flush)
-  } cases[] = {{kMailNewIncoming, "Berg", 2, 2}, {kMailBrowseIncoming, "Maier", 1, 6}};
+  } cases[] = {{kMailNewIncoming, "Berg", 2}, {kMailBrowseIncoming, "Maier", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform.ClearMessages();
@@ -274,7 +272,7 @@ TEST_F(MailLogTest, ALetterNotSavedIsNotLeftInTheFile) {
     const std::string before = dir.Read("poe1996.dat");
     {
       FileFaults faults;
-      faults.FailAt(c.flush, EIO, false);  // the flush after the write
+      faults.FailAt(2, EIO, false);  // the flush after the write
       Open().Press(kIdMailSichern);
       ASSERT_TRUE(faults.Hit());
     }

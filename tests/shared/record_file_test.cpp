@@ -161,6 +161,16 @@ TEST(RecordFileTest, ARedoRecordIsFinishedWhenWholeAndDroppedWhenNot) {
   EXPECT_FALSE(dir.Exists(".r.dat.redo"));
   const std::string written = dir.Read("r.dat");
   ASSERT_EQ(written, std::string(300, 'a') + fresh + std::string(300, 'a'));
+  // Changes within one sector cannot tear: no redo record (one write, one flush).
+  {
+    test::FileFaults counted;
+    std::string near = fresh;
+    near[200] = 'x';  // byte 500 of the file
+    ASSERT_TRUE(file.Write(2, reinterpret_cast<const uint8_t*>(near.data())).ok());
+    EXPECT_EQ(counted.Calls(), 2u);
+    ASSERT_TRUE(file.Write(2, reinterpret_cast<const uint8_t*>(fresh.data())).ok());
+    EXPECT_EQ(counted.Calls(), 4u);
+  }
 
   // The redo record as a write leaves it on the disk, the file torn after the first sector.
   std::string record;
