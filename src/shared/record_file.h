@@ -4,10 +4,10 @@
 // reports success. Nothing read from the disk is trusted: a partial last record is not counted.
 // Every operation returns its FileResult; a missing file is a failed read with ENOENT.
 //
-// A write over records that lie across a 512-byte sector of the disk can be torn by a cut of
-// power: the first sector new, the rest old, a record no save ever wrote. Such a write goes
-// first, whole and flushed, into a redo record beside the file (".kartei.dat.redo"); the next
-// start writes it again (FinishInterruptedRecordWrite) before the file is read.
+// A write over a record whose changes reach across a 512-byte sector of the disk can be torn
+// by a cut of power: the first sector new, the rest old, a record no save ever wrote. Such a
+// write goes first, whole and flushed, into a redo record beside the file (".kartei.dat.redo");
+// the next start writes it again (FinishInterruptedRecordWrite) before the file is read.
 #include <cstddef>
 #include <cstdint>
 #include <span>
