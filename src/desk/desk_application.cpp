@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "desk/backup_dialogs.h"
 #include "desk/general_settings.h"
 #include "desk/start_buttons.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "shared/backup_generations.h"
 #include "shared/installed_files.h"
 #include "shared/save_file.h"
 #include "shared/settings.h"
@@ -87,6 +89,21 @@ bool DeskApplication::Construct() {
       for (const std::string& file : ProgramFiles(*this)) RemoveStaleTemporaries(file);
       for (std::string_view name : kInstalledFileNames)
         RemoveStaleTemporaries(ProgramDir() + std::string(name));
+      // A restore that was cut short is completed before any book opens a file: the books
+      // then see the whole old set or the whole restored one, never a mixture.
+      if (bool restored = false; FinishRestore(SetOf(*this), &restored).ok()) {
+        if (restored) {
+          LoadSettings(ini(), settings());
+          StartBackupSchedule(*this, backup_);
+        }
+      } else {
+        platform().MessageBox(
+            "Eine Sicherung konnte nicht vollständig zurückgeholt werden.\r"
+            "Damit die Bücher nicht aus zwei Ständen gemischt werden, wird Quendelhof beendet.\r"
+            "Beim nächsten Start wird das Zurückholen fortgesetzt."_ansi,
+            "Quendelhof - Fehler", MbIcon::kStop);
+        return false;
+      }
       break;
     case InstanceLockResult::kCannotMake:
       // Whether another instance runs cannot be told: this one starts, and leaves every
@@ -112,15 +129,56 @@ bool DeskApplication::Construct() {
 
 void DeskApplication::RunDueWork() {
   busy_ = true;
+  // The day's generation comes first: it keeps the books as the last day of use left them,
+  // before anything of today (a defragmentation included) changes them, and it needs no
+  // orderly end.
+  if (FirstInstance()) {
+    const GenerationSettings g = LoadGenerationSettings(ini());
+    generationFailed_ = MakeDailyGeneration(SetOf(*this), g.Folder(platform().UserHomeDir()),
+                                            g.rule, platform().clock().Now());
+  }
   books_.RunDueWork(*this);
   // Desk layer, second half: the copies are made of the files as the maintenance left them.
   if (FirstInstance() && settings().backupMode == 1) startCopies_ = CopyAllFiles(*this);
+  // The check reads the files as the maintenance left them.
+  if (FirstInstance()) startCheck_ = CheckBooks(ProgramDir());
   busy_ = false;
 }
 
 void DeskApplication::ReportDueWork() {
   books_.ReportDueWork(*this);
   ReportBackupRun(*this, std::exchange(startCopies_, {}));
+  ShowGenerationFailure(*this, std::exchange(generationFailed_, {}));
+  if (ShowCheckReport(*this, std::exchange(startCheck_, {}), false)) repairPending_ = true;
+}
+
+void DeskApplication::OpenBookCheck() {
+  RunDeferredDueWork();
+  platform().SetCursor(CursorShape::kClock);
+  BookCheck check = CheckBooks(ProgramDir());
+  platform().SetCursor(CursorShape::kArrow);
+  if (ShowCheckReport(*this, check, true)) repairPending_ = true;
+}
+
+void DeskApplication::OpenRestore() {
+  RunDeferredDueWork();
+  std::string chosen = ChooseGeneration(*this);
+  if (!chosen.empty()) BeginRestore(chosen);
+}
+
+void DeskApplication::BeginRestore(const std::string& generationPath) {
+  // Every book stores or drops what is open first, so that nothing is written after the
+  // current set has been kept.
+  if (!BooksMayClose()) return;
+  const GenerationSettings g = LoadGenerationSettings(ini());
+  FileResult kept = MakeGeneration(SetOf(*this), g.Folder(platform().UserHomeDir()),
+                                   platform().clock().Now());
+  if (!kept.ok()) {
+    ShowGenerationFailure(*this, kept);
+    return;
+  }
+  restorePending_ = generationPath;
+  if (window_) window_->CloseWindow();
 }
 
 void DeskApplication::RunDeferredDueWork() {
@@ -145,6 +203,16 @@ void DeskApplication::Destruct() {
   // Stamps left as they were make the next start rebuild the indexes: nothing to ask at the end.
   (void)RecordDataStamps(ini(), ProgramDir());
   books_.End(*this);
+  // With every book's files closed: a restore, or the repair asked for (after a generation).
+  if (!restorePending_.empty()) {
+    // A failure leaves the marker: the next start completes the restore.
+    (void)RestoreGeneration(SetOf(*this), restorePending_);
+  } else if (repairPending_) {
+    const GenerationSettings g = LoadGenerationSettings(ini());
+    if (MakeGeneration(SetOf(*this), g.Folder(platform().UserHomeDir()), platform().clock().Now())
+            .ok())
+      (void)RepairBooks(ProgramDir());
+  }
   FreePrinter();
   SetMainWindow(nullptr);
   window_.reset();
@@ -213,7 +281,9 @@ void DeskApplication::RunButton(int buttonId) {
 void DeskApplication::OpenGeneralSettings() {
   // Its manual copies come after the start-up copies.
   RunDeferredDueWork();
-  RunGeneralSettingsDialog(*this, backup_);
+  std::string chosen;
+  RunGeneralSettingsDialog(*this, backup_, &chosen);
+  if (!chosen.empty()) BeginRestore(chosen);
 }
 
 void DeskApplication::OpenStartButtons() {

@@ -7,6 +7,7 @@
 #include "cardindex/card_index_layer.h"
 #include "catalogue/catalogue_layer.h"
 #include "desk/book_chain.h"
+#include "desk/book_check.h"
 #include "desk/desk_window.h"
 #include "desk/notes_file.h"
 #include "mail/mail_layer.h"
@@ -52,6 +53,16 @@ class DeskApplication : public Application, private DeskActions {
   void OpenNotes() override { notes_.Open(*this); }
   void OpenGeneralSettings() override;
   void OpenStartButtons() override;
+  // The check of the books from the menu: its report, and the repair at the end when wanted.
+  void OpenBookCheck() override;
+  // The restore dialog from the menu.
+  void OpenRestore() override;
+  // A generation chosen in the restore dialog: the books close their windows, the current set
+  // becomes a generation, and the program ends; the chosen set is put back once every book has
+  // closed its files.
+  void BeginRestore(const std::string& generationPath);
+  bool RepairPending() const { return repairPending_; }
+  const std::string& RestorePending() const { return restorePending_; }
   // The calendar marks its holiday cache stale after the dialog.
   void OpenHolidays() override {
     RunDeferredDueWork();
@@ -87,6 +98,10 @@ class DeskApplication : public Application, private DeskActions {
   std::unique_ptr<DeskWindow> window_;
   BackupSchedule backup_;
   BackupRun startCopies_;
+  FileResult generationFailed_;  // the day's generation, at the start
+  BookCheck startCheck_;
+  bool repairPending_ = false;   // the books are repaired at the end
+  std::string restorePending_;   // this generation is put back at the end
   NotesFile notes_;
   bool busy_ = false;
   bool ticksHeld_ = false;

@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "calendar/holiday_binding.h"
+#include "desk/book_check.h"
 #include "desk/desk_application.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
@@ -49,9 +52,27 @@ constexpr const char* kUsage =
     "  --feiertage JAHR  gibt die Feiertage des Jahres (1980 bis 2079) aus, wie der Kalender\n"
     "                    sie mit den Einstellungen in quend.ini zählt: je Feiertag eine Zeile\n"
     "                    „TT.MM.JJJJ Name“, nach dem Datum geordnet\n"
+    "  --pruefen [ORDNER] prüft die Bücher im Programmordner (oder im ORDNER) und gibt den\n"
+    "                    Bericht aus; ändert nichts und darf laufen, während Quendelhof läuft\n"
     "  --help            zeigt diese Übersicht\n"
     "\n"
-    "Rückgabewerte: 0 erledigt, 1 die Feiertagsbibliothek fehlt, 2 falscher Aufruf.\n";
+    "Rückgabewerte: 0 erledigt (bei --pruefen: alle Bücher sind in Ordnung), 1 die\n"
+    "Feiertagsbibliothek fehlt (bei --pruefen: ein Buch ist beschädigt), 2 falscher Aufruf.\n";
+
+int CheckBooksCommand(std::string dir, std::ostream& out, std::ostream& err) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    err << "quend: Der Ordner „" << dir << "“ ist nicht zu finden.\n";
+    return 2;
+  }
+  if (!dir.ends_with('/')) dir += '/';
+  // Only reads: the files may be in use by a running desk.
+  BookCheck check = CheckBooks(dir);
+  out << Cp1252ToUtf8(BookCheckReport(check, SIZE_MAX));
+  out.flush();
+  if (!out) return 1;
+  return check.Whole() ? 0 : 1;
+}
 
 int ListHolidays(std::string_view yearText, std::ostream& out, std::ostream& err) {
   int year = 0;
@@ -99,6 +120,13 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
       return 2;
     }
     return ListHolidays(argv[2], out, err);
+  }
+  if (command == "--pruefen") {
+    if (argc > 3) {
+      err << "quend: --pruefen erwartet höchstens einen Ordner, zum Beispiel: quend --pruefen ~/Quend\n";
+      return 2;
+    }
+    return CheckBooksCommand(argc == 3 ? std::string(argv[2]) : RunningProgramDir(), out, err);
   }
   // Anything else is the window system's (-platform, -display …): the usual start.
   return std::nullopt;

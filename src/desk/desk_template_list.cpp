@@ -1,5 +1,6 @@
 #include "desk/desk_template_list.h"
 
+#include "desk/backup_dialogs.h"
 #include "desk/desk_templates.h"
 #include "desk/general_settings.h"
 #include "desk/start_buttons.h"
@@ -9,7 +10,8 @@ namespace quend {
 std::vector<DialogTemplate> DeskTemplates() {
   return {DeskTemplate(DeskOutfit::kNormal), DeskTemplate(DeskOutfit::kMedium),
           DeskTemplate(DeskOutfit::kSmall),  AboutTemplate(),
-          GeneralSettingsTemplate(),         StartButtonsTemplate()};
+          GeneralSettingsTemplate(),         StartButtonsTemplate(),
+          RestoreTemplate()};
 }
 
 }  // namespace quend

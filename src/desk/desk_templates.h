@@ -29,6 +29,8 @@ enum DeskCommand : int {
   kCmAllgemein = 110,
   kCmBeenden = 111,
   kCmStartbuttons = 112,
+  kCmBuecherPruefen = 120,
+  kCmSicherungZurueck = 121,
   kCmKarteiNeu = 140,
   kCmKarteiBlaettern = 141,
   kCmKarteiUebersicht = 142,

@@ -79,6 +79,8 @@ DeskWindow::DeskWindow(Application& app, DeskActions& actions, DeskOutfit outfit
   OnCommand(kCmStartbuttons, [this] { actions_.OpenStartButtons(); });
   OnCommand(kCmBeenden, [this] { CloseWindow(); });
   OnCommand(kCmFeiertage, [this] { actions_.OpenHolidays(); });
+  OnCommand(kCmBuecherPruefen, [this] { actions_.OpenBookCheck(); });
+  OnCommand(kCmSicherungZurueck, [this] { actions_.OpenRestore(); });
   OnCommand(kCmHilfeIndex,
             [this] { app_.platform().Help(app_.ProgramDir() + kHelpFile, HelpCommand::kIndex); });
   OnCommand(kCmInfo, [this] { ShowAbout(); });

@@ -21,6 +21,9 @@ class DeskActions {
   virtual void OpenGeneralSettings() = 0;
   virtual void OpenStartButtons() = 0;
   virtual void OpenHolidays() = 0;
+  // The check of the books, and the restore of a backup generation.
+  virtual void OpenBookCheck() {}
+  virtual void OpenRestore() {}
   // One tick of the desk's timer.
   virtual void Tick() = 0;
   // While the program is starting or ending: a close request then waits for CloseLater's tick.

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "desk/autostart.h"
+#include "desk/backup_dialogs.h"
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
+#include "shared/backup_generations.h"
 #include "shared/file_messages.h"
 #include "shared/settings.h"
 
@@ -80,7 +82,7 @@ DialogTemplate MakeGeneralSettings() {
   t.caption = "Quendelhof - Grundeinstellungen";
   t.width = 202;
   // Taller than the backup and outfit frames need: the start-up row goes below them.
-  t.height = 166;
+  t.height = 220;
   // The controls stand in transfer order (216-221, 230-232, 113, 122); the texts and frames
   // around them take no part in it.
   t.controls = {
@@ -107,9 +109,26 @@ DialogTemplate MakeGeneralSettings() {
       // Outside the transfer buffer, which keeps its eleven fields.
       StartBox(kIdAutostart, "Beim Anmelden starten", 10, 104),
       StartBox(kIdStartbild, "Startbild zeigen", 128, 66),
-      MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 145, 52, 15,
+      // The generations of the whole set, outside the transfer buffer as well.
+      Frame(4, 142, 194, 54),
+      Label("Sicherungen", 10, 146, 100, kHeading),
+      Label("Ordner:", 10, 159, 30),
+      MakeControl(ControlKind::kEdit, kIdSicherungOrdner, "", 42, 157, 150, 12,
+                  kTabStop | kNoTransfer, 255),
+      Label("Tage", 10, 177, 20),
+      MakeControl(ControlKind::kEdit, kIdSicherungTage, "", 30, 175, 14, 12,
+                  kTabStop | kNoTransfer, 2),
+      Label("Wochen", 47, 177, 30),
+      MakeControl(ControlKind::kEdit, kIdSicherungWochen, "", 77, 175, 14, 12,
+                  kTabStop | kNoTransfer, 2),
+      Label("Monate", 94, 177, 29),
+      MakeControl(ControlKind::kEdit, kIdSicherungMonate, "", 123, 175, 14, 12,
+                  kTabStop | kNoTransfer, 2),
+      MakeControl(ControlKind::kPushButton, kIdSicherungZurueck, "&Zurückholen…"_ansi, 140, 174,
+                  54, 14, kTabStop | kNoTransfer),
+      MakeControl(ControlKind::kPushButton, kIdSichern, "&Sichern", 44, 200, 52, 15,
                   kTabStop | kDefaultButton),
-      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 145, 52, 15),
+      MakeControl(ControlKind::kPushButton, kIdAbbruch, "&Abbruch", 106, 200, 52, 15),
   };
   // Tab finishes the backup frame (the interval, the backup button) before the window frame.
   t.tabOrder = {kIdIntervall, kIdSicherheitskopien, kIdOutfitNormal, kIdOutfitMedium,
@@ -148,11 +167,51 @@ class GeneralSettingsDialog : public Dialog {
     s.splashWait = Checked(kIdStartbild);
   }
 
+  // The generation settings as typed; false (and said so) when they are no settings.
+  bool TakeGenerations(GenerationSettings& g) {
+    g.folderSetting = Text(kIdSicherungOrdner);
+    while (!g.folderSetting.empty() && g.folderSetting.back() == ' ') g.folderSetting.pop_back();
+    while (!g.folderSetting.empty() && g.folderSetting.front() == ' ')
+      g.folderSetting.erase(g.folderSetting.begin());
+    if (!g.folderSetting.empty() && g.folderSetting[0] != '/' && g.folderSetting[0] != '~') {
+      platform().MessageBox(
+          "Bitte geben Sie den Ordner für die Sicherungen mit seinem ganzen Pfad an,\r"
+          "zum Beispiel ~/Quend/Sicherungen."_ansi,
+          "Quendelhof - Grundeinstellungen", MbIcon::kInformation);
+      Focus(kIdSicherungOrdner);
+      return false;
+    }
+    const int ids[] = {kIdSicherungTage, kIdSicherungWochen, kIdSicherungMonate};
+    int* counts[] = {&g.rule.daily, &g.rule.weekly, &g.rule.monthly};
+    for (int i = 0; i < 3; ++i) {
+      std::string t = Text(ids[i]);
+      if (!IsDecimal(t) || t.size() > 2) {
+        platform().MessageBox(
+            "Bitte geben Sie an, wie viele Sicherungen bleiben sollen:\r"
+            "je eine Zahl von 0 bis 99."_ansi,
+            "Quendelhof - Grundeinstellungen", MbIcon::kInformation);
+        Focus(ids[i]);
+        return false;
+      }
+      *counts[i] = std::stoi(t);
+    }
+    return true;
+  }
+
  protected:
   void SetupWindow() override {
     SetChecked(kIdAutostart, shown_.autostart);
     SetChecked(kIdStartbild, shown_.splashWait);
+    SetText(kIdSicherungOrdner, generations_.folderSetting.empty()
+                                    ? std::string("~/Quend/Sicherungen")
+                                    : generations_.folderSetting);
+    SetText(kIdSicherungTage, std::to_string(generations_.rule.daily));
+    SetText(kIdSicherungWochen, std::to_string(generations_.rule.weekly));
+    SetText(kIdSicherungMonate, std::to_string(generations_.rule.monthly));
   }
+
+ public:
+  GenerationSettings generations_;
 
  private:
   const GeneralSettings& shown_;
@@ -167,24 +226,43 @@ FileResult StoreAutostart(Application& app, bool wanted) {
 
 }  // namespace
 
-void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule) {
+void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule, std::string* restore) {
   GeneralSettings& settings = app.settings();
   // The dialog always starts from the file, and from what the desktop will start at login.
   LoadSettings(app.ini(), settings);
   settings.autostart = AutostartEntryExists(app.platform().SettingsDir());
   GeneralSettingsDialog dialog(app, settings);
+  dialog.generations_ = LoadGenerationSettings(app.ini());
   GeneralSettingsFields().Put(dialog, settings);
+  dialog.OnCommand(kIdSicherungZurueck, [&app, &dialog, restore] {
+    std::string chosen = ChooseGeneration(app);
+    if (chosen.empty() || !restore) return;
+    *restore = chosen;
+    dialog.CloseWindow(kIdAbbruch);
+  });
   // The copies are made in every mode; they count for the timed copies' failure reports too.
   dialog.OnCommand(kIdSicherheitskopien, [&app, &schedule] { ManualBackup(app, &schedule); });
   dialog.OnCommand(kIdSichern, [&] {
     GeneralSettings saved = settings;
     dialog.Take(saved);
+    GenerationSettings generations;
+    if (!dialog.TakeGenerations(generations)) return;
+    // The default folder as shown is stored as no setting, so that it follows $HOME.
+    if (generations.folderSetting == "~/Quend/Sicherungen") generations.folderSetting.clear();
     // The entry first: when it cannot be written, nothing is saved and the input stays on
     // the screen. When then quend.ini cannot be written, the entry goes back to what it was.
     if (ShowFileFailure(app.platform(), FileTask::kSaveSettings,
                         StoreAutostart(app, saved.autostart)))
       return;
-    if (!StoreSettings(app, saved)) {
+    // Both kinds of settings in one replacement of quend.ini.
+    FileResult stored;
+    {
+      IniFile::Batch batch(app.ini());
+      (void)SaveSettings(app.ini(), saved);
+      (void)StoreGenerationSettings(app.ini(), generations);
+      stored = batch.End();
+    }
+    if (ShowFileFailure(app.platform(), FileTask::kSaveSettings, stored)) {
       if (saved.autostart != settings.autostart) (void)StoreAutostart(app, settings.autostart);
       return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The general settings dialog DLG_EINSTELL: backup mode and interval, the desk's outfit, the
 // manual backup copies, and how the program starts (at login, with or without its picture).
+#include <string>
+
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "shared/application.h"
@@ -22,13 +24,22 @@ enum GeneralSettingsControl : int {
   kIdAutostart = 240,  // the entry in the desktop's autostart folder
   kIdStartbild = 241,  // [Quend] Startbild
   kIdSichern = 116,
+  // The backup generations, outside the transfer buffer.
+  kIdSicherungOrdner = 250,
+  kIdSicherungTage = 251,
+  kIdSicherungWochen = 252,
+  kIdSicherungMonate = 253,
+  kIdSicherungZurueck = 254,
 };
 
 const DialogTemplate& GeneralSettingsTemplate();
 
 // Reads the settings file afresh (which makes its backup mode the active one), runs the dialog
-// and stores what was saved. The manual copies count for the schedule's failure reports.
-void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule);
+// and stores what was saved. The manual copies count for the schedule's failure reports. When
+// the user chose a generation to put back ("Sicherung zurückholen…"), the dialog closes and
+// *restore (when given) is its path.
+void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule,
+                              std::string* restore = nullptr);
 
 // The dialog's fields: the backup choice flags (the active mode stays until the settings are
 // read again), the outfit, the check box and the interval, which becomes 30 when it is no

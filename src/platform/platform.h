@@ -104,6 +104,9 @@ class Platform {
   // The directory of the running program with a trailing "/", and the settings directory.
   virtual std::string ProgramDir() const = 0;
   virtual std::string SettingsDir() const = 0;
+  // The user's home folder, where the program's own folders outside the program directory go
+  // (the backup generations). The real one by default.
+  virtual std::string UserHomeDir() const;
   // Takes the single-instance lock.
   virtual InstanceLockResult AcquireInstanceLock() = 0;
   // When the lock is held elsewhere: asks that instance to bring its desk to the front. False

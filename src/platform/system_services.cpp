@@ -1,5 +1,7 @@
 #include "platform/system_services.h"
 
+#include "platform/platform.h"
+
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -48,6 +50,10 @@ std::string ConfigDir() {
   if (dir.back() != '/') dir += '/';
   mkdir(dir.c_str(), 0700);
   return dir;
+}
+
+std::string Platform::UserHomeDir() const {
+  return HomeDir();
 }
 
 std::string HomeDir() {

@@ -165,9 +165,13 @@ std::vector<std::string> ProgramFiles(const Application& app) {
 FileResult CopyDataFile(Application& app, const std::string& source, const std::string& target) {
   const std::string from = app.ProgramDir() + source;
   if (source.empty()) return FileResult::Failed(FileOp::kRead, from, ENOENT);
+  return CopyWholeFile(from, app.ProgramDir() + target);
+}
+
+FileResult CopyWholeFile(const std::string& source, const std::string& target) {
   std::string bytes;
-  if (FileResult read = ReadWholeFile(from, bytes); !read.ok()) return read;
-  return ReplaceFile(app.ProgramDir() + target, bytes);
+  if (FileResult read = ReadWholeFile(source, bytes); !read.ok()) return read;
+  return ReplaceFile(target, bytes);
 }
 
 std::vector<std::string> BackupAll(Application& app) {

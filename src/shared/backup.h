@@ -42,6 +42,9 @@ std::vector<std::string> ProgramFiles(const Application& app);
 // whole copy is on the disk; the source is never changed. Shows nothing. A source that does
 // not exist gives a result that is missing(): nothing was copied.
 FileResult CopyDataFile(Application& app, const std::string& source, const std::string& target);
+// The same between any two paths: target is replaced (temporary file, flush, rename, folder
+// flushed) only by a whole copy of source.
+FileResult CopyWholeFile(const std::string& source, const std::string& target);
 
 // Copies every file of the list, with the clock cursor, and reports once the copies that could
 // not be made. Returns the ".bak" names of those copies (empty when all were made).

@@ -44,7 +44,7 @@ TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
   EXPECT_EQ(t.name, "DLG_EINSTELL");
   EXPECT_EQ(t.caption, "Quendelhof - Grundeinstellungen");
   EXPECT_EQ(t.width, 202);
-  EXPECT_EQ(t.height, 166);  // the start-up row below the two frames
+  EXPECT_EQ(t.height, 220);  // the start-up row and the generations below the two frames
   struct Expected {
     int id;
     ControlKind kind;
@@ -66,6 +66,11 @@ TEST(GeneralSettingsTemplateTest, ControlsAndTransferOrder) {
       {113, ControlKind::kCheckBox, "Passwortabfrage", true},
       {240, ControlKind::kCheckBox, "Beim Anmelden starten", false},
       {241, ControlKind::kCheckBox, "Startbild zeigen", false},
+      {250, ControlKind::kEdit, "", false},
+      {251, ControlKind::kEdit, "", false},
+      {252, ControlKind::kEdit, "", false},
+      {253, ControlKind::kEdit, "", false},
+      {254, ControlKind::kPushButton, "&Zurückholen…"_ansi, false},
       {116, ControlKind::kPushButton, "&Sichern", false},
       {111, ControlKind::kPushButton, "&Abbruch", false},
   };

@@ -115,6 +115,8 @@ TEST_F(CommandLineTest, WrongCallsAndAMissingLibraryAreToldWithTheirCodes) {
       {{"--feiertage", "2080"}, 2, "1980 bis 2079"},
       {{"--feiertage", "20x6"}, 2, "ungültig"},
       {{"--feiertage", "2026", "2027"}, 2, "erwartet ein Jahr"},
+      {{"--pruefen", "/nirgends/da"}, 2, "„/nirgends/da“ ist nicht zu finden"},
+      {{"--pruefen", "a", "b"}, 2, "höchstens einen Ordner"},
   };
   for (const Case& c : cases) {
     const Outcome r = Quend(c.args);
@@ -127,6 +129,23 @@ TEST_F(CommandLineTest, WrongCallsAndAMissingLibraryAreToldWithTheirCodes) {
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("libfeier.so wurde nicht gefunden"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CommandLineTest, TheCheckOfTheBooksReportsAndOnlyReads) {
+  for (const char* name : {"kartei.dat", "kalend.dat", "bibo.dat", "poe2027.dat"})
+    programDir.Write(name, "");
+  Outcome r = Quend({"--pruefen"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Die Bücher sind in Ordnung.\n");
+
+  // A library entry cut short, in a folder named on the command line.
+  output.Write("bibo.dat", std::string(500, '\0'));
+  r = Quend({"--pruefen", output.path()});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.out,
+            "Die Prüfung hat einen Fehler gefunden:\n"
+            "bibo.dat: Die Datei endet mit einem unvollständigen Satz (63 Bytes).\n");
+  EXPECT_EQ(output.Read("bibo.dat").size(), 500u);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ pid_t Start(const std::string& program, const std::string& config,
   pid_t pid = fork();
   if (pid == 0) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The program's own folders under the home (its backup generations) stay in the test's.
+    setenv("HOME", config.c_str(), 1);
     setenv("QT_QPA_PLATFORM", qtPlatform.c_str(), 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -278,6 +278,8 @@ class ScriptedPlatform : public Platform {
   int modalDepth = 0;  // modal dialogs running now
   std::string ProgramDir() const override { return programDir_; }
   std::string SettingsDir() const override { return settingsDir_; }
+  // Never the real home: the settings folder of the test stands in for it.
+  std::string UserHomeDir() const override { return settingsDir_.empty() ? programDir_ : settingsDir_; }
   InstanceLockResult AcquireInstanceLock() override {
     if (anotherInstance) return InstanceLockResult::kHeldElsewhere;
     return lockFileUnwritable ? InstanceLockResult::kCannotMake : InstanceLockResult::kAcquired;
