@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -13,9 +14,11 @@
 
 #include "shared/application.h"
 #include "shared/backup.h"
+#include "shared/backup_generations.h"
 #include "shared/ini_file.h"
 #include "shared/record_file.h"
 #include "shared/save_file.h"
+#include "support/file_faults.h"
 #include "support/power_cut.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -170,6 +173,77 @@ TEST(PowerCutTest, BackupCopiesAndRecovery) {
     EXPECT_NE(r.before, r.after) << c.name;
     EXPECT_EQ(r.bad, 0u) << test::Describe(c.name, r);
   }
+}
+
+// A generation of the books put back: the marker, every copy, the derived files removed, the
+// marker removed. The next start finishes a restore whose marker it finds.
+struct GenerationFixture {
+  GenerationFixture() {
+    dir.Write("kartei.dat", std::string(2068, 'k'));
+    dir.Write("bibo.dat", std::string(437, 'b'));
+    dir.Write("quend.ini", "[Quend]\r\nKartei=1\r\n");
+    dir.Write("index.dat", std::string(206, 'i'));
+    generation = gens.path() + "Quend-2027-01-01-120000";
+    mkdir(generation.c_str(), 0700);
+    auto put = [&](const char* name, const std::string& bytes) {
+      int fd = open((generation + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(fd);
+    };
+    put("kartei.dat", std::string(3102, 'K'));
+    put("bibo.dat", std::string(874, 'B'));
+    put("quend.ini", "[Quend]\r\nKartei=2\r\n");
+  }
+  TempDir dir, gens;
+  std::string generation;
+};
+
+std::vector<std::string> SetOnDisk(const std::string& dir) {
+  BookSetPlace set{dir, dir + "quend.ini"};
+  FileResult finished = FinishRestore(set);
+  std::vector<std::string> state{finished.ok() ? "" : "restore not finished"};
+  for (const char* name : {"kartei.dat", "bibo.dat", "quend.ini", "index.dat"}) {
+    (void)FinishInterruptedRecordWrite(dir + name);
+    std::string bytes;
+    RecordFile f(dir + name, 1);
+    std::vector<uint8_t> raw;
+    uint32_t count = 0;
+    state.push_back(std::string(name) + " " +
+                    (f.ReadAll(raw, count).ok() ? std::string(raw.begin(), raw.end()) : "missing"));
+  }
+  return state;
+}
+
+TEST(PowerCutTest, RestoreOfAGeneration) {
+  GenerationFixture f;
+  BookSetPlace set{f.dir.path(), f.dir.File("quend.ini")};
+  PowerCut cut(f.dir.path());
+  ASSERT_TRUE(RestoreGeneration(set, f.generation).ok());
+  cut.Done();
+  SweepResult r = Sweep(cut, SetOnDisk);
+  std::cout << test::Describe("restore of a generation", r) << "\n";
+  EXPECT_NE(r.before, r.after);
+  EXPECT_EQ(r.bad, 0u) << test::Describe("restore of a generation", r);
+}
+
+// A write over a card that a cut of power interrupted leaves its redo record; a restore put
+// back at the next start must not have that old write finished over the restored file.
+TEST(PowerCutTest, ARestoreDropsTheRedoRecordsOfTheFilesItPutsBack) {
+  GenerationFixture f;
+  {
+    test::FileFaults faults;
+    faults.StopAt(5);  // the redo record is on the disk, the card not yet written
+    const std::string card(1034, 'n');
+    EXPECT_THROW((void)RecordFile(f.dir.File("kartei.dat"), 1034)
+                     .Write(1, reinterpret_cast<const uint8_t*>(card.data())),
+                 test::SimulatedCrash);
+  }
+  ASSERT_TRUE(f.dir.Exists(".kartei.dat.redo"));
+  BookSetPlace set{f.dir.path(), f.dir.File("quend.ini")};
+  ASSERT_TRUE(RestoreGeneration(set, f.generation).ok());
+  // The card index's start.
+  EXPECT_TRUE(FinishInterruptedRecordWrite(f.dir.File("kartei.dat")).ok());
+  EXPECT_EQ(f.dir.Read("kartei.dat"), std::string(3102, 'K'));
 }
 
 }  // namespace
