@@ -86,9 +86,10 @@ void RunCalendarExport(Application& app, CalendarFiles& files,
   if (r.ok()) r = ReplaceFile(path, text);
   platform.SetCursor(CursorShape::kArrow);
   if (!r.ok()) {
-    platform.MessageBox("Die Datei „"_ansi + Shown(path) +
-                            "“ kann nicht geschrieben werden.\rDer Kalender wurde nicht exportiert."_ansi,
-                        kErrorCaption, MbIcon::kStop);
+    platform.MessageBox(
+        "Die Datei „"_ansi + Shown(path) +
+            "“ kann nicht geschrieben werden.\rDer Kalender wurde nicht exportiert."_ansi,
+        kErrorCaption, MbIcon::kStop);
     return;
   }
   platform.MessageBox("Der Kalender steht jetzt in der Datei „"_ansi + Shown(path) + "“:\r"_ansi +
@@ -140,7 +141,8 @@ bool RunCalendarImport(Application& app, CalendarFiles& files,
   platform.SetCursor(CursorShape::kArrow);
   if (done.backupFailed) {
     platform.MessageBox(
-        "Die Sicherheitskopie des Kalenders kann nicht angelegt werden.\rEs wurde nichts importiert.",
+        "Die Sicherheitskopie des Kalenders kann nicht angelegt werden.\rEs wurde nichts "
+        "importiert.",
         kErrorCaption, MbIcon::kStop);
     return false;
   }
@@ -154,10 +156,10 @@ bool RunCalendarImport(Application& app, CalendarFiles& files,
     ShowFileFailure(platform, FileTask::kSaveDay, done.file);
     return done.daysWritten > 0;
   }
-  platform.MessageBox(std::to_string(plan.added) +
-                          (plan.added == 1 ? " Eintrag wurde" : " Einträge wurden"_ansi) +
-                          " in den Kalender übernommen.\rDie Sicherheitskopie vorher hat die Endung BAK."_ansi,
-                      kImportCaption, MbIcon::kInformation);
+  platform.MessageBox(
+      std::to_string(plan.added) + (plan.added == 1 ? " Eintrag wurde" : " Einträge wurden"_ansi) +
+          " in den Kalender übernommen.\rDie Sicherheitskopie vorher hat die Endung BAK."_ansi,
+      kImportCaption, MbIcon::kInformation);
   return done.daysWritten > 0;
 }
 

@@ -90,8 +90,8 @@ struct IcalSkipped {
 
 struct IcalReadResult {
   bool ok = false;
-  int errorLine = 0;        // the physical line (1-based) where the file is damaged
-  std::string error;        // Windows-1252, why
+  int errorLine = 0;  // the physical line (1-based) where the file is damaged
+  std::string error;  // Windows-1252, why
   std::vector<IcalItem> items;
   std::vector<IcalSkipped> skipped;
 };

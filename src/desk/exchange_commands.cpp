@@ -48,8 +48,10 @@ bool ParseDay(std::string_view text, DateText& date) {
   if (std::sscanf(s.c_str(), "%2d.%2d.%4d%c", &d, &m, &y, &tail) != 3) return false;
   const size_t dot = s.rfind('.');
   const size_t digits = s.size() - dot - 1;
-  if (digits == 2) y += y < 80 ? 2000 : 1900;
-  else if (digits != 4) return false;
+  if (digits == 2)
+    y += y < 80 ? 2000 : 1900;
+  else if (digits != 4)
+    return false;
   if (y < 1980 || y > 2079 || m < 1 || m > 12 || d < 1) return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int last = kDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
@@ -91,8 +93,8 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, int& err) {
 // Whether the file is a vCard file: its first line, after a byte-order mark and blanks.
 bool IsVcard(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  while (!bytes.empty() && (bytes[0] == ' ' || bytes[0] == '\t' || bytes[0] == '\r' ||
-                            bytes[0] == '\n'))
+  while (!bytes.empty() &&
+         (bytes[0] == ' ' || bytes[0] == '\t' || bytes[0] == '\r' || bytes[0] == '\n'))
     bytes.remove_prefix(1);
   constexpr std::string_view kBegin = "BEGIN:VCARD";
   if (bytes.size() < kBegin.size()) return false;
@@ -151,8 +153,8 @@ int ExportCalendarCommand(int argc, const char* const* argv, std::ostream& out, 
     return kCommandBadInput;
   }
   if (FileResult r = ReplaceFile(target, text); !r.ok()) {
-    err << "quend: Die Datei „" << target << "“ kann nicht geschrieben werden: "
-        << std::strerror(r.err) << "\n";
+    err << "quend: Die Datei „" << target
+        << "“ kann nicht geschrieben werden: " << std::strerror(r.err) << "\n";
     return kCommandBadInput;
   }
   return kCommandDone;
@@ -180,8 +182,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   std::string bytes;
   int readErr = 0;
   if (!ReadFileBytes(source, bytes, readErr)) {
-    err << "quend: Die Datei „" << source << "“ kann nicht gelesen werden: "
-        << std::strerror(readErr) << "\n";
+    err << "quend: Die Datei „" << source
+        << "“ kann nicht gelesen werden: " << std::strerror(readErr) << "\n";
     return kCommandBadInput;
   }
 
@@ -206,7 +208,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   if (IsVcard(bytes)) {
     // vCard files (content beginning with BEGIN:VCARD) belong to the card index: its import,
     // with the same preview text and the same lock, is to be called here.
-    err << "quend: Die Datei „" << source << "“ ist eine Adressdatei (vCard); diese liest der "
+    err << "quend: Die Datei „" << source
+        << "“ ist eine Adressdatei (vCard); diese liest der "
            "Befehl noch nicht.\n";
     return kCommandBadInput;
   }
@@ -225,9 +228,9 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   if (yes) {
     // A data file that is gone while its copy is there is the desk's to restore at its next
     // start; an import now would make a new file and the copy would be overwritten later.
-    for (const auto& [data, copy] : {std::pair{kKalendFile, kKalendBackup},
-                                     std::pair{kMoreFile, kMoreBackup},
-                                     std::pair{kNoteFile, kNoteBackup}}) {
+    for (const auto& [data, copy] :
+         {std::pair{kKalendFile, kKalendBackup}, std::pair{kMoreFile, kMoreBackup},
+          std::pair{kNoteFile, kNoteBackup}}) {
       if (access(files.Path(data).c_str(), F_OK) != 0 &&
           access(files.Path(copy).c_str(), F_OK) == 0) {
         err << "quend: " << files.Path(data) << " fehlt, die Sicherheitskopie " << copy

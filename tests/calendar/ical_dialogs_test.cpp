@@ -102,8 +102,9 @@ TEST_F(IcalDialogTest, AbbruchAndACancelledFileDialogWriteNothing) {
 
 TEST_F(IcalDialogTest, ADamagedFileIsToldWithItsNameAndLine) {
   Start();
-  work.Write("kaputt.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:morgen\r\nEND:VEVENT\r\n"
-                           "END:VCALENDAR\r\n");
+  work.Write("kaputt.ics",
+             "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:morgen\r\nEND:VEVENT\r\n"
+             "END:VCALENDAR\r\n");
   chosen = work.File("kaputt.ics");
   const std::string before = Files();
   Command(kCalendarImport);
