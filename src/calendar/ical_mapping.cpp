@@ -588,6 +588,14 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
   if (const char* d = icalcomponent_get_description(ev)) base.item.description = d;
   if (const char* u = icalcomponent_get_uid(ev)) base.item.uid = u;
   base.item.level = SmallNumber(XValue(ev, kLevelProperty), 0, 3);
+  static const std::pair<icalproperty_kind, const char*> kUnmapped[] = {
+      {ICAL_LOCATION_PROPERTY, "Ort"},
+      {ICAL_ATTENDEE_PROPERTY, "Teilnehmer"},
+      {ICAL_CATEGORIES_PROPERTY, "Kategorien"},
+      {ICAL_ATTACH_PROPERTY, "Anhänge"_ansi},
+      {ICAL_URL_PROPERTY, "Verweis"}};
+  for (const auto& [kind, name] : kUnmapped)
+    if (icalcomponent_get_first_property(ev, kind)) base.item.unmapped.push_back(name);
   base.item.lineNumber = std::max(0, SmallNumber(XValue(ev, kLineProperty), 1, 8));
 
   const icaltimetype start = icalproperty_get_dtstart(startProp);
@@ -827,6 +835,11 @@ std::optional<FittedEntry> FitItem(const IcalItem& item, const std::array<uint32
     const long nowAt =
         DaysFromCivil(now.year, now.month, now.day) * 1440 + now.hour * 60 + now.minute;
     a.alarmDone = alarmAt < nowAt ? 1 : 0;
+  }
+  if (!item.unmapped.empty()) {
+    std::string names = "nicht übernommen: "_ansi;
+    for (size_t i = 0; i < item.unmapped.size(); ++i) names += (i ? ", " : "") + item.unmapped[i];
+    e.changes.push_back(names);
   }
   if (e.replacedCharacters > 0)
     e.changes.push_back(std::to_string(e.replacedCharacters) +

@@ -70,6 +70,9 @@ struct IcalItem {
   int lineNumber = 0;                // from our own property; 0 when absent
   std::string uid;
   bool repeated = false;  // one occurrence of a repeating event
+  // What the event holds that the calendar has no field for ("Ort", "Teilnehmer" …), in
+  // Windows-1252: told in the preview, never dropped silently.
+  std::vector<std::string> unmapped;
 };
 
 // Where the events of a file are read: repeating events are expanded between the two days

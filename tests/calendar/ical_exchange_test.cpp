@@ -469,10 +469,12 @@ TEST(IcalImport, WhatTheFormsOfOtherProgramsBecome) {
                       "SUMMARY:Chorprobe\r\n")),
        "+ 05.01.2027 18:00 Chorprobe\n+ 19.01.2027 18:00 Chorprobe\n"
        "+ 26.01.2027 18:00 Chorprobe\n"},
-      {"what the calendar does not take of an event is left out",
+      {"what the calendar has no field for is named; what no program knows is left out",
        Calendar(Event("DTSTART:20270110T100000\r\nLOCATION:Saal\r\nERFUNDEN:x\r\n"
-                      "DTSTAMP:kaputt\r\nSUMMARY:Konzert\r\n")),
-       "+ 10.01.2027 10:00 Konzert\n"},
+                      "ATTENDEE:mailto:a@example.org\r\nDTSTAMP:kaputt\r\nSUMMARY:Konzert\r\n") +
+                Event("DTSTART:20270111T100000\r\nX-ANDERES-PROGRAMM:1\r\nSUMMARY:Probe\r\n")),
+       "! 10.01.2027 10:00 Konzert – nicht übernommen: Ort, Teilnehmer [stored]\n"
+       "+ 11.01.2027 10:00 Probe\n"},
       {"a series without end stops a year from today",
        Calendar(Event("DTSTART:20200106T070000\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Jahrestag\r\n")),
        "+ 06.01.2027 07:00 Jahrestag\n"},
