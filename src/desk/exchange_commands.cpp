@@ -40,6 +40,29 @@ std::string FailureText(FileTask task, const FileResult& r) {
   return TerminalText(FileFailureMessage(task, r).text);
 }
 
+// Why a file could not be read or written, in German.
+std::string Reason(int err) {
+  switch (err) {
+    case ENOENT:
+      return "die Datei oder ihr Ordner fehlt";
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung";
+    case ENOSPC:
+      return "der Datenträger ist voll";
+    case EROFS:
+      return "der Datenträger ist schreibgeschützt";
+    case EISDIR:
+      return "das ist ein Ordner";
+    case ENOTDIR:
+      return "ein Teil des Pfads ist kein Ordner";
+    case EFBIG:
+      return "die Datei ist zu groß";
+    default:
+      return "Systemfehler " + std::to_string(err);
+  }
+}
+
 // TT.MM.JJJJ (or TT.MM.JJ) of a day from 1980 to 2079.
 bool ParseDay(std::string_view text, DateText& date) {
   int d = 0, m = 0, y = 0;
@@ -153,8 +176,8 @@ int ExportCalendarCommand(int argc, const char* const* argv, std::ostream& out, 
     return kCommandBadInput;
   }
   if (FileResult r = ReplaceFile(target, text); !r.ok()) {
-    err << "quend: Die Datei „" << target
-        << "“ kann nicht geschrieben werden: " << std::strerror(r.err) << "\n";
+    err << "quend: Die Datei „" << target << "“ kann nicht geschrieben werden: " << Reason(r.err)
+        << ".\n";
     return kCommandBadInput;
   }
   return kCommandDone;
@@ -182,8 +205,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   std::string bytes;
   int readErr = 0;
   if (!ReadFileBytes(source, bytes, readErr)) {
-    err << "quend: Die Datei „" << source
-        << "“ kann nicht gelesen werden: " << std::strerror(readErr) << "\n";
+    err << "quend: Die Datei „" << source << "“ kann nicht gelesen werden: " << Reason(readErr)
+        << ".\n";
     return kCommandBadInput;
   }
 
