@@ -649,7 +649,10 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
   base.item.repeated = true;
   if (rrule) {
     const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
-    icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+    // The start with its zone: an UNTIL in UTC is compared with the start's real moment.
+    icaltimetype zoned = start;
+    if (zone && !start.is_date) zoned = icaltime_set_timezone(&zoned, zone);
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, zoned);
     if (!it) return skip("Wiederholungsregel (RRULE) nicht lesbar");
     // A rule without end stops at the window; the count guards against a rule that never
     // reaches it.

@@ -475,6 +475,10 @@ TEST(IcalImport, WhatTheFormsOfOtherProgramsBecome) {
                 Event("DTSTART:20270111T100000\r\nX-ANDERES-PROGRAMM:1\r\nSUMMARY:Probe\r\n")),
        "! 10.01.2027 10:00 Konzert – nicht übernommen: Ort, Teilnehmer [stored]\n"
        "+ 11.01.2027 10:00 Probe\n"},
+      {"a series in a zone up to an UNTIL in UTC takes its last day",
+       Calendar(Event("DTSTART;TZID=Europe/Berlin:20270111T090000\r\n"
+                      "RRULE:FREQ=WEEKLY;UNTIL=20270125T080000Z\r\nSUMMARY:Runde\r\n")),
+       "+ 11.01.2027 09:00 Runde\n+ 18.01.2027 09:00 Runde\n+ 25.01.2027 09:00 Runde\n"},
       {"a series without end stops a year from today",
        Calendar(Event("DTSTART:20200106T070000\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Jahrestag\r\n")),
        "+ 06.01.2027 07:00 Jahrestag\n"},
