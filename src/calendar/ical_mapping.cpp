@@ -785,6 +785,8 @@ std::optional<FittedEntry> FitItem(const IcalItem& item, const std::array<uint32
   e.replacedCharacters += ToCp1252(item.summary, summary, " ");
   std::string description;
   e.replacedCharacters += ToCp1252(item.description, description, "\r\n");
+  // Some programs write an empty line as the description of every event: no note of its own.
+  if (description.find_first_not_of("\r\n ") == std::string::npos) description.clear();
 
   if (item.allDay) {
     e.line = true;

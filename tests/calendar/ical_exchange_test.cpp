@@ -557,6 +557,7 @@ TEST(IcalImport, LongTextNoteAlarmLevelAndConfirmationAreStored) {
   EXPECT_EQ(today.slot(0).alarmDone, 1);  // 11:00 lies before noon
   EXPECT_EQ(today.slot(1).level, 0);      // no alarm: white, 17:30 still ahead
   EXPECT_EQ(today.slot(1).alarmDone, 0);
+  EXPECT_EQ(today.slot(1).noteNumber, 0);  // an empty line is no note
 }
 
 TEST(IcalImport, AFullDayTakesTheRestAsFreeLinesAndDuplicatesArePresent) {
