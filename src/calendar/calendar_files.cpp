@@ -648,7 +648,7 @@ bool CalendarFiles::LoadIndexFile(const RecordView& days, const RecordView* more
   return withRecord == live && (!more || flagged == withLines.size());
 }
 
-CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
+CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex(bool keepSavedIndex) {
   IndexLoad load;
   index_.Clear();
   struct stat st;
@@ -658,7 +658,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
   const bool daysRead = days_.View(load.days).ok();
   // morekal.dat too, for the check of the flags or the rebuild. One that exists but cannot be
   // read leaves the flags unchecked: a rebuild without it would clear them all.
-  if (!more_.Exists()) (void)more_.Create();  // one that cannot be made reads as empty
+  if (!keepSavedIndex && !more_.Exists()) (void)more_.Create();  // one that cannot be made reads as empty
   RecordView more;
   const bool moreRead = more_.View(more).ok();
   if (!daysRead || !LoadIndexFile(load.days, moreRead ? &more : nullptr)) {
@@ -690,7 +690,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex() {
     }
   }
   if (moreRead) MapMore(more.data(), more.count());
-  if (indexThere) FileUnlink(indexFile_.path().c_str());
+  if (indexThere && !keepSavedIndex) FileUnlink(indexFile_.path().c_str());
   index_.Sort();
   return load;
 }

@@ -114,8 +114,9 @@ class CalendarFiles {
   // Start-up: kalindex.dat when it is there, every entry names its own day's record, no date
   // twice, and its has-more flags are those of morekal.dat (then deleted); else a rebuild from
   // kalend.dat and morekal.dat, in which free records take no position; sorted by date in both
-  // cases.
-  IndexLoad LoadOrRebuildIndex();
+  // cases. keepSavedIndex: a reader that must not change the files (an export while the desk
+  // runs) leaves kalindex.dat where it is.
+  IndexLoad LoadOrRebuildIndex(bool keepSavedIndex = false);
   // Shutdown: the used positions to kalindex.dat.
   FileResult SaveIndex();
 

@@ -15,6 +15,8 @@
 #include "calendar/calendar_search.h"
 #include "calendar/calendar_settings.h"
 #include "calendar/day_failure.h"
+#include "calendar/ical_dialogs.h"
+#include "calendar/ical_mapping.h"
 #include "calendar/missed_alarms.h"
 #include "calendar/reminder_list.h"
 #include "platform/ansi_text.h"
@@ -40,6 +42,13 @@ RecoveryTexts QuietCreation(std::string_view shownName) {
 void CalendarLayer::Start(Application& app) {
   window_ = std::make_unique<CalendarWindow>(app.platform(), files_, holidays_);
   window_->SetStandardDuration([this] { return static_cast<int>(standardDuration_); });
+  window_->SetExchangeHook([this, &app](int id) {
+    Dialog* owner = window_->IsOpen() ? &window_->Page(window_->ShownPage()) : app.MainWindow();
+    if (id == kSysCalendarExport) {
+      if (window_->SaveForExchange()) RunCalendarExport(app, files_, leadTimes_, owner);
+    } else
+      ImportIntoCalendar(app, owner);
+  });
   RecordView days = StartFiles(app);
   ReadSettings(app);
   alarms_.SetLeadTimes(leadTimes_);
@@ -62,23 +71,8 @@ void CalendarLayer::Start(Application& app) {
 }
 
 void CalendarLayer::ReadSettings(Application& app) {
-  struct Lead {
-    const char* prefix;
-    uint16_t days, hours, minutes;
-  };
-  static constexpr Lead kLeads[] = {{"Alarm_Weiss_", 0, 0, 30},
-                                    {"Alarm_Gruen_", 0, 4, 0},
-                                    {"Alarm_Gelb_", 1, 0, 0},
-                                    {"Alarm_Rot_", 2, 0, 0}};
   const IniFile& ini = app.ini();
-  for (size_t i = 0; i < leadTimes_.size(); ++i) {
-    const std::string prefix = kLeads[i].prefix;
-    uint32_t days = ini.ReadInt("Kalender", prefix + "d", kLeads[i].days);
-    uint32_t hours = ini.ReadInt("Kalender", prefix + "h", kLeads[i].hours);
-    uint32_t minutes = ini.ReadInt("Kalender", prefix + "min", kLeads[i].minutes);
-    // Held as 16-bit signed minutes: a hand-edited quend.ini may ask for more.
-    leadTimes_[i] = std::min<uint32_t>(days * 1440 + hours * 60 + minutes, kMaxLeadTime);
-  }
+  leadTimes_ = ReadLeadTimes(ini);
   reminderRepeat_ = ini.ReadInt("Kalender", "Erinnerung", 5);
   standardDuration_ = ini.ReadInt("Kalender", "Termindauer", 30);
   const std::string oldDays = ini.ReadString("Kalender", "Alarm_Verfall_d", "0", 8);
@@ -190,11 +184,32 @@ void CalendarLayer::Command(uint16_t code, int16_t& result, Application& app) {
     case kCalendarSettings:
       RunCalendarSettings(app);
       break;
+    case kCalendarExport:
+      // What the open day shows is what the file gets.
+      if (window_ && !window_->SaveForExchange()) break;
+      RunCalendarExport(app, files_, leadTimes_, app.MainWindow());
+      break;
+    case kCalendarImport:
+      ImportIntoCalendar(app, app.MainWindow());
+      break;
     case kCloseRequest:
       result = (!window_ || window_->CloseRequest()) ? 0 : -1;
       break;
     default:
       break;
+  }
+}
+
+void CalendarLayer::ImportIntoCalendar(Application& app, Dialog* owner) {
+  if (window_ && !window_->SaveForExchange()) return;
+  files_.SetAlarmQueueHook({});
+  const bool wrote = RunCalendarImport(app, files_, leadTimes_, owner);
+  files_.SetAlarmQueueHook([this] { alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_); });
+  if (!wrote) return;
+  alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
+  if (window_) {
+    window_->MarkMonthGridStale();
+    window_->ReloadAfterExchange();
   }
 }
 

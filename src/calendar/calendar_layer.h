@@ -23,6 +23,9 @@ namespace quend {
 constexpr uint16_t kCalendarShow = 5400;
 constexpr uint16_t kCalendarSearch = 5401;
 constexpr uint16_t kCalendarSettings = 5402;
+// Our own: the calendar as an iCalendar file, and such a file into the calendar.
+constexpr uint16_t kCalendarExport = 5403;
+constexpr uint16_t kCalendarImport = 5404;
 
 struct AlarmAnswer;
 
@@ -105,6 +108,9 @@ class CalendarLayer : public BookLayer {
   // The same without showing a failure; nothing when there is no list.
   std::optional<FileResult> FileBirthdays(Application& app);
   static void ReportFullCalendar(Platform& platform, size_t leftOut);
+  // "Kalender importieren…": the open day saved first and read again after; the alarms are
+  // queued anew once, not after every day written.
+  void ImportIntoCalendar(Application& app, Dialog* owner);
   void Filed(Application& app, const FileResult& result);
 
   HolidayBinding holidays_;

@@ -4,6 +4,7 @@
 #include "calendar/calendar_paint.h"
 #include "calendar/day_check.h"
 #include "calendar/day_failure.h"
+#include "calendar/ical_dialogs.h"
 #include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/file_messages.h"
@@ -85,6 +86,10 @@ void CalendarWindow::MakePage(int page) {
   d.OnKey([this, page](int key, uint32_t mods) { return Key(page, key, mods); });
   if (page == kPageUebersicht)
     d.OnTimer(BubbleHelp::kTimer, [this] { bubble_.Timer(Page(kPageUebersicht), overview_); });
+  for (int id : {kSysCalendarExport, kSysCalendarImport})
+    d.OnSysCommand(id, [this, id] {
+      if (exchange_) exchange_(id);
+    });
 }
 
 void CalendarWindow::OpenAtDate(std::string_view date) {
@@ -105,6 +110,18 @@ void CalendarWindow::OpenAtDate(std::string_view date) {
   TransferFields(kPageMehr);
   // Without all three pages there is no calendar; the set lets go of the open day then.
   pages_.OpenAll();
+  const std::vector<MenuItem> exchange = {
+      MenuItem::Separator(), MenuItem::Command(kSysCalendarExport, "Kalender e&xportieren…"_ansi),
+      MenuItem::Command(kSysCalendarImport, "Kalender &importieren…"_ansi)};
+  for (int p = 0; p < kCalendarPages; ++p)
+    if (pages_.State(p) != kPageClosed) Page(p).AppendSystemMenu(exchange);
+}
+
+void CalendarWindow::ReloadAfterExchange() {
+  if (!IsOpen()) return;
+  ReloadDay();
+  gridValid_ = false;
+  Redraw();
 }
 
 void CalendarWindow::LoadDay(std::string_view date) {

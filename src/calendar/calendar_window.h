@@ -58,6 +58,15 @@ class CalendarWindow {
     if (!on) pages_.Touched();  // a close refused meanwhile is asked again
   }
 
+  // The entries "Kalender exportieren…" and "Kalender importieren…" of the pages' system menus
+  // call this with their id (ical_dialogs.h).
+  void SetExchangeHook(std::function<void(int)> hook) { exchange_ = std::move(hook); }
+  // Before an import writes into the files: the open day saved when it was changed, as going
+  // to another day saves it. False when it stays unsaved.
+  bool SaveForExchange() { return !IsOpen() || SaveIfChanged(); }
+  // After the import: the open day read again, the month grid anew.
+  void ReloadAfterExchange();
+
   bool IsOpen() const { return pages_.IsOpen(); }
   int ShownPage() const { return pages_.Shown(); }
   PageState State(int page) const { return pages_.State(page); }
@@ -115,6 +124,7 @@ class CalendarWindow {
   OverviewPage overview_;
   BubbleHelp bubble_;
   std::function<int()> standardDuration_;
+  std::function<void(int)> exchange_;
   int focusedRow_ = 1;  // the appointment row whose field has the focus
 };
 

@@ -12,6 +12,7 @@
 #include "calendar/holiday_binding.h"
 #include "desk/book_check.h"
 #include "desk/desk_application.h"
+#include "desk/exchange_commands.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
 #include "shared/ini_file.h"
@@ -54,10 +55,21 @@ constexpr const char* kUsage =
     "                    „TT.MM.JJJJ Name“, nach dem Datum geordnet\n"
     "  --pruefen [ORDNER] prüft die Bücher im Programmordner (oder im ORDNER) und gibt den\n"
     "                    Bericht aus; ändert nichts und darf laufen, während Quendelhof läuft\n"
+    "  --export-kalender DATEI.ics [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ]\n"
+    "                    schreibt den Kalender (oder die Tage von … bis) als iCalendar-Datei,\n"
+    "                    die andere Kalender lesen; liest nur und geht auch, während\n"
+    "                    Quendelhof läuft\n"
+    "  --import DATEI [--ja]\n"
+    "                    zeigt, was aus einer iCalendar-Datei (.ics) in den Kalender käme:\n"
+    "                    was neu ist, was schon da ist und was nicht passt. Geschrieben wird\n"
+    "                    nur mit --ja, vorher eine Sicherheitskopie, und nur, wenn\n"
+    "                    Quendelhof nicht läuft\n"
     "  --help            zeigt diese Übersicht\n"
     "\n"
-    "Rückgabewerte: 0 erledigt (bei --pruefen: alle Bücher sind in Ordnung), 1 die\n"
-    "Feiertagsbibliothek fehlt (bei --pruefen: ein Buch ist beschädigt), 2 falscher Aufruf.\n";
+    "Rückgabewerte: --feiertage 0 erledigt, 1 die Feiertagsbibliothek fehlt, 2 falscher Aufruf;\n"
+    "--pruefen 0 alle Bücher sind in Ordnung, 1 ein Buch ist beschädigt, 2 falscher Aufruf;\n"
+    "--export-kalender und --import 0 erledigt, 1 falsche Eingabe (Aufruf oder Datei),\n"
+    "2 abgelehnt, weil Quendelhof läuft.\n";
 
 int CheckBooksCommand(std::string dir, std::ostream& out, std::ostream& err) {
   struct stat st;
@@ -107,6 +119,12 @@ int ListHolidays(std::string_view yearText, std::ostream& out, std::ostream& err
 
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
                                   std::ostream& err) {
+  static const SystemClock clock;
+  return RunCommandLine(argc, argv, out, err, CommandEnv{RunningProgramDir(), ConfigDir(), &clock});
+}
+
+std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                  std::ostream& err, const CommandEnv& env) {
   if (argc < 2) return std::nullopt;
   const std::string_view command = argv[1];
   if (command == "--help" || command == "-h") {
@@ -128,6 +146,9 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
     }
     return CheckBooksCommand(argc == 3 ? std::string(argv[2]) : RunningProgramDir(), out, err);
   }
+  if (command == "--export-kalender") return ExportCalendarCommand(argc, argv, out, err, env);
+  // A .vcf file (content beginning with BEGIN:VCARD) is handed to the card index inside.
+  if (command == "--import") return ImportCommand(argc, argv, out, err, env);
   // Anything else is the window system's (-platform, -display …): the usual start.
   return std::nullopt;
 }

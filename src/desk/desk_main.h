@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 
+#include "desk/exchange_commands.h"
 #include "platform/platform.h"
 
 namespace quend {
@@ -26,6 +27,9 @@ struct DeskOptions {
 // in UTF-8.
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
                                   std::ostream& err);
+// The same with the directories and the clock given (tests).
+std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                  std::ostream& err, const CommandEnv& env);
 
 // The program: start-up, message loop, shut-down. Returns the exit code.
 int RunDesk(Platform& platform, const DeskOptions& options = {});

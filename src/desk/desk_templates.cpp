@@ -95,6 +95,9 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Command(kCmKalenderSuchen, "&Suchen"),
                     MI::Command(kCmKalenderEinstellungen, "&Einstellungen"),
                     MI::Command(kCmFeiertage, "&Feiertage"),
+                    MI::Separator(),
+                    MI::Command(kCmKalenderExport, "Kalender e&xportieren…"_ansi),
+                    MI::Command(kCmKalenderImport, "Kalender &importieren…"_ansi),
                 }),
       MI::Popup(small ? "&Pos" : "&Post",
                 {

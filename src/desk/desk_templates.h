@@ -40,6 +40,8 @@ enum DeskCommand : int {
   kCmKalenderSuchen = 152,
   kCmKalenderEinstellungen = 153,
   kCmFeiertage = 154,
+  kCmKalenderExport = 155,
+  kCmKalenderImport = 156,
   kCmPostEinNeu = 160,
   kCmPostAusNeu = 161,
   kCmPostEinBlaettern = 162,

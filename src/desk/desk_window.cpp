@@ -30,6 +30,8 @@ constexpr MenuBookCommand kMenuCommands[] = {
     {kCmKalenderAnzeigen, Book::kCalendar, kCalendarShow},
     {kCmKalenderSuchen, Book::kCalendar, kCalendarSearch},
     {kCmKalenderEinstellungen, Book::kCalendar, kCalendarSettings},
+    {kCmKalenderExport, Book::kCalendar, kCalendarExport},
+    {kCmKalenderImport, Book::kCalendar, kCalendarImport},
     {kCmPostEinNeu, Book::kMail, kMailNewIncoming},
     {kCmPostEinBlaettern, Book::kMail, kMailBrowseIncoming},
     {kCmPostEinSuchen, Book::kMail, kMailSearchIncoming},

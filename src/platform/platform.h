@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/desktop_notices.h"
 #include "platform/dialog.h"
+#include "platform/file_choice.h"
 #include "platform/geometry.h"
 #include "platform/printer.h"
 
@@ -66,6 +67,14 @@ class Platform {
   virtual void SetClipboardText(std::string_view text) { (void)text; }
 
   virtual std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) = 0;
+  // The file dialog, modal to the window active now (owner when given). The path chosen, as the
+  // file system spells it (UTF-8); empty when the user cancelled, the program is being ended or
+  // the platform has no file dialog.
+  virtual std::string ChooseFile(const FileChoice& choice, Dialog* owner = nullptr) {
+    (void)choice;
+    (void)owner;
+    return {};
+  }
 
   // A printer object with the platform's default printer; it keeps the user's choices of the
   // print dialog and the set-up for its later printouts. nullptr when the platform cannot print.

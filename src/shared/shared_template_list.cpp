@@ -1,6 +1,7 @@
 #include "shared/shared_template_list.h"
 
 #include "shared/card_overview.h"
+#include "shared/import_preview_dialog.h"
 #include "shared/input_correction.h"
 #include "shared/result_list.h"
 
@@ -11,6 +12,7 @@ std::vector<DialogTemplate> SharedTemplates() {
   all.push_back(DateCorrectionTemplate());
   all.push_back(TimeCorrectionTemplate());
   all.push_back(CardOverviewTemplate());
+  all.push_back(ImportPreviewTemplate());
   return all;
 }
 

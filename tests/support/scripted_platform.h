@@ -228,6 +228,10 @@ class ScriptedPlatform : public Platform {
   Size screen{1024, 768};
   bool grantTimers = true;
   bool anotherInstance = false;
+  // The file dialog: every choice asked for, and the script that answers it (a path, or empty
+  // for a cancelled dialog); without a script every file dialog is cancelled.
+  std::vector<FileChoice> fileChoices;
+  std::function<std::string(const FileChoice&)> fileChooser;
   bool lockFileUnwritable = false;  // the settings directory cannot be written
   bool splashAvailable = true;
   std::vector<std::vector<std::string>> started;  // every start, failed ones included
@@ -263,6 +267,12 @@ class ScriptedPlatform : public Platform {
     ++clipboardWrites;
   }
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
+  std::string ChooseFile(const FileChoice& choice, Dialog* owner = nullptr) override {
+    (void)owner;
+    fileChoices.push_back(choice);
+    if (terminating_ || !fileChooser) return {};
+    return fileChooser(choice);
+  }
   std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override { cursors.push_back(shape); }
   Size ScreenSize() const override { return screen; }

@@ -48,6 +48,7 @@ class QtPlatform : public Platform {
   DesktopNotices* Notices() override;
   void SetClipboardText(std::string_view text) override;
   std::unique_ptr<DialogPeer> CreatePeer(Dialog& dialog) override;
+  std::string ChooseFile(const FileChoice& choice, Dialog* owner = nullptr) override;
   std::unique_ptr<Printer> CreatePrinter() override;
   void SetCursor(CursorShape shape) override;
   Size ScreenSize() const override;
