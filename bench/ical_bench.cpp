@@ -102,6 +102,30 @@ void BM_ImportPreview5000Events(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportPreview5000Events)->Unit(benchmark::kMillisecond);
 
+// The full calendar's own file read back: 40000 appointments and 40000 extra lines planned into
+// an empty calendar (what a round trip reads before its preview).
+void BM_ReadBackFullExport(benchmark::State& state) {
+  CalendarFiles full(FullCalendar());
+  full.LoadOrRebuildIndex(true);
+  std::string text;
+  Require(ExportCalendar(full, Settings(), ExportRange{}, text));
+  const std::string dir = Folder() + "empty2/";
+  std::filesystem::create_directories(dir);
+  CalendarFiles empty(dir);
+  empty.LoadOrRebuildIndex(true);
+  ClockTime now;
+  now.year = 2027;
+  now.month = 1;
+  now.day = 2;
+  for (auto _ : state) {
+    const IcalReadResult read = ReadIcal(text, IcalWindow{});
+    CalendarImport plan = PlanCalendarImport(read, empty, {30, 240, 1440, 2880}, now, "k.ics");
+    benchmark::DoNotOptimize(plan.added);
+    state.counters["stored"] = static_cast<double>(plan.added);
+  }
+}
+BENCHMARK(BM_ReadBackFullExport)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

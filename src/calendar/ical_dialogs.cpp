@@ -64,6 +64,10 @@ bool StartsWithVcard(std::string_view b) {
   return head == "BEGIN:VCARD";
 }
 
+std::string Counted(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace
 
 void RunCalendarExport(Application& app, CalendarFiles& files,
@@ -88,9 +92,9 @@ void RunCalendarExport(Application& app, CalendarFiles& files,
     return;
   }
   platform.MessageBox("Der Kalender steht jetzt in der Datei „"_ansi + Shown(path) + "“:\r"_ansi +
-                          std::to_string(count.appointments) + " Termine und " +
-                          std::to_string(count.lines) + " freie Zeilen an " +
-                          std::to_string(count.days) + " Tagen.",
+                          Counted(count.appointments, "Termin", "Termine") + " und " +
+                          Counted(count.lines, "freie Zeile", "freie Zeilen") + " an " +
+                          Counted(count.days, "Tag", "Tagen") + ".",
                       kExportCaption, MbIcon::kInformation);
 }
 

@@ -154,6 +154,29 @@ bool Overlap(const Appointment& x, const Appointment& y) {
   return Minutes(a.startTime) >= Minutes(b.startTime);
 }
 
+std::string AppointmentKey(const Appointment& a) {
+  return "T" + a.startTime.str() + '\0' + a.text.str();
+}
+std::string LineKey(std::string_view line) { return "Z" + std::string(line); }
+
+// Whether the day held the entry before the import (and it is not matched yet).
+bool Matched(ImportDay& day, const std::string& key) {
+  auto it = day.unmatched.find(key);
+  if (it == day.unmatched.end() || it->second == 0) return false;
+  --it->second;
+  return true;
+}
+
+// Puts a line into the first empty one; false when all eight are in use.
+bool PutLine(DayBuffer& buf, std::string_view line) {
+  for (auto& l : buf.lines)
+    if (l.empty()) {
+      l = line;
+      return true;
+    }
+  return false;
+}
+
 class Planner {
  public:
   Planner(CalendarFiles& files, CalendarImport& plan) : files_(files), plan_(plan) {}
@@ -175,6 +198,10 @@ class Planner {
       if (plan_.readFailure.ok()) plan_.readFailure = r.file;
       return nullptr;
     }
+    for (const Appointment& a : day.buffer.record.appointments)
+      if (a.Filled()) ++day.unmatched[AppointmentKey(a)];
+    for (const ExtraLine& l : day.buffer.lines)
+      if (!l.empty()) ++day.unmatched[LineKey(l.view())];
     at_[key] = plan_.days.size();
     if (isNew) fresh_.insert(key);
     plan_.days.push_back(std::move(day));
@@ -226,6 +253,7 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
   CalendarImport plan;
   plan.preview.fileName = std::move(fileName);
   Planner planner(files, plan);
+  std::set<std::string> seen;
   for (const IcalSkipped& s : read.skipped) {
     std::string what = s.line > 0 ? "Zeile " + std::to_string(s.line) + ": " + s.what : s.what;
     Put(plan, ImportFate::kNotFitting, std::move(what), s.reason, false);
@@ -255,11 +283,12 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
         continue;
       }
       DayBuffer& buf = target->buffer;
-      auto hasLine = [&](std::string_view text) {
-        for (const auto& l : buf.lines)
-          if (l.view() == text) return true;
-        return false;
-      };
+      // The same event twice in the file (same UID and occurrence) is one event.
+      const std::string key = e.line ? LineKey(e.extraLine.view()) : AppointmentKey(e.appointment);
+      if (!item.uid.empty() && !seen.insert(item.uid + '\0' + e.date.str() + '\0' + key).second) {
+        Put(plan, ImportFate::kPresent, what, "", false);
+        continue;
+      }
       auto freeLine = [&] {
         for (const auto& l : buf.lines)
           if (l.empty()) return true;
@@ -269,7 +298,7 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
       const char* kNoRoom = "kein Platz: der Kalender hält höchstens 5000 Tage"_ansi;
 
       if (e.line) {
-        if (hasLine(e.extraLine.view())) {
+        if (Matched(*target, key)) {
           Put(plan, ImportFate::kPresent, what, "", false);
         } else if (!room) {
           Put(plan, ImportFate::kNotFitting, what, kNoRoom, false);
@@ -277,7 +306,7 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
           Put(plan, ImportFate::kNotFitting, what,
               "alle acht freien Zeilen des Tages sind belegt"_ansi, false);
         } else {
-          (void)AddExtraLine(buf.lines, e.extraLine.view());
+          (void)PutLine(buf, e.extraLine.view());
           planner.Changed(isNew, *target);
           if (e.changes.empty())
             Put(plan, ImportFate::kAdd, what, "", true);
@@ -290,17 +319,13 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
       const Appointment& a = e.appointment;
       int filled = 0;
       const Appointment* clash = nullptr;
-      bool present = false;
       for (int s = 0; s < kSlotsPerDay; ++s) {
         const Appointment& have = buf.slot(s);
         if (!have.Filled()) continue;
         ++filled;
-        if (have.startTime.view() == a.startTime.view() && have.text.view() == a.text.view())
-          present = true;
-        else if (!clash && Overlap(have, a))
-          clash = &have;
+        if (!clash && Overlap(have, a)) clash = &have;
       }
-      if (present) {
+      if (Matched(*target, key)) {
         Put(plan, ImportFate::kPresent, what, "", false);
         continue;
       }
@@ -329,10 +354,10 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
       std::string why = clash ? "überschneidet sich mit "_ansi + clash->startTime.str() + " " +
                                     clash->text.str()
                               : std::string("neunter Termin des Tages");
-      if (hasLine(asLine.view())) {
+      if (Matched(*target, LineKey(asLine.view()))) {
         Put(plan, ImportFate::kPresent, what, "", false);
       } else if (freeLine()) {
-        (void)AddExtraLine(buf.lines, asLine.view());
+        (void)PutLine(buf, asLine.view());
         planner.Changed(isNew, *target);
         why += ": als freie Zeile „"_ansi + asLine.str() + "“"_ansi;
         if (!e.note.empty()) why += " (ohne Bemerkung)";

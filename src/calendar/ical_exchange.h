@@ -3,6 +3,7 @@
 // the export, the import's plan (its preview) and the import's writing. Through the stores
 // only; no window, no quend.ini: a command line and the calendar window use the same calls.
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ struct ImportDay {
   DayBuffer buffer;
   std::array<std::string, kSlotsPerDay> newNotes;
   bool changed = false;
+  // The entries the day held before the import, by content, not yet matched by one of the
+  // file: each matches one entry of the file, so that equal entries of a day all arrive.
+  std::map<std::string, int> unmatched;
 };
 
 struct CalendarImport {

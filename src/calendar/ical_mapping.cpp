@@ -631,7 +631,7 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
     if (!it) return skip("Wiederholungsregel (RRULE) nicht lesbar");
     // A rule without end stops at the window; the count guards against a rule that never
     // reaches it.
-    for (int n = 0; n < 200000; ++n) {
+    for (int n = 0; n < 200000 && starts.size() <= 40000; ++n) {
       const icaltimetype t = icalrecur_iterator_next(it);
       if (icaltime_is_null_time(t)) break;
       const long at = LocalMinutes(t, zone);
@@ -654,8 +654,16 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
                         : LocalMinutes(t, z ? z : zone);
     if (at >= from && at <= to) starts.insert(at);
   }
+  // More than the calendar could ever hold (eight a day for 5000 days) is not expanded: the
+  // preview says so.
+  constexpr size_t kMostOccurrences = 40000;
+  size_t taken = 0;
   for (long at : starts) {
     if (excluded.count(at) || overridden.count({base.item.uid, at})) continue;
+    if (taken++ == kMostOccurrences) {
+      skip("wiederholt sich öfter als 40000-mal: die weiteren Termine entfallen"_ansi);
+      break;
+    }
     PushOccurrence(base, at, duration >= 0 ? at + duration : -1, r);
   }
 }

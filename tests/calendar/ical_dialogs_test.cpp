@@ -147,8 +147,8 @@ TEST_F(IcalDialogTest, ExportWritesTheWholeCalendarAndTellsWhatItHolds) {
   EXPECT_EQ(work.Read("aus.ics"), text);
   ASSERT_FALSE(platform.Messages().empty());
   EXPECT_EQ(platform.Messages().back().text,
-            "Der Kalender steht jetzt in der Datei „aus.ics“:\r1 Termine und 0 freie Zeilen an 1 "
-            "Tagen."_ansi);
+            "Der Kalender steht jetzt in der Datei „aus.ics“:\r1 Termin und 0 freie Zeilen an 1 "
+            "Tag."_ansi);
 
   chosen = work.File("fehlt/aus.ics");
   Command(kCalendarExport);

@@ -194,7 +194,7 @@ std::string DayDate(int n) {
   return d.str();
 }
 
-// 200 days × 8 appointments (every other one with a note, some long), three extra lines a day,
+// 200 days × 8 appointments (every other one with a note, some long), four extra lines a day,
 // written straight into the files: the calendar's own saves would flush every one of them.
 void Fill(Generated& g) {
   std::string days, more, notes;
@@ -233,6 +233,7 @@ void Fill(Generated& g) {
     m.lines[0] = "Geburtstag: Müller, Anna ("_ansi + std::to_string(n) + ")";
     m.lines[1] = "Post: Antwort an; Finanzamt";
     m.lines[2] = std::string(100, 'L');
+    m.lines[3] = "Post: Antwort an; Finanzamt";  // twice on the day: both arrive
     uint8_t lines[MoreRecord::kBytes];
     m.Encode(lines);
     more.append(reinterpret_cast<char*>(lines), sizeof lines);
@@ -298,7 +299,7 @@ std::string Expected(CalendarFiles& files, const IcalSettings& s) {
     }
     DateText next = day.date();
     AddDays(next, 1);
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 4; ++k)
       out += Iso(day.date().view(), "") + "|" + Iso(next.view(), "") + "|" +
              Cp1252ToUtf8(day.lines[static_cast<size_t>(k)].view()) + "|-|-|" +
              std::to_string(k + 1) + "|-|TRANSPARENT\n";
@@ -316,7 +317,7 @@ TEST(IcalRoundTrip, ALargeCalendarThroughIndependentReadersAndBackIsTheSame) {
   ASSERT_TRUE(ExportCalendar(original.files, s, {}, first, &count).ok());
   EXPECT_EQ(count.days, 200u);
   EXPECT_EQ(count.appointments, 1600u);
-  EXPECT_EQ(count.lines, 600u);
+  EXPECT_EQ(count.lines, 800u);
   std::string again;
   ASSERT_TRUE(ExportCalendar(original.files, s, {}, again).ok());
   EXPECT_EQ(first, again);
@@ -360,7 +361,7 @@ TEST(IcalRoundTrip, ALargeCalendarThroughIndependentReadersAndBackIsTheSame) {
   const IcalReadResult parsed = ReadIcal(first, OneYearFrom(At(2027, 1, 2)));
   ASSERT_TRUE(parsed.ok) << parsed.errorLine << " " << parsed.error;
   CalendarImport plan = PlanCalendarImport(parsed, copy.files, s.leadTimes, At(2027, 1, 2), "k");
-  EXPECT_EQ(plan.added, 2200u);
+  EXPECT_EQ(plan.added, 2400u);
   for (const auto& l : plan.preview.lines) EXPECT_EQ(l.fate, ImportFate::kAdd) << l.what << l.reason;
   EXPECT_EQ(plan.preview.replacedCharacters, 0);
   ASSERT_TRUE(ApplyCalendarImport(plan, copy.files).ok());
@@ -575,6 +576,49 @@ TEST(IcalImport, AFullDayTakesTheRestAsFreeLinesAndDuplicatesArePresent) {
   ASSERT_TRUE(p.files.ReadDay(after).ok());
   EXPECT_EQ(after.slot(7).text.view(), "Achter");
   EXPECT_EQ(after.lines[7].view(), "10:00 Neunter");
+}
+
+TEST(IcalImport, ASeriesEveryMinuteStopsAtWhatTheCalendarCouldHold) {
+  Planned p;
+  PlanFile(p, Calendar(Event("DTSTART:20270103T000000\r\nRRULE:FREQ=MINUTELY\r\n"
+                             "SUMMARY:Jede Minute\r\n")));
+  ASSERT_EQ(p.plan.preview.lines.size(), 40001u);
+  EXPECT_EQ(Cp1252ToUtf8(p.plan.preview.lines[0].reason),
+            "wiederholt sich öfter als 40000-mal: die weiteren Termine entfallen");
+  // 40000 minutes reach into the 28th day; each day takes eight appointments and eight lines.
+  EXPECT_EQ(p.plan.added, 28u * (kSlotsPerDay + kLinesPerDay));
+}
+
+TEST(IcalImport, AFullIndexTakesNoNewDayButTheDaysItHas) {
+  Planned p;
+  p.dir.Write(kKalendFile, "");
+  p.files.LoadOrRebuildIndex();
+  DateText d("01.01.10");
+  for (size_t n = 0; n < CalendarIndex::kCapacity; ++n) {
+    IndexEntry e;
+    e.date = d;
+    ASSERT_TRUE(p.files.index().Place(e));
+    AddDays(d, 1);
+  }
+  const IcalReadResult r =
+      ReadIcal(Calendar(Event("DTSTART:20100105T100000\r\nSUMMARY:Alter Tag\r\n") +
+                        Event("DTSTART:20270105T100000\r\nSUMMARY:Neuer Tag\r\n")),
+               IcalWindow{});
+  ASSERT_TRUE(r.ok);
+  p.plan = PlanCalendarImport(r, p.files, {30, 240, 1440, 2880}, At(2027, 1, 2), "f");
+  EXPECT_EQ(p.Lines(),
+            "+ 05.01.2010 10:00 Alter Tag\n"
+            "! 05.01.2027 10:00 Neuer Tag – kein Platz: der Kalender hält höchstens 5000 Tage "
+            "[left out]\n");
+}
+
+TEST(IcalImport, TheSameEventTwiceInAFileIsOne) {
+  Planned p;
+  const std::string event =
+      "BEGIN:VEVENT\r\nUID:gleich\r\nDTSTAMP:20270101T000000Z\r\n"
+      "DTSTART;VALUE=DATE:20270601\r\nSUMMARY:Sommerfest\r\nEND:VEVENT\r\n";
+  PlanFile(p, Calendar(event + event));
+  EXPECT_EQ(p.Lines(), "+ 01.06.2027 ganztägig: Sommerfest\n= 01.06.2027 ganztägig: Sommerfest\n");
 }
 
 TEST(IcalImport, OverlappingAppointmentsGoToAFreeLine) {
