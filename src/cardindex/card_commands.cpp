@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cardindex/card_exchange_dialogs.h"
 #include "cardindex/card_operations.h"
 #include "platform/ansi_text.h"
 #include "shared/card_overview.h"
@@ -57,6 +58,12 @@ void CardCommands::Run(uint16_t code) {
       break;
     case kCardDefragment:
       RunCardDefragmentation(app_, cards_);
+      break;
+    case kCardExport:
+      RunCardExport(app_, cards_, nullptr, app_.MainWindow());
+      break;
+    case kCardImport:
+      RunCardImport(app_, cards_, app_.MainWindow());
       break;
     default:
       break;

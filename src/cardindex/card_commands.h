@@ -17,6 +17,8 @@ inline constexpr uint16_t kCardBrowse = 4901;
 inline constexpr uint16_t kCardOverview = 4902;
 inline constexpr uint16_t kCardSearch = 5100;
 inline constexpr uint16_t kCardDefragment = 5017;
+inline constexpr uint16_t kCardExport = 5018;  // every card into a vCard file
+inline constexpr uint16_t kCardImport = 5019;  // a vCard file into the card index
 
 class CardCommands {
  public:

@@ -1,5 +1,7 @@
 #include "cardindex/card_page_pair.h"
 
+#include "cardindex/card_exchange_dialogs.h"
+
 #include <algorithm>
 
 #include "platform/platform.h"
@@ -57,6 +59,7 @@ void CardPagePair::OpenPage2() {
   Make(kCardPage2);
   page2Fields_.Put(pages_.Page(kCardPage2), page2_);
   if (!pages_.Open(kCardPage2)) return;
+  pages_.Page(kCardPage2).AppendSystemMenu(CardExchangeMenuEntries());
   pages_.Show(kCardPage2);
   pages_.Page(kCardPage2).Activate();
 }

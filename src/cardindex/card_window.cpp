@@ -1,5 +1,7 @@
 #include "cardindex/card_window.h"
 
+#include "cardindex/card_exchange_dialogs.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -78,6 +80,18 @@ void CardWindow::BindPage(Dialog& d) {
     if (c.kind == ControlKind::kEdit || c.kind == ControlKind::kComboBox)
       d.OnNotify(c.id, Notify::kChanged, [this] { pages_.Touched(); });
   }
+  d.OnSysCommand(kSysCardExport, [this] { ExportFromWindow(); });
+  d.OnSysCommand(kSysCardImport, [this] { ImportFromWindow(); });
+}
+
+void CardWindow::ExportFromWindow() {
+  RunCardExport(app_, cards_, hits_.hitMode ? &hits_.positions : nullptr, Front());
+}
+
+void CardWindow::ImportFromWindow() {
+  Abbruch();
+  if (IsOpen()) return;
+  RunCardImport(app_, cards_, app_.MainWindow());
 }
 
 Dialog* CardWindow::Front() {
@@ -101,6 +115,7 @@ int CardWindow::OpenCardWindow(int position, const CardRecord& card) {
   pagePair_.Make(kCardPage1);
   ShowCard();
   if (!pages_.Open(kCardPage1)) return -1;
+  Page(kCardPage1).AppendSystemMenu(CardExchangeMenuEntries());
   Page(kCardPage1).Activate();
   return 0;
 }

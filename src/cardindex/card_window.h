@@ -83,6 +83,10 @@ class CardWindow {
   void Bemerkung();
   void Adresse();
   void Drucken();
+  // The system menu's exchange: the hits while the hit mode lasts, else every card; an import
+  // closes the window first (asking about changes), since it moves the cards' positions.
+  void ExportFromWindow();
+  void ImportFromWindow();
   // Closes without a further question.
   void CloseConfirmed();
   void Closed();

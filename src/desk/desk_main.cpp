@@ -12,6 +12,7 @@
 #include "calendar/holiday_binding.h"
 #include "desk/book_check.h"
 #include "desk/desk_application.h"
+#include "desk/card_exchange_commands.h"
 #include "desk/exchange_commands.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
@@ -59,8 +60,13 @@ constexpr const char* kUsage =
     "                    schreibt den Kalender (oder die Tage von … bis) als iCalendar-Datei,\n"
     "                    die andere Kalender lesen; liest nur und geht auch, während\n"
     "                    Quendelhof läuft\n"
+    "  --export-kartei DATEI.vcf\n"
+    "                    schreibt alle Karten mit ihren Bemerkungen als vCard-Datei, die\n"
+    "                    andere Adressbücher lesen; liest nur und geht auch, während\n"
+    "                    Quendelhof läuft\n"
     "  --import DATEI [--ja]\n"
-    "                    zeigt, was aus einer iCalendar-Datei (.ics) in den Kalender käme:\n"
+    "                    zeigt, was aus einer iCalendar-Datei (.ics) in den Kalender oder aus\n"
+    "                    einer vCard-Datei (.vcf) in die Kartei käme:\n"
     "                    was neu ist, was schon da ist und was nicht passt. Geschrieben wird\n"
     "                    nur mit --ja, vorher eine Sicherheitskopie, und nur, wenn\n"
     "                    Quendelhof nicht läuft\n"
@@ -68,8 +74,8 @@ constexpr const char* kUsage =
     "\n"
     "Rückgabewerte: --feiertage 0 erledigt, 1 die Feiertagsbibliothek fehlt, 2 falscher Aufruf;\n"
     "--pruefen 0 alle Bücher sind in Ordnung, 1 ein Buch ist beschädigt, 2 falscher Aufruf;\n"
-    "--export-kalender und --import 0 erledigt, 1 falsche Eingabe (Aufruf oder Datei),\n"
-    "2 abgelehnt, weil Quendelhof läuft.\n";
+    "--export-kalender, --export-kartei und --import 0 erledigt, 1 falsche Eingabe\n"
+    "(Aufruf oder Datei), 2 abgelehnt, weil Quendelhof läuft.\n";
 
 int CheckBooksCommand(std::string dir, std::ostream& out, std::ostream& err) {
   struct stat st;
@@ -147,6 +153,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::ostrea
     return CheckBooksCommand(argc == 3 ? std::string(argv[2]) : RunningProgramDir(), out, err);
   }
   if (command == "--export-kalender") return ExportCalendarCommand(argc, argv, out, err, env);
+  if (command == "--export-kartei") return ExportCardsCommand(argc, argv, out, err, {env.programDir, env.settingsDir, env.clock});
   // A .vcf file (content beginning with BEGIN:VCARD) is handed to the card index inside.
   if (command == "--import") return ImportCommand(argc, argv, out, err, env);
   // Anything else is the window system's (-platform, -display …): the usual start.

@@ -86,7 +86,10 @@ MenuTemplate MakeMenu(bool small) {
                     MI::Separator(),
                     MI::Command(kCmKarteiSuchen, "&Suchen"),
                     MI::Separator(),
-                    MI::Popup("&Datei", {MI::Command(kCmKarteiDefrag, "&Defragmentieren")}),
+                    MI::Popup("&Datei", {MI::Command(kCmKarteiDefrag, "&Defragmentieren"),
+                                         MI::Separator(),
+                                         MI::Command(kCmKarteiExport, "Kartei e&xportieren\x85"),
+                                         MI::Command(kCmKarteiImport, "Kartei &importieren\x85")}),
                 }),
       MI::Popup(small ? "K&al" : "K&alender",
                 {

@@ -36,6 +36,8 @@ enum DeskCommand : int {
   kCmKarteiUebersicht = 142,
   kCmKarteiSuchen = 143,
   kCmKarteiDefrag = 158,
+  kCmKarteiExport = 146,
+  kCmKarteiImport = 147,
   kCmKalenderAnzeigen = 150,
   kCmKalenderSuchen = 152,
   kCmKalenderEinstellungen = 153,

@@ -27,6 +27,8 @@ constexpr MenuBookCommand kMenuCommands[] = {
     {kCmKarteiUebersicht, Book::kCardIndex, kCardOverview},
     {kCmKarteiSuchen, Book::kCardIndex, kCardSearch},
     {kCmKarteiDefrag, Book::kCardIndex, kCardDefragment},
+    {kCmKarteiExport, Book::kCardIndex, kCardExport},
+    {kCmKarteiImport, Book::kCardIndex, kCardImport},
     {kCmKalenderAnzeigen, Book::kCalendar, kCalendarShow},
     {kCmKalenderSuchen, Book::kCalendar, kCalendarSearch},
     {kCmKalenderEinstellungen, Book::kCalendar, kCalendarSettings},

@@ -9,6 +9,7 @@
 #include "calendar/calendar_files.h"
 #include "calendar/ical_exchange.h"
 #include "calendar/ical_mapping.h"
+#include "desk/card_exchange_commands.h"
 #include "platform/codepage.h"
 #include "platform/system_services.h"
 #include "shared/date_time.h"
@@ -228,14 +229,9 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     }
   }
 
-  if (IsVcard(bytes)) {
-    // vCard files (content beginning with BEGIN:VCARD) belong to the card index: its import,
-    // with the same preview text and the same lock, is to be called here.
-    err << "quend: Die Datei „" << source
-        << "“ ist eine Adressdatei (vCard); diese liest der "
-           "Befehl noch nicht.\n";
-    return kCommandBadInput;
-  }
+  // vCard files belong to the card index.
+  if (IsVcard(bytes)) return ImportCardsCommand(source, bytes, yes, out, err,
+                              {env.programDir, env.settingsDir, env.clock});
 
   const ClockTime now = env.clock->Now();
   const IcalReadResult read = ReadIcal(bytes, OneYearFrom(now));

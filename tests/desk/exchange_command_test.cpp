@@ -103,7 +103,6 @@ TEST_F(ExchangeCommandTest, ImportLeavesAFileWhoseCopyWaitsToTheDesk) {
 
 TEST_F(ExchangeCommandTest, BadInputIsToldWithExitCodeOne) {
   work.Write("kaputt.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:x\r\n");
-  work.Write("karten.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEND:VCARD\r\n");
   const std::string before = DataFiles();
   struct Case {
     std::vector<std::string> args;
@@ -113,7 +112,6 @@ TEST_F(ExchangeCommandTest, BadInputIsToldWithExitCodeOne) {
        "ist beschädigt oder keine Kalenderdatei.\nZeile 3: Die Datei endet vor END:VEVENT."},
       {{"--import", work.File("fehlt.ics")}, "kann nicht gelesen werden"},
       {{"--import"}, "--import erwartet eine Datei"},
-      {{"--import", work.File("karten.vcf")}, "ist eine Adressdatei (vCard)"},
       {{"--export-kalender"}, "--export-kalender erwartet eine Datei"},
       {{"--export-kalender", work.File("k.ics"), "--von", "31.02.2027"},
        "Das Datum „31.02.2027“ ist ungültig"},
