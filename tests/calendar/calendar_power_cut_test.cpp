@@ -15,6 +15,8 @@
 #include "calendar/calendar_layer.h"
 #include "calendar/calendar_note_dialog.h"
 #include "calendar/calendar_window.h"
+#include "calendar/ical_exchange.h"
+#include "calendar/ical_mapping.h"
 #include "calendar_fixture.h"
 #include "shared/application.h"
 #include "support/file_faults.h"
@@ -73,20 +75,20 @@ void StoreFixture(const test::TempDir& dir) {
   EXPECT_TRUE(files.SaveIndex().ok());
 }
 
-// Every day as "date: start-end text [note] ... | lines", as the calendar's next start finds it.
-std::vector<std::string> CalendarOnDisk(const std::string& dir) {
+// The days as "date: start-end text [note] ... | lines", as the calendar's next start finds them.
+std::vector<std::string> DaysOnDisk(const std::string& dir, const std::vector<std::string>& dates) {
   CalendarWorld w(dir);
   w.layer.Start(w.app);
   CalendarFiles& files = w.layer.files();
   std::vector<std::string> state;
-  for (const char* date : kDates) {
+  for (const std::string& date : dates) {
     DayBuffer b;
     b.SetDate(date);
     if (!files.ReadDay(b).ok()) {
-      state.push_back(std::string(date) + " unreadable");
+      state.push_back(date + " unreadable");
       continue;
     }
-    std::string s = std::string(date) + ":";
+    std::string s = date + ":";
     for (const Appointment& a : b.record.appointments) {
       if (!a.Filled()) continue;
       s += " " + a.startTime.str() + "-" + a.endTime.str() + " " + a.text.str();
@@ -97,6 +99,10 @@ std::vector<std::string> CalendarOnDisk(const std::string& dir) {
     state.push_back(s);
   }
   return state;
+}
+
+std::vector<std::string> CalendarOnDisk(const std::string& dir) {
+  return DaysOnDisk(dir, std::vector<std::string>(std::begin(kDates), std::end(kDates)));
 }
 
 // The day's save through the window: the appointments and the extra lines change (two files,
@@ -189,6 +195,59 @@ TEST(CalendarPowerCutTest, EveryCutLeavesTheOldOrTheNewCalendar) {
     }
     EXPECT_EQ(r.bad, 0u) << test::Describe(op.name, r);
   }
+}
+
+// An import writes day after day through the day's own save (after the copies to ".bak"): a
+// cut leaves the old days and the first of the imported ones, each day whole.
+TEST(CalendarPowerCutTest, AnImportLeavesTheOldDaysAndTheFirstOfTheNewOnes) {
+  test::TempDir dir;
+  StoreFixture(dir);
+  const std::string ics =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//DE\r\n"
+      "BEGIN:VEVENT\r\nUID:1@x\r\nDTSTAMP:20270101T000000Z\r\nDTSTART:20270105T090000\r\n"
+      "SUMMARY:Arzt\r\nDESCRIPTION:" + std::string(70, 'd') + "\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:2@x\r\nDTSTAMP:20270101T000000Z\r\nDTSTART:20270106T100000\r\n"
+      "SUMMARY:Messe\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:3@x\r\nDTSTAMP:20270101T000000Z\r\nDTSTART:20270105T140000\r\n"
+      "SUMMARY:Post\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  ClockTime now;
+  now.year = 2027;
+  now.month = 1;
+  now.day = 2;
+  now.hour = 12;
+  CalendarFiles files(dir.path());
+  files.LoadOrRebuildIndex();
+  const IcalReadResult read = ReadIcal(ics, OneYearFrom(now));
+  ASSERT_TRUE(read.ok) << read.error;
+  CalendarImport plan = PlanCalendarImport(read, files, {30, 240, 1440, 2880}, now, "k.ics");
+  std::vector<std::string> order;  // the days in the order the import writes them
+  for (const ImportDay& d : plan.days)
+    if (d.changed) order.push_back(d.buffer.date().str());
+  ASSERT_EQ(order.size(), 2u);
+  std::vector<std::string> dates(std::begin(kDates), std::end(kDates));
+  dates.insert(dates.end(), order.begin(), order.end());
+  PowerCut cut(dir.path());
+  ASSERT_TRUE(ApplyCalendarImport(plan, files).ok());
+  cut.Done();
+  auto good = [&](const std::vector<std::string>& found, bool afterDone,
+                  const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    if (found == after) return true;
+    if (afterDone) return false;
+    // The first k imported days new, every other day old.
+    for (size_t k = 0; k < order.size(); ++k) {
+      std::vector<std::string> expected = before;
+      for (size_t i = 0; i < dates.size(); ++i)
+        for (size_t j = 0; j < k; ++j)
+          if (dates[i] == order[j]) expected[i] = after[i];
+      if (found == expected) return true;
+    }
+    return false;
+  };
+  SweepResult r = Sweep(cut, [&](const std::string& d) { return DaysOnDisk(d, dates); }, good);
+  std::cout << test::Describe("an iCalendar import of two days", r) << "\n";
+  EXPECT_NE(r.before, r.after);
+  EXPECT_EQ(r.bad, 0u) << test::Describe("an iCalendar import of two days", r);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card_fixture.h"
+#include "cardindex/card_exchange.h"
 #include "cardindex/card_operations.h"
 #include "support/power_cut.h"
 
@@ -185,6 +186,54 @@ TEST(CardPowerCutTest, EveryCutLeavesTheOldOrTheNewCardIndex) {
 TEST(CardPowerCutTest, WithoutTheFolderFlushTheOldIndexComesBack) {
   SweepResult r = SweepOf(kOperations[1], true);
   EXPECT_GT(r.bad, 0u) << test::Describe(kOperations[1].name, r);
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+// An import writes card after card (each its own save) after the copies to ".bak": a cut
+// leaves the old cards and the first of the imported ones, each whole with its note.
+TEST(CardPowerCutTest, AnImportLeavesTheOldCardsAndTheFirstOfTheNewOnes) {
+  test::TempDir dir;
+  {
+    CardWorld w(dir.path());
+    StoreFixture(w, dir);
+  }
+  const std::vector<std::string> names = {"Neu", "Zweit", "Dritt"};
+  std::string file;
+  for (const std::string& n : names)
+    file += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + n + ";Hans;;;\r\nFN:Hans " + n +
+            "\r\nNOTE:" + std::string(120, 'v') + n + "\r\nEND:VCARD\r\n";
+  CardWorld w(dir.path());
+  w.cards.OpenCardFile();
+  CardImportPlan plan = PlanCardImport(w.cards, file, "neu.vcf");
+  ASSERT_EQ(plan.toStore.size(), names.size());
+  PowerCut cut(dir.path());
+  ASSERT_TRUE(ImportCards(w.cards, plan).ok());
+  cut.Done();
+  auto good = [&](const std::vector<std::string>& found, bool afterDone,
+                  const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    if (found == after) return true;
+    if (afterDone) return false;
+    // The new state less the imported cards from the kth on, for some k.
+    for (size_t k = 0; k < names.size(); ++k) {
+      std::vector<std::string> expected;
+      for (const std::string& line : after) {
+        bool later = false;
+        for (size_t i = k; i < names.size(); ++i) later |= line.rfind(names[i] + " Hans:", 0) == 0;
+        if (!later) expected.push_back(line);
+      }
+      if (found == expected) return true;
+    }
+    return found == before;
+  };
+  SweepResult r = Sweep(cut, CardsOnDisk, good);
+  std::cout << test::Describe("a vCard import of three cards", r) << "\n";
+  EXPECT_EQ(r.after.size(), r.before.size() + names.size());
+  EXPECT_EQ(r.bad, 0u) << test::Describe("a vCard import of three cards", r);
 }
 
 }  // namespace
