@@ -109,8 +109,10 @@ class SyncCounter : public FileCallHook {
   FileCallHook* previous_ = nullptr;
 };
 
-// A card saved with an edited note of the given length: the new chunks, the card that makes
-// them live and the freed old chunks cost one flush each, whatever the length.
+// A card saved with an edited note of the given length, whatever the length: the new chunks
+// cost one flush; the card that makes them live one, or three when its changes reach across a
+// sector of the disk (its redo record goes first: that file and its folder, then the card);
+// the freed old chunks one.
 void BM_WriteCardWithNote(benchmark::State& state) {
   Book book;
   book.Fill();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shared/date_time.h"
+#include "shared/file_calls.h"
 
 namespace quend {
 
@@ -39,7 +40,7 @@ DefragResult Defragment(CalendarFiles& files, const DefragPlan& plan, IniFile* i
   auto failed = [&result](FileResult r) {
     if (result.file.ok()) result.file = std::move(r);
   };
-  unlink(files.Path(kIndexFile).c_str());
+  FileUnlink(files.Path(kIndexFile).c_str());
 
   // The days: free records go, and with a reference date the days a year or more before it.
   std::vector<uint8_t> bytes;

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "shared/file_calls.h"
 #include "shared/save_file.h"
 
 namespace quend {
@@ -555,7 +556,7 @@ FileResult CalendarFiles::WriteJournal(std::string_view date, const RecordChange
 
 bool CalendarFiles::RemoveJournal() {
   const std::string path = Path(kJournalFile);
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+  if (FileUnlink(path.c_str()) != 0 && errno != ENOENT) {
     journalLeft_ = true;
     return false;
   }
@@ -565,6 +566,9 @@ bool CalendarFiles::RemoveJournal() {
 }
 
 FileResult CalendarFiles::FinishInterruptedSave() {
+  // A torn record of either file is whole again before the redo record is weighed.
+  if (FileResult r = FinishInterruptedRecordWrite(days_.path()); !r.ok()) return r;
+  if (FileResult r = FinishInterruptedRecordWrite(more_.path()); !r.ok()) return r;
   const std::string path = Path(kJournalFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) {
@@ -591,7 +595,7 @@ FileResult CalendarFiles::FinishInterruptedSave() {
     if (FileResult w = days_.Write(redo.day.number, redo.day.bytes.data()); !w.ok()) return w;
     if (FileResult w = more_.Write(redo.lines.number, redo.lines.bytes.data()); !w.ok()) return w;
     // A saved index describes the files as they were.
-    unlink(indexFile_.path().c_str());
+    FileUnlink(indexFile_.path().c_str());
   }
   if (!RemoveJournal()) return FileResult::Failed(FileOp::kWrite, path, errno);
   if (journalLeft_) return FileResult::Failed(FileOp::kWrite, path, EIO);
@@ -700,7 +704,7 @@ CalendarFiles::IndexLoad CalendarFiles::LoadOrRebuildIndex(bool keepSavedIndex) 
     }
   }
   if (moreRead) MapMore(more.data(), more.count());
-  if (indexThere && !keepSavedIndex) unlink(indexFile_.path().c_str());
+  if (indexThere && !keepSavedIndex) FileUnlink(indexFile_.path().c_str());
   index_.Sort();
   return load;
 }

@@ -23,6 +23,7 @@
 #include "platform/ansi_text.h"
 #include "shared/backup.h"
 #include "shared/date_time.h"
+#include "shared/file_calls.h"
 #include "shared/file_messages.h"
 
 namespace quend {
@@ -100,7 +101,7 @@ RecordView CalendarLayer::StartFiles(Application& app) {
   RestoreDataFile(app, kNoteFile, kNoteBackup, QuietCreation("\rKALBEM.DAT"));
   // The saved index describes the files as they were: after a restore it is rebuilt.
   auto replaced = [](Recovery r) { return r == Recovery::kRestored || r == Recovery::kCreated; };
-  if (replaced(days) || replaced(more)) unlink(files_.Path(kIndexFile).c_str());
+  if (replaced(days) || replaced(more)) FileUnlink(files_.Path(kIndexFile).c_str());
 
   const Clock& clock = platform.clock();
   DefragPlan plan = DefragDue(app.ini(), clock);
@@ -257,7 +258,7 @@ std::optional<FileResult> CalendarLayer::FileBirthdays(Application& app) {
   const DateText today = TodayText(app.platform().clock());
   FileResult filed = FileLines(RequestLines(request, today, text.str()));
   // The list stays until it is filed: a later start files what this one could not.
-  if (filed.ok()) unlink(path.c_str());
+  if (filed.ok()) FileUnlink(path.c_str());
   return filed;
 }
 

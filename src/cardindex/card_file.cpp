@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "shared/file_calls.h"
 #include "shared/record_file.h"
+#include "shared/save_file.h"
 
 namespace quend {
 
@@ -36,15 +38,18 @@ CardOpenResult CardFile::OpenCardFile() {
   CardOpenResult result;
   result.cards = RecoverDataFile(cardPath_, programDir_ + "kartei.bak");
   // A restored or new file does not fit the saved index.
-  if (result.cards.changed()) unlink(indexPath_.c_str());
+  if (result.cards.changed()) FileUnlink(indexPath_.c_str());
   // The notes come back from their copy too; without a copy the file is created by the first
   // note, as ever.
   if (!FileExists(notes_.path()) && FileExists(programDir_ + "bemerk.bak"))
     result.notes = RecoverDataFile(notes_.path(), programDir_ + "bemerk.bak");
+  else
+    (void)FinishInterruptedRecordWrite(notes_.path());
   BuildIndex(0);
   // Until the next orderly end the index lives in memory only: a crash makes the next start
-  // rebuild it.
-  unlink(indexPath_.c_str());
+  // rebuild it. Its removal is flushed, or a cut of power could bring back an index of the
+  // old cards beside the saved ones.
+  if (FileUnlink(indexPath_.c_str()) == 0) (void)SyncFolderOf(indexPath_);
   return result;
 }
 

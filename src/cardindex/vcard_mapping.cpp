@@ -571,7 +571,7 @@ ImportedCard CardFromVCard(const VCard& v) {
     r.mapped[index(&l)] = true;
     std::string number = SingleLine(TextValue(l));
     // vCard 4.0 may write a number as a URI.
-    if (number.size() > 4 && EqualsNoCase(number.substr(0, 4), "tel:")) number.erase(0, 4);
+    while (number.size() > 4 && EqualsNoCase(number.substr(0, 4), "tel:")) number.erase(0, 4);
     if (k < 7) {
       const bool dienst = kPhones[k].dienst;
       std::string_view vw = dienst ? c.vorwahlDienst.view() : c.vorwahlPrivat.view();

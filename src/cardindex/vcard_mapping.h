@@ -57,7 +57,12 @@ bool SameCardKey(const CardRecord& a, const CardRecord& b);
 
 // The server's vCard with only what the card maps replaced by the card's (a photo, a second
 // e-mail address, properties of other programs stay as they were). false when the original is
-// not one readable vCard.
+// not one readable vCard. The card's lines come first and its e-mail address is the preferred
+// one, so that reading the result gives the card again. What the import had put in front of the
+// note (notePrefix of the original) is left out of NOTE while the note still begins with it: the
+// properties it came from are kept. A field the card has emptied while the server holds a further
+// value of that kind (a fourth address, a second e-mail) lets that value take the field when the
+// result is read again.
 bool PatchVCard(std::string_view original, const CardRecord& card, std::string_view note,
                 const ClockTime& now, std::string& patched);
 

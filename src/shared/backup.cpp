@@ -12,6 +12,7 @@
 #include "platform/ansi_text.h"
 #include "shared/date_time.h"
 #include "shared/file_messages.h"
+#include "shared/record_file.h"
 #include "shared/save_file.h"
 
 namespace quend {
@@ -147,7 +148,11 @@ std::vector<BackupPair> BackupFileList(const IniFile& ini) {
 std::vector<std::string> ProgramFiles(const Application& app) {
   std::vector<std::string> files;
   for (const BackupPair& p : BackupFileList(app.ini())) {
-    if (!p.dataName.empty()) files.push_back(app.ProgramDir() + p.dataName);
+    if (!p.dataName.empty()) {
+      files.push_back(app.ProgramDir() + p.dataName);
+      // The redo record of a write over its records is replaced as a whole, too.
+      files.push_back(RedoRecordPath(app.ProgramDir() + p.dataName));
+    }
     files.push_back(app.ProgramDir() + p.copyName);
   }
   // geb.tmp goes to the working directory, which the desk makes the program directory.
@@ -232,6 +237,9 @@ void TimedBackupStep(Application& app, BackupSchedule& schedule) {
 
 RecoveryOutcome RecoverDataFile(const std::string& dataPath, const std::string& backupPath) {
   RecoveryOutcome out;
+  // A write over its records that a cut of power may have torn is finished first. One that
+  // cannot be finished now keeps its redo record for the next start.
+  (void)FinishInterruptedRecordWrite(dataPath);
   // A data file that is there but cannot be read is never replaced: it may be newer than
   // its copy. The book's own open reports it.
   if (Exists(dataPath)) return out;

@@ -33,9 +33,9 @@ struct BackupPair {
 // The copied files, in the order they are copied; the two mail files as the settings name them
 // (a name that is not a mail file's is left out).
 std::vector<BackupPair> BackupFileList(const IniFile& ini);
-// Every file the program replaces, with its path: the data files and their copies, the index
-// files, the calendar's redo record, the birthday list and quend.ini. Only their temporary files
-// are the program's own.
+// Every file the program replaces, with its path: the data files, their redo records and their
+// copies, the index files, the calendar's redo record, the birthday list and quend.ini. Only
+// their temporary files are the program's own.
 std::vector<std::string> ProgramFiles(const Application& app);
 
 // Copies ProgramDir + source over ProgramDir + target. The target is replaced only when the

@@ -16,6 +16,7 @@
 #include "shared/backup.h"
 #include "shared/data_files.h"
 #include "shared/file_calls.h"
+#include "shared/record_file.h"
 #include "shared/save_file.h"
 
 namespace quend {
@@ -132,7 +133,7 @@ std::string PlaceOf(const BookSetPlace& set, const std::string& name) {
 }
 
 FileResult RemoveFile(const std::string& path) {
-  if (unlink(path.c_str()) != 0 && errno != ENOENT)
+  if (FileUnlink(path.c_str()) != 0 && errno != ENOENT)
     return FileResult::Failed(FileOp::kWrite, path, errno);
   return {};
 }
@@ -376,6 +377,8 @@ FileResult PutBack(const BookSetPlace& set, const std::string& generation) {
     if (!IsGenerationFileName(name) || !IsRegular(generation + "/" + name)) continue;
     FileResult r = CopyWholeFile(generation + "/" + name, PlaceOf(set, name));
     if (!r.ok()) return r;
+    // A write over the old file that a cut of power interrupted is not finished over this one.
+    if (FileResult gone = RemoveFile(RedoRecordPath(PlaceOf(set, name))); !gone.ok()) return gone;
   }
   for (const char* name : kDerivedFiles)
     if (FileResult r = RemoveFile(set.programDir + name); !r.ok()) return r;

@@ -23,6 +23,23 @@ size_t PartWritten(int fd, size_t size, off_t offset, const FileCallFate& fate) 
   return size / 2;
 }
 
+void TellWrite(int fd, const void* data, ssize_t written, off_t offset) {
+  if (!gHook || written <= 0) return;
+  FileEventArgs args;
+  args.fd = fd;
+  args.data = data;
+  args.size = static_cast<size_t>(written);
+  args.offset = offset;
+  gHook->After(FileEvent::kWrite, args);
+}
+
+void TellSync(int fd, int result) {
+  if (!gHook || result != 0) return;
+  FileEventArgs args;
+  args.fd = fd;
+  gHook->After(FileEvent::kSync, args);
+}
+
 }  // namespace
 
 FileCallHook* SetFileCallHook(FileCallHook* hook) {
@@ -35,12 +52,15 @@ ssize_t FileWrite(int fd, const void* data, size_t size) {
   if (gHook) {
     FileCallFate fate = gHook->Before(FileCall::kWrite);
     if (fate.err != 0) {
-      if (size_t part = PartWritten(fd, size, -1, fate)) (void)!::write(fd, data, part);
+      if (size_t part = PartWritten(fd, size, -1, fate))
+        TellWrite(fd, data, ::write(fd, data, part), -1);
       errno = fate.err;
       return -1;
     }
   }
-  return ::write(fd, data, size);
+  ssize_t n = ::write(fd, data, size);
+  TellWrite(fd, data, n, -1);
+  return n;
 }
 
 ssize_t FilePwrite(int fd, const void* data, size_t size, off_t offset) {
@@ -48,12 +68,14 @@ ssize_t FilePwrite(int fd, const void* data, size_t size, off_t offset) {
     FileCallFate fate = gHook->Before(FileCall::kWrite);
     if (fate.err != 0) {
       if (size_t part = PartWritten(fd, size, offset, fate))
-        (void)!::pwrite(fd, data, part, offset);
+        TellWrite(fd, data, ::pwrite(fd, data, part, offset), offset);
       errno = fate.err;
       return -1;
     }
   }
-  return ::pwrite(fd, data, size, offset);
+  ssize_t n = ::pwrite(fd, data, size, offset);
+  TellWrite(fd, data, n, offset);
+  return n;
 }
 
 int FileTruncate(int fd, off_t size) {
@@ -62,7 +84,14 @@ int FileTruncate(int fd, off_t size) {
       errno = fate.err;
       return -1;
     }
-  return ::ftruncate(fd, size);
+  int r = ::ftruncate(fd, size);
+  if (gHook && r == 0) {
+    FileEventArgs args;
+    args.fd = fd;
+    args.size = static_cast<size_t>(size);
+    gHook->After(FileEvent::kTruncate, args);
+  }
+  return r;
 }
 
 int FileDataSync(int fd) {
@@ -71,7 +100,9 @@ int FileDataSync(int fd) {
       errno = fate.err;
       return -1;
     }
-  return ::fdatasync(fd);
+  int r = ::fdatasync(fd);
+  TellSync(fd, r);
+  return r;
 }
 
 int FileSync(int fd) {
@@ -80,7 +111,9 @@ int FileSync(int fd) {
       errno = fate.err;
       return -1;
     }
-  return ::fsync(fd);
+  int r = ::fsync(fd);
+  TellSync(fd, r);
+  return r;
 }
 
 int FileRename(const char* from, const char* to) {
@@ -89,7 +122,24 @@ int FileRename(const char* from, const char* to) {
       errno = fate.err;
       return -1;
     }
-  return ::rename(from, to);
+  int r = ::rename(from, to);
+  if (gHook && r == 0) {
+    FileEventArgs args;
+    args.from = from;
+    args.to = to;
+    gHook->After(FileEvent::kRename, args);
+  }
+  return r;
+}
+
+int FileUnlink(const char* path) {
+  int r = ::unlink(path);
+  if (gHook && r == 0) {
+    FileEventArgs args;
+    args.from = path;
+    gHook->After(FileEvent::kUnlink, args);
+  }
+  return r;
 }
 
 }  // namespace quend

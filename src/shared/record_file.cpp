@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -60,7 +61,95 @@ bool WriteAt(int fd, const uint8_t* data, size_t size, off_t offset) {
   return true;
 }
 
+constexpr off_t kSector = 512;
+constexpr char kRedoMagic[4] = {'Q', 'R', 'D', 'O'};
+constexpr size_t kRedoHead = 12;  // magic, record size, record count
+constexpr size_t kRedoTail = 4;   // checksum
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t GetU32(const std::string& in, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + i])) << (8 * i);
+  return v;
+}
+
+// FNV-1a: a torn or cut redo record must not pass for a whole one.
+uint32_t Checksum(const std::string& bytes, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) {
+    h ^= static_cast<uint8_t>(bytes[i]);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+bool AcrossSectors(uint32_t n, size_t size) {
+  const off_t start = static_cast<off_t>((n - 1) * static_cast<uint64_t>(size));
+  return start / kSector != (start + static_cast<off_t>(size) - 1) / kSector;
+}
+
+// Removes the redo record for good: a write that failed must not be finished by the next
+// start. Nothing to remove is no failure.
+void DropRedo(const std::string& redo) {
+  if (FileUnlink(redo.c_str()) == 0) (void)SyncFolderOf(redo);
+}
+
 }  // namespace
+
+std::string RedoRecordPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "." + path + ".redo";
+  return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".redo";
+}
+
+FileResult FinishInterruptedRecordWrite(const std::string& path) {
+  const std::string redo = RedoRecordPath(path);
+  Fd in(open(redo.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (in.get() < 0) {
+    if (errno == ENOENT) return {};
+    return FileResult::Failed(FileOp::kRead, redo, errno);
+  }
+  struct stat st;
+  if (fstat(in.get(), &st) != 0) return FileResult::Failed(FileOp::kRead, redo, errno);
+  if (!S_ISREG(st.st_mode)) return {};  // not ours: left alone
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  if (!bytes.empty() &&
+      !ReadAt(in.get(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0))
+    return FileResult::Failed(FileOp::kRead, redo, errno ? errno : EIO);
+  in.Close();
+  bool whole = bytes.size() >= kRedoHead + kRedoTail &&
+               std::equal(kRedoMagic, kRedoMagic + 4, bytes.begin()) &&
+               GetU32(bytes, bytes.size() - kRedoTail) ==
+                   Checksum(bytes, bytes.size() - kRedoTail);
+  const size_t size = whole ? GetU32(bytes, 4) : 0, count = whole ? GetU32(bytes, 8) : 0;
+  whole = whole && size > 0 && bytes.size() == kRedoHead + count * (4 + size) + kRedoTail;
+  if (whole && count > 0) {
+    Fd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) return FileResult::Failed(FileOp::kWrite, path, errno);
+    if (fstat(fd.get(), &st) != 0) return FileResult::Failed(FileOp::kWrite, path, errno);
+    // Only records written over are in a redo record: one beyond the end is no record of
+    // this file, and nothing is written there.
+    const uint64_t records = static_cast<uint64_t>(st.st_size) / size;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t at = kRedoHead + i * (4 + size);
+      const uint32_t n = GetU32(bytes, at);
+      if (n < 1 || n > records) continue;
+      if (!WriteAt(fd.get(), reinterpret_cast<const uint8_t*>(bytes.data() + at + 4), size,
+                   static_cast<off_t>((n - 1) * static_cast<uint64_t>(size))))
+        return FileResult::Failed(FileOp::kWrite, path, errno);
+    }
+    if (FileDataSync(fd.get()) != 0) return FileResult::Failed(FileOp::kWrite, path, errno);
+    if (!fd.Close()) return FileResult::Failed(FileOp::kWrite, path, errno);
+  }
+  if (FileUnlink(redo.c_str()) != 0 && errno != ENOENT)
+    return FileResult::Failed(FileOp::kWrite, redo, errno);
+  if (int err = SyncFolderOf(redo)) return FileResult::Failed(FileOp::kWrite, redo, err);
+  return {};
+}
 
 RecordFile::RecordFile(std::string path, size_t recordSize)
     : path_(std::move(path)), size_(recordSize) {}
@@ -214,15 +303,59 @@ FileResult RecordFile::WriteEach(std::span<const uint32_t> numbers, const uint8_
   uint64_t count = static_cast<uint64_t>(st.st_size) / size_;
   for (uint32_t n : numbers)
     if (n < 1 || n > count + 1) return Fail(FileOp::kWrite, ERANGE);
+  // Records written over whose changed bytes lie across a sector go to the redo record first:
+  // torn at any sector, a record whose changes lie in one sector is the old or the new one.
+  // One appended needs none: a torn one is a partial tail, which no reader counts.
+  std::string redo;
+  std::vector<uint8_t> old(size_);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (numbers[i] > count || !AcrossSectors(numbers[i], size_)) continue;
+    const uint8_t* record = records + i * size_;
+    const off_t start = static_cast<off_t>((numbers[i] - 1) * static_cast<uint64_t>(size_));
+    if (ReadAt(fd.get(), old.data(), size_, start)) {
+      size_t first = 0, last = size_;
+      while (first < size_ && old[first] == record[first]) ++first;
+      while (last > first && old[last - 1] == record[last - 1]) --last;
+      if (first == last) continue;  // nothing changes
+      if ((start + static_cast<off_t>(first)) / kSector ==
+          (start + static_cast<off_t>(last) - 1) / kSector)
+        continue;
+    }
+    if (redo.empty()) redo.assign(kRedoMagic, 4).append(8, '\0');
+    PutU32(redo, numbers[i]);
+    redo.append(reinterpret_cast<const char*>(record), size_);
+  }
+  const std::string redoPath = RedoRecordPath(path_);
+  if (!redo.empty()) {
+    const uint32_t entries = static_cast<uint32_t>((redo.size() - kRedoHead) / (4 + size_));
+    for (int i = 0; i < 4; ++i) {
+      redo[4 + i] = static_cast<char>((size_ >> (8 * i)) & 0xFF);
+      redo[8 + i] = static_cast<char>((entries >> (8 * i)) & 0xFF);
+    }
+    PutU32(redo, Checksum(redo, redo.size()));
+    if (FileResult r = ReplaceFile(redoPath, redo); !r.ok()) {
+      DropRedo(redoPath);
+      return Fail(FileOp::kWrite, r.err);
+    }
+  }
+  auto failed = [&](int err) {
+    // The records may be torn now; the caller puts the old ones back or tells the failure.
+    if (!redo.empty()) DropRedo(redoPath);
+    return Fail(FileOp::kWrite, err);
+  };
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (!WriteAt(fd.get(), records + i * size_, size_,
                  static_cast<off_t>((numbers[i] - 1) * static_cast<uint64_t>(size_))))
-      return Fail(FileOp::kWrite, errno);
+      return failed(errno);
     // A record just appended moves the end for the next number.
     if (numbers[i] == count + 1) ++count;
   }
-  if (FileDataSync(fd.get()) != 0) return Fail(FileOp::kWrite, errno);
-  if (!fd.Close()) return Fail(FileOp::kWrite, errno);
+  if (FileDataSync(fd.get()) != 0) return failed(errno);
+  if (!fd.Close()) return failed(errno);
+  // The records are on the disk. Should the removal not reach it before a cut of power, the
+  // next start writes the same bytes again, which is harmless: a later write over the same
+  // records, and a replacement of the file, flush this folder (and the removal) first.
+  if (!redo.empty()) (void)FileUnlink(redoPath.c_str());
   return FileResult{};
 }
 

@@ -3,6 +3,11 @@
 // 1-based number. Every operation opens and closes the file; a write is on the disk before it
 // reports success. Nothing read from the disk is trusted: a partial last record is not counted.
 // Every operation returns its FileResult; a missing file is a failed read with ENOENT.
+//
+// A write over a record whose changes reach across a 512-byte sector of the disk can be torn
+// by a cut of power: the first sector new, the rest old, a record no save ever wrote. Such a
+// write goes first, whole and flushed, into a redo record beside the file (".kartei.dat.redo");
+// the next start writes it again (FinishInterruptedRecordWrite) before the file is read.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,6 +48,14 @@ class RecordView {
   size_t mapped_ = 0;  // bytes mapped; 0 when the records were read into copy_
   std::vector<uint8_t> copy_;
 };
+
+// Finishes a write over records of the file at path that a crash or a cut of power may have
+// interrupted, from its redo record, and removes the record. A redo record that is not whole
+// was never the commit point of a write: it is removed and the file stays. Ok when there is
+// none. On a failure the redo record stays for the next start.
+FileResult FinishInterruptedRecordWrite(const std::string& path);
+// The redo record of the file at path.
+std::string RedoRecordPath(const std::string& path);
 
 class RecordFile {
  public:

@@ -80,7 +80,7 @@ void RemoveTemporariesOf(const std::string& path) {
     if (!IsTempNameOf(e->d_name, name)) continue;
     std::string full = base + e->d_name;
     struct stat st;
-    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(full.c_str());
+    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) FileUnlink(full.c_str());
   }
   closedir(d);
 }
@@ -124,7 +124,7 @@ Step WriteAndRename(const std::string& path, const std::string& tmplPath, mode_t
     err = errno;
     result = Step::kFailed;
   }
-  if (result != Step::kDone) unlink(tmp.c_str());
+  if (result != Step::kDone) FileUnlink(tmp.c_str());
   return result;
 }
 

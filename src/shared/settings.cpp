@@ -1,4 +1,5 @@
 #include "shared/settings.h"
+#include "shared/file_calls.h"
 
 #include <iconv.h>
 #include <sys/stat.h>
@@ -262,7 +263,7 @@ void CheckIndexStamp(const IniFile& ini, const std::string& programDir, const st
     keep = ParseInt32(ini.ReadString(kQuend, data, kDefault, 20), stored) && stored == stamp;
   }
   // A missing index is no error: the book builds it anew.
-  if (!keep) unlink((programDir + index).c_str());
+  if (!keep) FileUnlink((programDir + index).c_str());
 }
 
 FileResult RecordDataStamps(IniFile& ini, const std::string& programDir) {

@@ -302,6 +302,11 @@ TEST(VCardMappingTest, WhatDoesNotFitIsCutAndKeptInTheNote) {
   EXPECT_EQ(land.card.privatStreet, "");
   EXPECT_EQ(land.card.land, "Germany");
 
+  // A number written as a URI, even twice over, is the number.
+  EXPECT_EQ(ReadOne("BEGIN:VCARD\r\nN:T;;;;\r\nTEL:tel:TEL:123\r\nEND:VCARD\r\n")
+                .card.telefon1Privat,
+            "123");
+
   // A year the date rule cannot give back.
   ImportedCard old = ReadOne("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Alt;;;;\r\nBDAY:1875-05-01\r\nEND:VCARD\r\n");
   EXPECT_EQ(old.card.geb, "01.05.75");

@@ -110,9 +110,12 @@ TEST_F(BackupTest, StartCleanUpRemovesOnlyTheTemporariesOfTheProgramsFiles) {
   const std::vector<std::string> own = {
       ".quend.ini.tmp-AAAAAA",   ".kartei.dat.tmp-BBBBBB", ".kartei.bak.tmp-CCCCCC",
       ".poe1995.dat.tmp-DDDDDD", ".index.dat.tmp-EEEEEE",  ".kalindex.dat.tmp-FFFFFF",
-      ".geb.tmp.tmp-GGGGGG",     ".posta.bak.tmp-HHHHHH",  ".bibo.dat.tmp-IIIIII"};
+      ".geb.tmp.tmp-GGGGGG",     ".posta.bak.tmp-HHHHHH",  ".bibo.dat.tmp-IIIIII",
+      "..kartei.dat.redo.tmp-JJJJJJ"};
+  // A redo record itself waits for the start to finish its write: it stays.
   const std::set<std::string> foreign = {".other.conf.tmp-AAAAAA", ".kartei.tmp-BBBBBB",
-                                         ".quend.txt.tmp-CCCCCC", "mimeapps.list", "kartei.dat"};
+                                         ".quend.txt.tmp-CCCCCC", "mimeapps.list", "kartei.dat",
+                                         ".kartei.dat.redo"};
   for (const auto& name : own) dir.Write(name, "x");
   for (const auto& name : foreign) dir.Write(name, "x");
   for (const std::string& file : ProgramFiles(app)) RemoveStaleTemporaries(file);

@@ -144,3 +144,65 @@ TEST(RecordFileTest, ReplaceAllAndFailuresNameOperationFileAndReason) {
 
 }  // namespace
 }  // namespace quend
+
+namespace quend {
+namespace {
+
+// A write over records that lie across a sector leaves its redo record only while it is at
+// work; the next start finishes one that stands whole and drops one that does not.
+TEST(RecordFileTest, ARedoRecordIsFinishedWhenWholeAndDroppedWhenNot) {
+  test::TempDir dir;
+  const std::string path = dir.File("r.dat"), redo = RedoRecordPath(path);
+  EXPECT_EQ(redo, dir.File(".r.dat.redo"));
+  RecordFile file(path, 300);  // record 2 lies across the first sector boundary
+  dir.Write("r.dat", std::string(900, 'a'));
+  const std::string fresh(300, 'n');
+  ASSERT_TRUE(file.Write(2, reinterpret_cast<const uint8_t*>(fresh.data())).ok());
+  EXPECT_FALSE(dir.Exists(".r.dat.redo"));
+  const std::string written = dir.Read("r.dat");
+  ASSERT_EQ(written, std::string(300, 'a') + fresh + std::string(300, 'a'));
+  // Changes within one sector cannot tear: no redo record (one write, one flush).
+  {
+    test::FileFaults counted;
+    std::string near = fresh;
+    near[200] = 'x';  // byte 500 of the file
+    ASSERT_TRUE(file.Write(2, reinterpret_cast<const uint8_t*>(near.data())).ok());
+    EXPECT_EQ(counted.Calls(), 2u);
+    ASSERT_TRUE(file.Write(2, reinterpret_cast<const uint8_t*>(fresh.data())).ok());
+    EXPECT_EQ(counted.Calls(), 4u);
+  }
+
+  // The redo record as a write leaves it on the disk, the file torn after the first sector.
+  std::string record;
+  {
+    test::FileFaults faults;
+    faults.StopAt(5);  // the write in place, after write, flush, rename, folder flush
+    const std::string again(300, 'm');
+    EXPECT_THROW((void)file.Write(2, reinterpret_cast<const uint8_t*>(again.data())),
+                 test::SimulatedCrash);
+    record = dir.Read(".r.dat.redo");
+  }
+  // Torn: the first sector of record 2 new, the rest as before.
+  const std::string torn =
+      std::string(300, 'a') + std::string(212, 'm') + std::string(88, 'n') + std::string(300, 'a');
+  const struct {
+    const char* name;
+    std::string redo;
+    std::string finished;
+  } cases[] = {
+      {"whole", record, std::string(300, 'a') + std::string(300, 'm') + std::string(300, 'a')},
+      {"cut short", record.substr(0, record.size() - 1), torn},
+      {"one byte changed", record.substr(0, 20) + "x" + record.substr(21), torn},
+  };
+  for (const auto& c : cases) {
+    dir.Write("r.dat", torn);
+    dir.Write(".r.dat.redo", c.redo);
+    EXPECT_TRUE(FinishInterruptedRecordWrite(path).ok()) << c.name;
+    EXPECT_EQ(dir.Read("r.dat"), c.finished) << c.name;
+    EXPECT_FALSE(dir.Exists(".r.dat.redo")) << c.name;
+  }
+  EXPECT_TRUE(FinishInterruptedRecordWrite(path).ok()) << "none is no failure";
+}
+
+}  // namespace
+}  // namespace quend
