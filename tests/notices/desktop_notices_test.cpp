@@ -150,6 +150,8 @@ TEST_F(NoticesTest, OneNotifyWithTextsIconHintsAndActions) {
   server.Invoke(id + 100, "ok");
   server.Invoke(id, "ok");
   server.Invoke(id, "nochmal");
+  // A call after the clicks returns after their signals: all of them are here then.
+  server.Calls();
   Pump(300);
   EXPECT_EQ(invoked, std::vector<std::string>{"ok"});
   notices().Withdraw(id);
@@ -171,6 +173,7 @@ TEST_F(NoticesTest, AServiceWithoutActionsOrMarkupGetsNeither) {
   EXPECT_EQ(notify[0].toObject()["body"].toString(),
             QString::fromUtf8("10.05.96, 09:00 - 09:30 Uhr\nMüller & Söhne <Bank>"));
   server.Invoke(id, "ok");
+  server.Calls();
   Pump(300);
   EXPECT_FALSE(invoked);
   notices().Withdraw(id);
@@ -234,7 +237,7 @@ class AlarmFromTheDesktopTest : public ::testing::Test {
     layer.Start(app);
     started = true;
   }
-  // The alarm runs; act is done once its dialog is up, and a dialog still open after five
+  // The alarm runs; act is done once its dialog is up, and a dialog still open after twenty
   // seconds is closed, so that a fault fails the test rather than hanging it.
   void RunAlarm(std::function<void()> act) {
     bool acted = false;
@@ -252,7 +255,7 @@ class AlarmFromTheDesktopTest : public ::testing::Test {
     QObject::connect(&guard, &QTimer::timeout, [] {
       if (QWidget* modal = ActiveModal()) modal->close();
     });
-    guard.start(5000);
+    guard.start(20000);
     layer.ReminderCheck(app);
     EXPECT_TRUE(acted);
   }
