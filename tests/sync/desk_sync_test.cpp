@@ -18,6 +18,10 @@
 #include "platform/codepage.h"
 #include "shared/dav_client.h"
 #include "support/radicale_server.h"
+#include "cardindex/card_commands.h"
+#include "cardindex/card_pages.h"
+#include "shared/save_file.h"
+#include "shared/sync_questions.h"
 #include "support/scripted_http.h"
 #include "sync/real_http.h"
 
@@ -252,6 +256,48 @@ TEST_F(DeskSyncTest, AFailureIsToldOnceOnRequestAndQuietlyOtherwise) {
       EXPECT_NE(caption.find("Abgleich fehlgeschlagen"), std::string::npos) << caption;
     }
   }
+}
+
+}  // namespace
+}  // namespace quend
+
+namespace quend {
+namespace {
+
+TEST_F(DeskRadicaleTest, AWindowWithUnsavedInputIsLeftForTheNextRun) {
+  Configure(origin, calendar, book, "1");
+  secrets.kept[origin + "|anna"] = "geheim";
+  std::string caption;
+  Run([&](test::WatchedDesk& d, ScriptedDialog&) {
+    d.sync().SetServices(&test::RealHttp(), &secrets);
+    platform.TickTimers();  // the due work
+    d.BookCommand(Book::kCardIndex, kCardNew);
+    ScriptedDialog card(d.cardIndex.commands()->window().Page(kCardPage1));
+    card.Fill(kIdName, "Halbfertig");
+    server.ResetCounts();
+    for (int i = 0; i < 121; ++i) platform.TickTimers();
+    caption = Caption(d);
+    // The card as typed is still there to be saved.
+    EXPECT_EQ(card.Text(kIdName), "Halbfertig");
+  });
+  EXPECT_NE(caption.find("Kartei nicht abgeglichen"), std::string::npos) << caption;
+  const std::string report = FileText(programDir.File(kSyncReportFile));
+  EXPECT_NE(report.find("Kalender: hier 0 neu"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Kartei: hier"), std::string::npos) << report;
+  EXPECT_GT(server.Count("PROPFIND") + server.Count("REPORT"), 0);
+  // Only the card's own save question as the desk closes; nothing of the sync's.
+  for (const auto& m : platform.Messages()) EXPECT_NE(m.caption, kSyncCaption) << m.text;
+}
+
+TEST_F(DeskSyncTest, TheReportOfTheLastRunIsShownOnRequest) {
+  ASSERT_TRUE(ReplaceFile(programDir.File(kSyncReportFile),
+                          "Kalender: hier 2 neu\n  12.03.27: ein neunter Termin passt nicht\n")
+                  .ok());
+  std::string shown;
+  platform.OnModal(kSyncReportName, [&](ScriptedDialog& r) { shown = r.Text(kIdAbgBerichtText); });
+  InDialog([](ScriptedDialog& s) { s.Press(kIdAbgBericht); });
+  Run([&](test::WatchedDesk&, ScriptedDialog& w) { w.Menu(kCmAllgemein); });
+  EXPECT_EQ(shown, "Kalender: hier 2 neu\r\n  12.03.27: ein neunter Termin passt nicht\r\n");
 }
 
 }  // namespace
