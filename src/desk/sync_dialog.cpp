@@ -37,7 +37,7 @@ DialogTemplate MakeSyncDialog() {
       Label("Kennwort:", 6, 40, 44),
       MakeControl(ControlKind::kEdit, kIdAbgKennwort, "", 52, 38, 90, 12, kField | kPassword,
                   256),
-      MakeControl(ControlKind::kPushButton, kIdAbgPruefen, "&Verbindung prüfen"_ansi, 150, 22,
+      MakeControl(ControlKind::kPushButton, kIdAbgPruefen, "&Verbindung prüfen"_ansi, 150, 37,
                   104, 14, kField),
       MakeControl(ControlKind::kStatic, kIdAbgHinweis, "", 6, 54, 248, 18, kNoTransfer),
       Label("Kalender:", 6, 78, 44),
@@ -321,8 +321,12 @@ const DialogTemplate& SyncDialogTemplate() {
   return t;
 }
 
-void ShowSyncReport(Application& app, const DeskSync& sync, Dialog* owner) {
+const DialogTemplate& SyncReportTemplate() {
   static const DialogTemplate t = MakeReportDialog();
+  return t;
+}
+
+void ShowSyncReport(Application& app, const DeskSync& sync, Dialog* owner) {
   std::string report = sync.Report(app.ProgramDir());
   if (report.empty()) report = "Es wurde noch nicht abgeglichen."_ansi;
   std::string shown;
@@ -333,7 +337,7 @@ void ShowSyncReport(Application& app, const DeskSync& sync, Dialog* owner) {
   class ReportDialog : public Dialog {
    public:
     ReportDialog(Platform& p, Dialog* owner, std::string text)
-        : Dialog(p, t, owner), text_(std::move(text)) {
+        : Dialog(p, SyncReportTemplate(), owner), text_(std::move(text)) {
       OnCommand(kIdOk, [this] { CloseWindow(kIdOk); });
     }
 

@@ -30,6 +30,7 @@ enum SyncDialogControl : int {
 };
 
 const DialogTemplate& SyncDialogTemplate();
+const DialogTemplate& SyncReportTemplate();
 
 // The report of the last run in a window of its own.
 void ShowSyncReport(Application& app, const DeskSync& sync, Dialog* owner = nullptr);
