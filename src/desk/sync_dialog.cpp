@@ -70,9 +70,11 @@ DialogTemplate MakeReportDialog() {
   t.caption = "Quendelhof - Bericht des letzten Abgleichs";
   t.width = 260;
   t.height = 160;
+  ControlTemplate text = MakeControl(ControlKind::kMultiEdit, kIdAbgBerichtText, "", 6, 6, 248,
+                                     128, kField | kReadOnly);
+  text.accessibleName = "Bericht des letzten Abgleichs";
   t.controls = {
-      MakeControl(ControlKind::kMultiEdit, kIdAbgBerichtText, "", 6, 6, 248, 128,
-                  kField | kReadOnly),
+      text,
       MakeControl(ControlKind::kPushButton, kIdOk, "&OK", 104, 140, 52, 15,
                   kField | kDefaultButton),
   };
