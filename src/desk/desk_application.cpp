@@ -128,6 +128,7 @@ bool DeskApplication::Construct() {
 
   books_.Start(*this, true);
   syncAtStart_ = LoadSyncSettings(ini()).atStart;
+  sync_.ReadInterval(ini());
   busy_ = false;
   return true;
 }
@@ -242,7 +243,7 @@ void DeskApplication::Tick() {
     RunSync(SyncTrigger::kStart);
     return;
   }
-  if (sync_.TickDue(ini()) && !platform().InModalLoop()) RunSync(SyncTrigger::kTimer);
+  if (sync_.TickDue() && !platform().InModalLoop()) RunSync(SyncTrigger::kTimer);
   if (!timerToggle_) {
     ReminderCheck();
     timerToggle_ = true;

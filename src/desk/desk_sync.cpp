@@ -59,11 +59,15 @@ bool DeskSync::StoreMissing() const {
   return !secrets_ || secrets_->Lookup("", "", probe) == SecretLookup::kNoStore;
 }
 
-bool DeskSync::TickDue(const IniFile& ini) {
+void DeskSync::ReadInterval(const IniFile& ini) {
+  minutes_ = LoadSyncSettings(ini).minutes;
+  ticks_ = 0;
+}
+
+bool DeskSync::TickDue() {
   ++ticks_;
-  const int minutes = ini.ReadInt(kSyncSection, "Minuten", 0);
-  if (minutes <= 0 || minutes > kSyncMaxMinutes || !http_) return false;
-  if (ticks_ < static_cast<long>(minutes) * 120) return false;
+  if (minutes_ <= 0 || !http_) return false;
+  if (ticks_ < static_cast<long>(minutes_) * 120) return false;
   ticks_ = 0;
   return true;
 }

@@ -50,8 +50,10 @@ class DeskSync {
   // synced under it: "jetzt abgleichen" asks the window's save question, the quiet runs leave
   // that book for the next run.
   void Run(Application& app, CalendarLayer& calendar, CardIndexLayer& cards, SyncTrigger how);
+  // The interval of the timed runs from quend.ini: at the start and after the dialog.
+  void ReadInterval(const IniFile& ini);
   // One tick of the desk's timer (every 500 ms): true when a timed run is due now.
-  bool TickDue(const IniFile& ini);
+  bool TickDue();
 
   // The report of the last run of this desk, else of abgleich.txt (Windows-1252).
   std::string Report(const std::string& programDir) const;
@@ -64,6 +66,7 @@ class DeskSync {
   std::string keptServer_, keptUser_, keptPassword_;
   std::string lastReport_;  // UTF-8
   long ticks_ = 0;
+  int minutes_ = 0;
 };
 
 // The dialog "Abgleich mit einem Server" from the general settings. True when the user asked

@@ -354,7 +354,9 @@ void ShowSyncReport(Application& app, const DeskSync& sync, Dialog* owner) {
 
 bool RunSyncDialog(Application& app, DeskSync& sync) {
   SyncDialog dialog(app, sync);
-  return RunModal(dialog) == kIdAbgJetzt;
+  const int result = RunModal(dialog);
+  sync.ReadInterval(app.ini());
+  return result == kIdAbgJetzt;
 }
 
 }  // namespace quend
