@@ -30,5 +30,10 @@ int main(int argc, char** argv) {
   // The script commands need no window system.
   if (auto code = quend::RunCommandLine(argc, argv, std::cout, std::cerr, quend::WritePdfFile)) return *code;
   quend::QtPlatform platform(argc, argv);
-  return quend::RunDesk(platform);
+  quend::QtHttpClient http;
+  quend::SecretServiceStore secrets;
+  quend::DeskOptions options;
+  options.http = &http;
+  options.secrets = &secrets;
+  return quend::RunDesk(platform, options);
 }

@@ -219,6 +219,20 @@ void CalendarLayer::ImportIntoCalendar(Application& app, Dialog* owner) {
   }
 }
 
+void CalendarLayer::BeginSyncWrites() {
+  files_.SetAlarmQueueHook({});
+}
+
+void CalendarLayer::EndSyncWrites(bool wrote) {
+  files_.SetAlarmQueueHook([this] { alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_); });
+  if (!wrote) return;
+  alarms_.Rebuild(AlarmQueue::Mode::kKeepWaiting, files_);
+  if (window_) {
+    window_->MarkMonthGridStale();
+    window_->ReloadAfterExchange();
+  }
+}
+
 std::string CalendarLayer::BirthdayListPath(const Application& app) const {
   return birthdayList_.empty() ? app.ProgramDir() + "geb.tmp" : birthdayList_;
 }

@@ -66,6 +66,11 @@ class CalendarLayer : public BookLayer {
   void HolidayDialog(Application& app);
   HolidayBinding& holidays() { return holidays_; }
 
+  // Around a write of the server sync into the files: the alarms are queued anew once at the
+  // end, not after every day, and the open day and the month grid show what was written.
+  void BeginSyncWrites();
+  void EndSyncWrites(bool wrote);
+
   // The calendar's files, index and notes.
   CalendarFiles& files() { return files_; }
   // [Kalender] Termindauer, the standard length of an appointment in minutes.

@@ -193,6 +193,24 @@ bool CardWindow::StoreCard(int position, CardRecord& card, int* storedAt) {
   return true;
 }
 
+bool CardWindow::HasUnsavedInput() {
+  if (pages_.State(kCardPage1) == kPageClosed) return false;
+  return !SameTexts(ReadWindow(), shownCard_) || note_.state == NoteState::kEdited;
+}
+
+void CardWindow::ReloadAfterSync() {
+  hits_.End();
+  if (pages_.State(kCardPage1) == kPageClosed) return;
+  CardRecord card;
+  if (shownPosition_ > 0 && cards_.ReadCard(shownPosition_, card) == CardStatus::kFound &&
+      card.inUse) {
+    shownCard_ = card;
+    ShowCard();
+  } else {
+    ShowBlankCard();
+  }
+}
+
 ConfirmResult CardWindow::ConfirmChanges() {
   Platform& p = app_.platform();
   editCard_ = ReadWindow();

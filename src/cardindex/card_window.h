@@ -56,6 +56,11 @@ class CardWindow {
   CardRecord ReadWindow();
   // Asks whether to save changes and saves.
   ConfirmResult ConfirmChanges();
+  // The card pages hold input that differs from the card as loaded or saved (asks nothing).
+  bool HasUnsavedInput();
+  // After the server sync wrote into the card file: the shown card read again, a blank card
+  // when it is gone. The hits are stale.
+  void ReloadAfterSync();
 
   const CardRecord& ShownCard() const { return shownCard_; }
   int ShownPosition() const { return shownPosition_; }

@@ -7,6 +7,7 @@
 
 #include "desk/general_settings.h"
 #include "desk/start_buttons.h"
+#include "desk/sync_dialog.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "shared/backup_generations.h"
@@ -126,6 +127,8 @@ bool DeskApplication::Construct() {
   CreatePrinter();
 
   books_.Start(*this, true);
+  syncAtStart_ = LoadSyncSettings(ini()).atStart;
+  sync_.ReadInterval(ini());
   busy_ = false;
   return true;
 }
@@ -234,6 +237,13 @@ void DeskApplication::Tick() {
     if (!platform().InModalLoop()) RunDeferredDueWork();
     return;
   }
+  if (syncAtStart_ && !platform().InModalLoop()) {
+    // After the due work and the splash: the desk already takes input.
+    syncAtStart_ = false;
+    RunSync(SyncTrigger::kStart);
+    return;
+  }
+  if (sync_.TickDue() && !platform().InModalLoop()) RunSync(SyncTrigger::kTimer);
   if (!timerToggle_) {
     ReminderCheck();
     timerToggle_ = true;
@@ -291,8 +301,18 @@ void DeskApplication::OpenGeneralSettings() {
   // Its manual copies come after the start-up copies.
   RunDeferredDueWork();
   std::string chosen;
-  RunGeneralSettingsDialog(*this, backup_, &chosen);
+  RunGeneralSettingsDialog(*this, backup_, &chosen, [this] {
+    if (RunSyncDialog(*this, sync_)) RunSync(SyncTrigger::kNow);
+  });
   if (!chosen.empty()) BeginRestore(chosen);
+}
+
+void DeskApplication::RunSync(SyncTrigger how) {
+  if (Busy()) return;
+  // The network waits with a message loop of its own: the ticks wait meanwhile.
+  HoldTicks(true);
+  sync_.Run(*this, calendar, cardIndex, how);
+  HoldTicks(false);
 }
 
 void DeskApplication::OpenStartButtons() {

@@ -8,6 +8,7 @@
 #include "catalogue/catalogue_layer.h"
 #include "desk/book_chain.h"
 #include "desk/book_check.h"
+#include "desk/desk_sync.h"
 #include "desk/desk_window.h"
 #include "desk/notes_file.h"
 #include "mail/mail_layer.h"
@@ -82,6 +83,10 @@ class DeskApplication : public Application, private DeskActions {
   void CloseLater() override { closePending_ = true; }
   bool ClosePending() const { return closePending_; }
   BackupSchedule& backupSchedule() { return backup_; }
+  // The server sync: the network and the secret store (none: the dialog says it is missing).
+  DeskSync& sync() { return sync_; }
+  // One run now, with the clock cursor and the ticks held.
+  void RunSync(SyncTrigger how);
 
   CardIndexLayer cardIndex;
   CalendarLayer calendar;
@@ -105,6 +110,8 @@ class DeskApplication : public Application, private DeskActions {
   bool repairPending_ = false;   // the books are repaired at the end
   std::string restorePending_;   // this generation is put back at the end
   NotesFile notes_;
+  DeskSync sync_;
+  bool syncAtStart_ = false;  // the run of "beim Start" waits for the first quiet tick
   bool busy_ = false;
   bool ticksHeld_ = false;
   bool timerToggle_ = false;

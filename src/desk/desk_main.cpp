@@ -310,6 +310,7 @@ int RunDesk(Platform& platform, const DeskOptions& options) {
         options.makeApplication ? options.makeApplication(platform, ini, settings)
                                 : std::make_unique<DeskApplication>(platform, ini, settings);
     DeskApplication& app = *made;
+    app.sync().SetServices(options.http, options.secrets);
     if (!app.Construct()) {
       platform.SetCursor(CursorShape::kArrow);
       return 0;

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "desk/exchange_commands.h"
+#include "platform/http_client.h"
 #include "platform/platform.h"
+#include "platform/secret_store.h"
 
 namespace quend {
 
@@ -20,6 +22,9 @@ struct DeskOptions {
   // Builds the application object (tests give one that watches the book commands).
   std::function<std::unique_ptr<DeskApplication>(Platform&, IniFile&, GeneralSettings&)>
       makeApplication;
+  // The server sync of the desk; without a client the desk does not sync.
+  HttpClient* http = nullptr;
+  SecretStore* secrets = nullptr;
 };
 
 // The commands of the command line for scripts (quend --help lists them), run before and

@@ -5,6 +5,7 @@
 #include "desk/desk_templates.h"
 #include "desk/general_settings.h"
 #include "desk/start_buttons.h"
+#include "desk/sync_dialog.h"
 
 namespace quend {
 
@@ -13,7 +14,8 @@ std::vector<DialogTemplate> DeskTemplates() {
           DeskTemplate(DeskOutfit::kSmall),  AboutTemplate(),
           GeneralSettingsTemplate(),         StartButtonsTemplate(),
           RestoreTemplate(),
-          OverdueListTemplate()};
+          OverdueListTemplate(),
+          SyncDialogTemplate(),              SyncReportTemplate()};
 }
 
 }  // namespace quend

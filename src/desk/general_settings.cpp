@@ -110,6 +110,9 @@ DialogTemplate MakeGeneralSettings() {
       Label("Minuten", 54, 67, 40),
       MakeControl(ControlKind::kPushButton, kIdSicherheitskopien, "Sicherheits&kopien", 10, 90, 102,
                   14),
+      // Outside the transfer buffer too.
+      MakeControl(ControlKind::kPushButton, kIdAbgleich, "A&bgleich…"_ansi, 128, 66, 66, 14,
+                  kTabStop | kNoTransfer),
       Frame(4, 110, 194, 30),
       Label("Programmstart", 10, 114, 100, kHeading),
       // Outside the transfer buffer, which keeps its eleven fields.
@@ -208,6 +211,7 @@ class GeneralSettingsDialog : public Dialog {
   void SetupWindow() override {
     SetChecked(kIdAutostart, shown_.autostart);
     SetChecked(kIdStartbild, shown_.splashWait);
+    Enable(kIdAbgleich, syncOffered_);
     SetText(kIdSicherungOrdner, generations_.folderSetting.empty()
                                     ? std::string("~/Quend/Sicherungen")
                                     : generations_.folderSetting);
@@ -218,6 +222,7 @@ class GeneralSettingsDialog : public Dialog {
 
  public:
   GenerationSettings generations_;
+  bool syncOffered_ = false;
 
  private:
   const GeneralSettings& shown_;
@@ -232,13 +237,15 @@ FileResult StoreAutostart(Application& app, bool wanted) {
 
 }  // namespace
 
-void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule, std::string* restore) {
+void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule, std::string* restore,
+                              const std::function<void()>& openSync) {
   GeneralSettings& settings = app.settings();
   // The dialog always starts from the file, and from what the desktop will start at login.
   LoadSettings(app.ini(), settings);
   settings.autostart = AutostartEntryExists(app.platform().SettingsDir());
   GeneralSettingsDialog dialog(app, settings);
   dialog.generations_ = LoadGenerationSettings(app.ini());
+  dialog.syncOffered_ = static_cast<bool>(openSync);
   GeneralSettingsFields().Put(dialog, settings);
   dialog.OnCommand(kIdSicherungZurueck, [&app, &dialog, restore] {
     std::string chosen = ChooseGeneration(app);
@@ -276,6 +283,7 @@ void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule, std::s
     dialog.CloseWindow(kIdSichern);
   });
   dialog.OnCommand(kIdAbbruch, [&dialog] { dialog.CloseWindow(kIdAbbruch); });
+  if (openSync) dialog.OnCommand(kIdAbgleich, openSync);
   RunModal(dialog);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The general settings dialog DLG_EINSTELL: backup mode and interval, the desk's outfit, the
 // manual backup copies, and how the program starts (at login, with or without its picture).
+#include <functional>
 #include <string>
 
 #include "platform/dialog.h"
@@ -30,6 +31,7 @@ enum GeneralSettingsControl : int {
   kIdSicherungWochen = 252,
   kIdSicherungMonate = 253,
   kIdSicherungZurueck = 254,
+  kIdAbgleich = 255,  // the dialog "Abgleich mit einem Server"
 };
 
 const DialogTemplate& GeneralSettingsTemplate();
@@ -38,8 +40,10 @@ const DialogTemplate& GeneralSettingsTemplate();
 // and stores what was saved. The manual copies count for the schedule's failure reports. When
 // the user chose a generation to put back ("Sicherung zurückholen…"), the dialog closes and
 // *restore (when given) is its path.
+// openSync, when given, runs the sync settings from the button "Abgleich…" (else it is disabled).
 void RunGeneralSettingsDialog(Application& app, BackupSchedule& schedule,
-                              std::string* restore = nullptr);
+                              std::string* restore = nullptr,
+                              const std::function<void()>& openSync = {});
 
 // The dialog's fields: the backup choice flags (the active mode stays until the settings are
 // read again), the outfit, the check box and the interval, which becomes 30 when it is no

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "calendar/calendar_sync.h"
@@ -79,6 +80,52 @@ bool AskPasswordOnTerminal(const std::string& prompt, std::string& password) {
   return ended;
 }
 
+SyncRun RunSyncBooks(DavClient& dav, SyncQuestions& questions, const std::string& programDir,
+                     const Clock& clock, const SyncBooks& books) {
+  SyncRun run;
+  SyncEngine engine(dav, questions);
+  const std::string shadowPath = programDir + kShadowFileName;
+  SyncShadow shadow;
+  if (FileResult loaded = shadow.Load(shadowPath); !loaded.ok()) {
+    run.failed = run.shadowUnreadable = true;
+    run.failure = Cp1252ToUtf8(ShownFileName(shadowPath)) + " kann nicht gelesen werden.";
+    run.report = run.failure + "\n";
+    return run;
+  }
+  std::string& report = run.report;
+  if (shadow.damaged())
+    report += "Die Datei abgleich.dat war beschädigt; die Einträge wurden nach ihrem Inhalt neu "
+              "zugeordnet.\n";
+  auto one = [&](SyncBook& book, const char* shadowBook, const std::string& url) {
+    SyncReport r;
+    engine.Run(book, shadowBook, url, shadow, shadowPath, r);
+    report += book.name() + ": " + Counts(r) + "\n";
+    for (const std::string& line : r.lost) report += "  " + Cp1252ToUtf8(line) + "\n";
+    if (r.addedHere || r.changedHere || r.deletedHere) run.wroteHere = true;
+    if (!r.ok()) {
+      report += book.name() + ": " + Cp1252ToUtf8(r.failure) + "\n";
+      run.failure = book.name() + ": " + Cp1252ToUtf8(r.failure);
+      run.failed = true;
+    }
+  };
+  if (books.calendar && !books.calendarUrl.empty()) {
+    CalendarSyncBook book(*books.calendar, books.calendarSettings, clock);
+    one(book, kCalendarShadowBook, books.calendarUrl);
+    run.calendarRan = true;
+  }
+  if (books.cards && !books.cardsUrl.empty() && !run.failed) {
+    // The command opens the card file itself; the desk's is open already.
+    if (books.openCards) (void)books.cards->OpenCardFile();
+    CardSyncBook book(*books.cards, clock);
+    one(book, kCardShadowBook, books.cardsUrl);
+    if (books.openCards) books.cards->CloseCardFile();
+    run.cardsRan = true;
+  }
+  // The report of this run, for the settings' "Bericht" and for a look later.
+  (void)ReplaceFile(programDir + kSyncReportFile, Utf8ToCp1252(report));
+  return run;
+}
+
 int SyncCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 const CommandEnv& env, const SyncServices& services) {
   bool yes = false;
@@ -137,55 +184,33 @@ int SyncCommand(int argc, const char* const* argv, std::ostream& out, std::ostre
   DavClient dav(*services.http, {server, user, password});
   password.assign(password.size(), '\0');
   CommandQuestions questions(yes);
-  SyncEngine engine(dav, questions);
-  const std::string shadowPath = env.programDir + kShadowFileName;
-  SyncShadow shadow;
-  if (FileResult loaded = shadow.Load(shadowPath); !loaded.ok()) {
-    err << "quend: " << Cp1252ToUtf8(ShownFileName(shadowPath)) << " kann nicht gelesen werden.\n";
-    return kCommandBadInput;
-  }
-  std::string report;
-  if (shadow.damaged())
-    report += "Die Datei abgleich.dat war beschädigt; die Einträge wurden nach ihrem Inhalt neu "
-              "zugeordnet.\n";
-  bool failed = false;
   const ClockTime now = env.clock->Now();
-
+  std::unique_ptr<CalendarFiles> files;
   if (!calendarUrl.empty()) {
-    CalendarFiles files(env.programDir);
-    if (FileResult r = files.FinishInterruptedSave(); !r.ok()) {
+    files = std::make_unique<CalendarFiles>(env.programDir);
+    if (FileResult r = files->FinishInterruptedSave(); !r.ok()) {
       err << "quend: " << Cp1252ToUtf8(FileFailureMessage(FileTask::kSaveDay, r).text) << "\n";
       return kCommandBadInput;
     }
-    (void)files.LoadOrRebuildIndex();
-    IcalSettings settings{ReadLeadTimes(ini), ExchangeSalt(ini), now};
-    CalendarSyncBook book(files, settings, *env.clock);
-    SyncReport r;
-    engine.Run(book, kCalendarShadowBook, calendarUrl, shadow, shadowPath, r);
-    (void)files.SaveIndex();
-    report += "Kalender: " + Counts(r) + "\n";
-    for (const std::string& line : r.lost) report += "  " + Cp1252ToUtf8(line) + "\n";
-    if (!r.ok()) {
-      report += "Kalender: " + Cp1252ToUtf8(r.failure) + "\n";
-      failed = true;
-    }
+    (void)files->LoadOrRebuildIndex();
   }
-  if (!bookUrl.empty() && !failed) {
-    CardFile cards(env.programDir, env.programDir);
-    (void)cards.OpenCardFile();
-    CardSyncBook book(cards, *env.clock);
-    SyncReport r;
-    engine.Run(book, kCardShadowBook, bookUrl, shadow, shadowPath, r);
-    cards.CloseCardFile();
-    report += "Kartei: " + Counts(r) + "\n";
-    for (const std::string& line : r.lost) report += "  " + Cp1252ToUtf8(line) + "\n";
-    if (!r.ok()) {
-      report += "Kartei: " + Cp1252ToUtf8(r.failure) + "\n";
-      failed = true;
-    }
+  std::unique_ptr<CardFile> cards;
+  if (!bookUrl.empty()) cards = std::make_unique<CardFile>(env.programDir, env.programDir);
+  SyncBooks books;
+  books.calendar = files.get();
+  books.calendarUrl = calendarUrl;
+  books.cards = cards.get();
+  books.cardsUrl = bookUrl;
+  books.openCards = true;
+  books.calendarSettings = IcalSettings{ReadLeadTimes(ini), ExchangeSalt(ini), now};
+  const SyncRun run = RunSyncBooks(dav, questions, env.programDir, *env.clock, books);
+  if (run.shadowUnreadable) {
+    err << "quend: " << run.report;
+    return kCommandBadInput;
   }
-  // The report of this run, for the settings' "Bericht" and for a look later.
-  (void)ReplaceFile(env.programDir + kSyncReportFile, Utf8ToCp1252(report));
+  if (files) (void)files->SaveIndex();
+  const std::string& report = run.report;
+  const bool failed = run.failed;
   (failed ? err : out) << report;
   out.flush();
   return failed ? kCommandBadInput : kCommandDone;

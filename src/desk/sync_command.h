@@ -8,9 +8,14 @@
 #include <ostream>
 #include <string>
 
+#include "calendar/calendar_files.h"
+#include "calendar/ical_mapping.h"
+#include "cardindex/card_file.h"
 #include "desk/exchange_commands.h"
 #include "platform/http_client.h"
 #include "platform/secret_store.h"
+#include "shared/dav_client.h"
+#include "shared/sync_engine.h"
 
 namespace quend {
 
@@ -27,6 +32,30 @@ inline constexpr const char* kSyncSection = "Abgleich";
 
 // The report of the last run, beside the data files, shown on request.
 inline constexpr const char* kSyncReportFile = "abgleich.txt";
+
+// The books of one run and their collections; a book without one (or without a URL) is left out.
+struct SyncBooks {
+  CalendarFiles* calendar = nullptr;
+  std::string calendarUrl;
+  IcalSettings calendarSettings;
+  CardFile* cards = nullptr;
+  std::string cardsUrl;
+  bool openCards = false;  // the card file is opened and closed by the run (the command line)
+};
+
+struct SyncRun {
+  std::string report;   // UTF-8, one line per book and one per thing that did not fit
+  std::string failure;  // UTF-8, the one message of a failed run
+  bool failed = false;
+  bool shadowUnreadable = false;  // nothing was run
+  bool wroteHere = false;         // a book's files were written
+  bool calendarRan = false, cardsRan = false;
+};
+
+// One run of the calendar, then the card index (not after a failure), with the shadow beside
+// the books; the report is kept in abgleich.txt. The command line and the desk both sync so.
+SyncRun RunSyncBooks(DavClient& dav, SyncQuestions& questions, const std::string& programDir,
+                     const Clock& clock, const SyncBooks& books);
 
 int SyncCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 const CommandEnv& env, const SyncServices& services);

@@ -309,7 +309,9 @@ class ScriptedPeer : public DialogPeer {
     const ControlTemplate* c = Template(id);
     if (c && c->kind == ControlKind::kComboBox && s.selection >= 0) s.text = s.items[s.selection];
   }
-  void SetCaption(std::string_view) override {}
+  void SetCaption(std::string_view caption) override {
+    platform_.captions[&dialog_] = std::string(caption);
+  }
   void Move(int x, int y) override {
     placement_.right = x + (placement_.right - placement_.left);
     placement_.bottom = y + (placement_.bottom - placement_.top);

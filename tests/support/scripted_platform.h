@@ -232,6 +232,8 @@ class ScriptedPlatform : public Platform {
   // for a cancelled dialog); without a script every file dialog is cancelled.
   std::vector<FileChoice> fileChoices;
   std::function<std::string(const FileChoice&)> fileChooser;
+  // The caption last set at run time on each window (none: the template's).
+  std::map<const Dialog*, std::string> captions;
   bool lockFileUnwritable = false;  // the settings directory cannot be written
   bool splashAvailable = true;
   std::vector<std::vector<std::string>> started;  // every start, failed ones included
