@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "desk/desk_main.h"
-#include "platform/qt/qt_pdf_file.h"
 #include "desk/sync_command.h"
+#include "platform/qt/qt_pdf_file.h"
 #include "platform/qt/network_services.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/system_services.h"
@@ -30,10 +30,11 @@ int main(int argc, char** argv) {
   // The script commands need no window system.
   if (auto code = quend::RunCommandLine(argc, argv, std::cout, std::cerr, quend::WritePdfFile)) return *code;
   quend::QtPlatform platform(argc, argv);
-  quend::QtHttpClient http;
-  quend::SecretServiceStore secrets;
+  // The sync's libraries come with the first sync, not with the start.
+  const std::unique_ptr<quend::HttpClient> http = quend::FirstUseHttpClient();
+  const std::unique_ptr<quend::SecretStore> secrets = quend::FirstUseSecretStore();
   quend::DeskOptions options;
-  options.http = &http;
-  options.secrets = &secrets;
+  options.http = http.get();
+  options.secrets = secrets.get();
   return quend::RunDesk(platform, options);
 }

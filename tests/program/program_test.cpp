@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -85,6 +87,30 @@ TEST(ProgramTest, SigtermEndsTheDeskInOrderAndStoresItsPlacement) {
   EXPECT_NE(ini.ReadString("Quend-Position", "Left", "fehlt", 10), "fehlt");
   EXPECT_NE(ini.ReadString("Quend-Position", "Top", "fehlt", 10), "fehlt");
   EXPECT_EQ(ini.ReadString("Quend-Position", "InFront", "fehlt", 10), "No");
+}
+
+// What a start maps is what it waits for: the desk that runs has loaded neither the sound
+// player's Qt Multimedia, nor the sync's Qt Network and secret store, nor an image plugin.
+TEST(ProgramTest, TheRunningDeskMapsNoLibraryOnlyALaterUseNeeds) {
+  test::TempDir prog, config;
+  std::string program = InstallProgram(prog);
+  test::CreateEmptyDataFiles(prog.path());
+  pid_t pid = Start(program, config.path());
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 250 && !config.Exists("quend.ini"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::string maps;
+  {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    maps.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+  ASSERT_NE(maps.find("libQt6Widgets"), std::string::npos);  // the maps of the desk indeed
+  for (const char* later : {"libQt6Multimedia", "libquendton", "libQt6Network", "libquendnetz",
+                            "libsecret", "/imageformats/"})
+    EXPECT_EQ(maps.find(later), std::string::npos) << later;
 }
 
 // A first start in an empty folder: the books tell, one message after the other, that they

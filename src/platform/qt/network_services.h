@@ -15,4 +15,9 @@ inline constexpr const char* kNetworkLibrary = "libquendnetz.so";
 std::unique_ptr<HttpClient> MakeHttpClient();
 std::unique_ptr<SecretStore> MakeSecretStore();
 
+// The same, for the desk: the library is loaded at the first request or lookup, not at the
+// start. Without it every request is unreachable and there is no secret store.
+std::unique_ptr<HttpClient> FirstUseHttpClient();
+std::unique_ptr<SecretStore> FirstUseSecretStore();
+
 }  // namespace quend

@@ -62,9 +62,9 @@ PictureCache* Cache() {
   return cache;
 }
 
-void PrepareReader(QImageReader& reader, const QString& file) {
+void PrepareReader(QImageReader& reader, const QString& file, const char* format = nullptr) {
   reader.setFileName(file);
-  reader.setFormat(QFileInfo(file).suffix().toLower().toLatin1());
+  reader.setFormat(format ? QByteArray(format) : QFileInfo(file).suffix().toLower().toLatin1());
   reader.setAutoDetectImageFormat(false);
 }
 
@@ -228,10 +228,10 @@ QIcon DeferredIconsStyle::standardIcon(StandardPixmap standardIcon, const QStyle
   return QIcon(new DeferredStyleIconEngine(baseStyle(), standardIcon));
 }
 
-QImage ReadPicture(const QString& file) {
+QImage ReadPicture(const QString& file, const char* format) {
   if (!QFileInfo::exists(file)) return QImage();
   QImageReader reader;
-  PrepareReader(reader, file);
+  PrepareReader(reader, file, format);
   return reader.read();
 }
 

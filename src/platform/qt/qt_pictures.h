@@ -35,9 +35,9 @@ inline QPixmap RenderedPicture(const QString& path, qreal ratio) {
   return RenderedPicture(path, PictureSize(path), ratio);
 }
 
-// A picture file (with its ending) read with the decoder of its ending; null when it is missing
-// or no picture of its kind.
-QImage ReadPicture(const QString& file);
+// A picture file read with the decoder of its ending (or of format, for a file without one);
+// null when it is missing or no picture of its kind.
+QImage ReadPicture(const QString& file, const char* format = nullptr);
 
 // An icon of picture files (PNG, or SVG drawn at the size) of the named sizes, each read when a
 // window first asks for it.

@@ -599,7 +599,7 @@ Rect QtPlatform::ShowSplash(const std::string& bundlePath, const std::string& pi
   const QString picture =
       QStringLiteral(":%1/%2").arg(QLatin1String(kSplashRoot), QString::fromStdString(pictureName));
   // The bundle's pictures are PNG: read as such, without guessing (which loads every plugin).
-  QImage image = QImageReader(picture, "png").read();
+  QImage image = ReadPicture(picture, "png");
   // The bundle may hold the picture's drawing beside it, for the screen's pixels.
   if (!image.isNull()) {
     QImage drawn = SvgImage(picture + QStringLiteral(".svg"), image.size(), app_->devicePixelRatio());
