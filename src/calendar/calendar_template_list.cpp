@@ -8,6 +8,7 @@
 #include "calendar/calendar_settings.h"
 #include "calendar/day_check.h"
 #include "calendar/holiday_dialog.h"
+#include "calendar/ical_dialogs.h"
 #include "calendar/missed_alarms.h"
 #include "calendar/reminder_list.h"
 
@@ -27,6 +28,7 @@ std::vector<DialogTemplate> CalendarTemplates() {
   all.push_back(CalendarSettingsTemplate());
   all.push_back(CalendarSearchTemplate());
   all.push_back(BubbleTemplate());
+  all.push_back(CalendarExportTemplate());
   return all;
 }
 

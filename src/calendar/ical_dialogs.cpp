@@ -6,9 +6,11 @@
 #include "calendar/ical_exchange.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "shared/date_time.h"
 #include "shared/exchange_salt.h"
 #include "shared/file_messages.h"
 #include "shared/import_preview_dialog.h"
+#include "shared/input_correction.h"
 #include "shared/save_file.h"
 
 namespace quend {
@@ -64,15 +66,80 @@ bool StartsWithVcard(std::string_view b) {
   return head == "BEGIN:VCARD";
 }
 
+DialogTemplate MakeExportTemplate() {
+  DialogTemplate t;
+  t.name = "DLG_KALEXPORT";
+  t.caption = kExportCaption;
+  t.width = 220;
+  t.height = 86;
+  t.controls.push_back(MakeControl(ControlKind::kStatic, -1,
+                                   "Welche Tage sollen in die Datei? Ohne Angabe:", 8, 6, 204, 9,
+                                   kStyleNone));
+  t.controls.push_back(
+      MakeControl(ControlKind::kStatic, -1, "der ganze Kalender.", 8, 16, 204, 9, kStyleNone));
+  t.controls.push_back(MakeControl(ControlKind::kStatic, -1, "&von", 8, 34, 20, 9, kStyleNone));
+  t.controls.push_back(MakeControl(ControlKind::kEdit, kExportFrom, "", 30, 32, 60, 12,
+                                   kTabStop | kNoTransfer, kDateInputChars));
+  t.controls.push_back(MakeControl(ControlKind::kStatic, -1, "&bis", 110, 34, 20, 9, kStyleNone));
+  t.controls.push_back(MakeControl(ControlKind::kEdit, kExportTo, "", 132, 32, 60, 12,
+                                   kTabStop | kNoTransfer, kDateInputChars));
+  t.controls.push_back(MakeControl(ControlKind::kPushButton, kExportStart, "&Exportieren", 30, 60,
+                                   70, 16, kTabStop | kDefaultButton));
+  t.controls.push_back(
+      MakeControl(ControlKind::kPushButton, kExportAbbruch, "&Abbruch", 120, 60, 70, 16));
+  return t;
+}
+
+// The days of the dialog; false while a date is wrong (the dialog stays).
+bool TakeRange(Platform& platform, Dialog& dialog, ExportRange& range) {
+  for (int id : {kExportFrom, kExportTo}) {
+    DateInput typed(dialog.Text(id));
+    DateText& day = id == kExportFrom ? range.from : range.to;
+    day = DateText();
+    if (typed.empty()) continue;
+    int result = 0;
+    // 16.01.1996 is taken as it stands; anything else through the date correction.
+    if (!TakeFourDigitYear(typed, platform.clock())) CheckDate(platform, &dialog, typed, result);
+    if (result < 0) {
+      dialog.Focus(id);
+      return false;
+    }
+    dialog.SetText(id, typed.view());
+    day = typed.view();
+  }
+  if (!range.from.empty() && !range.to.empty() &&
+      CompareDates(range.from.view(), range.to.view()) > 0) {
+    platform.MessageBox("Der Tag bei „von“ liegt nach dem Tag bei „bis“."_ansi, kExportCaption,
+                        MbIcon::kExclamation);
+    dialog.Focus(kExportFrom);
+    return false;
+  }
+  return true;
+}
+
 std::string Counted(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
 
+const DialogTemplate& CalendarExportTemplate() {
+  static const DialogTemplate t = MakeExportTemplate();
+  return t;
+}
+
 void RunCalendarExport(Application& app, CalendarFiles& files,
                        const std::array<uint32_t, 4>& leadTimes, Dialog* owner) {
   Platform& platform = app.platform();
+  ExportRange range;
+  {
+    Dialog dialog(platform, CalendarExportTemplate(), owner);
+    dialog.OnCommand(kExportStart, [&] {
+      if (TakeRange(platform, dialog, range)) dialog.CloseWindow(kExportStart);
+    });
+    dialog.OnCommand(kExportAbbruch, [&] { dialog.CloseWindow(kExportAbbruch); });
+    if (RunModal(dialog) != kExportStart) return;
+  }
   const std::string path = platform.ChooseFile(CalendarFileChoice(true), owner);
   if (path.empty()) return;
   IcalSettings settings;
@@ -82,13 +149,14 @@ void RunCalendarExport(Application& app, CalendarFiles& files,
   std::string text;
   ExportCount count;
   platform.SetCursor(CursorShape::kClock);
-  FileResult r = ExportCalendar(files, settings, ExportRange{}, text, &count);
+  FileResult r = ExportCalendar(files, settings, range, text, &count);
   if (r.ok()) r = ReplaceFile(path, text);
   platform.SetCursor(CursorShape::kArrow);
   if (!r.ok()) {
-    platform.MessageBox("Die Datei „"_ansi + Shown(path) +
-                            "“ kann nicht geschrieben werden.\rDer Kalender wurde nicht exportiert."_ansi,
-                        kErrorCaption, MbIcon::kStop);
+    platform.MessageBox(
+        "Die Datei „"_ansi + Shown(path) +
+            "“ kann nicht geschrieben werden.\rDer Kalender wurde nicht exportiert."_ansi,
+        kErrorCaption, MbIcon::kStop);
     return;
   }
   platform.MessageBox("Der Kalender steht jetzt in der Datei „"_ansi + Shown(path) + "“:\r"_ansi +
@@ -140,7 +208,8 @@ bool RunCalendarImport(Application& app, CalendarFiles& files,
   platform.SetCursor(CursorShape::kArrow);
   if (done.backupFailed) {
     platform.MessageBox(
-        "Die Sicherheitskopie des Kalenders kann nicht angelegt werden.\rEs wurde nichts importiert.",
+        "Die Sicherheitskopie des Kalenders kann nicht angelegt werden.\rEs wurde nichts "
+        "importiert.",
         kErrorCaption, MbIcon::kStop);
     return false;
   }
@@ -154,10 +223,10 @@ bool RunCalendarImport(Application& app, CalendarFiles& files,
     ShowFileFailure(platform, FileTask::kSaveDay, done.file);
     return done.daysWritten > 0;
   }
-  platform.MessageBox(std::to_string(plan.added) +
-                          (plan.added == 1 ? " Eintrag wurde" : " Einträge wurden"_ansi) +
-                          " in den Kalender übernommen.\rDie Sicherheitskopie vorher hat die Endung BAK."_ansi,
-                      kImportCaption, MbIcon::kInformation);
+  platform.MessageBox(
+      std::to_string(plan.added) + (plan.added == 1 ? " Eintrag wurde" : " Einträge wurden"_ansi) +
+          " in den Kalender übernommen.\rDie Sicherheitskopie vorher hat die Endung BAK."_ansi,
+      kImportCaption, MbIcon::kInformation);
   return done.daysWritten > 0;
 }
 

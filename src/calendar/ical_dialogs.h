@@ -14,7 +14,17 @@ namespace quend {
 constexpr int kSysCalendarExport = 240;
 constexpr int kSysCalendarImport = 241;
 
-// Asks for a file and writes the whole calendar into it; tells what was written or what failed.
+// DLG_KALEXPORT: which days an export takes (both empty: the whole calendar).
+enum CalendarExportControl : int {
+  kExportFrom = 200,
+  kExportTo = 201,
+  kExportStart = 160,  // "&Exportieren"
+  kExportAbbruch = 111,
+};
+const DialogTemplate& CalendarExportTemplate();
+
+// Asks for the days (DLG_KALEXPORT) and a file, and writes those days of the calendar into it;
+// tells what was written or what failed.
 void RunCalendarExport(Application& app, CalendarFiles& files,
                        const std::array<uint32_t, 4>& leadTimes, Dialog* owner);
 // Asks for a file, shows its preview and, with "Importieren", writes it into the calendar. The

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
@@ -121,8 +121,8 @@ FileResult ExportCalendar(CalendarFiles& files, const IcalSettings& settings,
         if (b.startTime.view() == a.startTime.view() && b.text.view() == a.text.view())
           ++occurrence;
       }
-      out += AppointmentEvent(day.date().view(), a, reader.Note(a.noteNumber), settings,
-                              occurrence);
+      out +=
+          AppointmentEvent(day.date().view(), a, reader.Note(a.noteNumber), settings, occurrence);
       ++n.appointments;
       any = true;
     }
@@ -157,7 +157,9 @@ bool Overlap(const Appointment& x, const Appointment& y) {
 std::string AppointmentKey(const Appointment& a) {
   return "T" + a.startTime.str() + '\0' + a.text.str();
 }
-std::string LineKey(std::string_view line) { return "Z" + std::string(line); }
+std::string LineKey(std::string_view line) {
+  return "Z" + std::string(line);
+}
 
 // Whether the day held the entry before the import (and it is not matched yet).
 bool Matched(ImportDay& day, const std::string& key) {
@@ -236,8 +238,8 @@ std::string Join(const std::vector<std::string>& parts) {
 }
 
 // The characters replaced by "?" count for what is stored only.
-void Put(CalendarImport& plan, ImportFate fate, std::string what, std::string reason,
-         bool stored, int replaced = 0) {
+void Put(CalendarImport& plan, ImportFate fate, std::string what, std::string reason, bool stored,
+         int replaced = 0) {
   plan.preview.lines.push_back({fate, std::move(what), std::move(reason), stored});
   if (stored && fate != ImportFate::kPresent) {
     ++plan.added;
@@ -351,9 +353,9 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
       std::string full;
       (void)Utf8ToCp1252(item.summary, full);
       ExtraLine asLine(a.startTime.str() + " " + full);
-      std::string why = clash ? "überschneidet sich mit "_ansi + clash->startTime.str() + " " +
-                                    clash->text.str()
-                              : std::string("neunter Termin des Tages");
+      std::string why =
+          clash ? "überschneidet sich mit "_ansi + clash->startTime.str() + " " + clash->text.str()
+                : std::string("neunter Termin des Tages");
       if (Matched(*target, LineKey(asLine.view()))) {
         Put(plan, ImportFate::kPresent, what, "", false);
       } else if (freeLine()) {

@@ -29,8 +29,7 @@ struct ExportCount {
 // Every day of the range in date order: its appointments (with their notes) and its extra
 // lines, as one VCALENDAR. Failed when kalend.dat cannot be read; out is then empty.
 FileResult ExportCalendar(CalendarFiles& files, const IcalSettings& settings,
-                          const ExportRange& range, std::string& out,
-                          ExportCount* count = nullptr);
+                          const ExportRange& range, std::string& out, ExportCount* count = nullptr);
 
 // One day as the import will write it: the working copy and, slot by slot, the notes that are
 // still to be stored for the new appointments.
@@ -58,9 +57,9 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
                                   std::string fileName);
 
 struct ImportOutcome {
-  FileResult file;        // the backup copy or a day that could not be written
+  FileResult file;  // the backup copy or a day that could not be written
   bool backupFailed = false;
-  bool full = false;      // the index had no room for a day
+  bool full = false;  // the index had no room for a day
   size_t daysWritten = 0;
   bool ok() const { return file.ok() && !full; }
 };

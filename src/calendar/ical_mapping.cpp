@@ -85,8 +85,8 @@ std::string UtcStampOf(const ClockTime& c) {
   const time_t t = std::mktime(&local);
   std::tm utc{};
   gmtime_r(&t, &utc);
-  return Digits(utc.tm_year + 1900, 4) + Digits(utc.tm_mon + 1, 2) + Digits(utc.tm_mday, 2) +
-         "T" + Digits(utc.tm_hour, 2) + Digits(utc.tm_min, 2) + Digits(utc.tm_sec, 2) + "Z";
+  return Digits(utc.tm_year + 1900, 4) + Digits(utc.tm_mon + 1, 2) + Digits(utc.tm_mday, 2) + "T" +
+         Digits(utc.tm_hour, 2) + Digits(utc.tm_min, 2) + Digits(utc.tm_sec, 2) + "Z";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -133,15 +133,18 @@ int ToCp1252(std::string_view utf8, std::string& out, std::string_view lineEnd) 
   return replaced;
 }
 
-void Line(std::string& out, std::string_view logical) { out += FoldContentLine(logical); }
+void Line(std::string& out, std::string_view logical) {
+  out += FoldContentLine(logical);
+}
 
 // An export writes one stamp into every event: the zone is looked up once.
 const std::string& UtcStamp(const ClockTime& c) {
   thread_local ClockTime last{};
   thread_local std::string stamp, zone;
   const char* tz = std::getenv("TZ");
-  if (stamp.empty() || zone != (tz ? tz : "") || last.year != c.year || last.month != c.month || last.day != c.day ||
-      last.hour != c.hour || last.minute != c.minute || last.second != c.second) {
+  if (stamp.empty() || zone != (tz ? tz : "") || last.year != c.year || last.month != c.month ||
+      last.day != c.day || last.hour != c.hour || last.minute != c.minute ||
+      last.second != c.second) {
     last = c;
     zone = tz ? tz : "";
     stamp = UtcStampOf(c);
@@ -173,7 +176,8 @@ std::string Uid(std::string_view salt, std::string_view kind, std::string_view d
   h = Fnv1a(std::to_string(occurrence), h);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string uid = IcalDate(date) + "-" + std::string(16, '0');
-  for (int i = 0; i < 16; ++i) uid[uid.size() - 1 - static_cast<size_t>(i)] = kHex[(h >> (4 * i)) & 15];
+  for (int i = 0; i < 16; ++i)
+    uid[uid.size() - 1 - static_cast<size_t>(i)] = kHex[(h >> (4 * i)) & 15];
   return uid + "@quendelhof";
 }
 
@@ -257,7 +261,9 @@ std::string CalendarBegin() {
   return out;
 }
 
-std::string CalendarEnd() { return "END:VCALENDAR\r\n"; }
+std::string CalendarEnd() {
+  return "END:VCALENDAR\r\n";
+}
 
 std::string CalendarObject(const std::vector<std::string>& events) {
   std::string out = CalendarBegin();
@@ -354,8 +360,7 @@ bool CheckStructure(std::string_view text, IcalReadResult& r) {
       return fail(l.line, c.name + ": kein Datum und keine Uhrzeit (" +
                               Utf8ToCp1252(c.value.substr(0, 30)) + ")");
   }
-  if (!open.empty())
-    return fail(lines.back().line, "Die Datei endet vor END:" + open.back() + ".");
+  if (!open.empty()) return fail(lines.back().line, "Die Datei endet vor END:" + open.back() + ".");
   if (!sawCalendar) return fail(1, "Die Datei enthält keinen Kalender."_ansi);
   return true;
 }
@@ -393,7 +398,8 @@ void TellUnreadable(const char* why, const std::vector<UnfoldedLine>& lines, int
   for (const auto& l : lines) {
     if (l.line == eventLine) inside = true;
     if (!inside || name.empty()) continue;
-    if (l.text.size() > name.size() && SameName(std::string_view(l.text).substr(0, name.size()), name) &&
+    if (l.text.size() > name.size() &&
+        SameName(std::string_view(l.text).substr(0, name.size()), name) &&
         (l.text[name.size()] == ':' || l.text[name.size()] == ';')) {
       r.errorLine = l.line;
       break;
@@ -408,10 +414,19 @@ void TellUnreadable(const char* why, const std::vector<UnfoldedLine>& lines, int
 // libical's complaint about a part of the event that the calendar takes (or one it cannot
 // place); complaints about properties the calendar leaves out anyway do not stop the import.
 const char* MappedError(icalcomponent* ev) {
-  static constexpr const char* kMapped[] = {"DTSTART", "DTEND",   "DURATION", "RRULE",
-                                            "RDATE",   "EXDATE",  "RECURRENCE-ID",
-                                            "SUMMARY", "DESCRIPTION", "TRIGGER", "UID",
-                                            "STATUS",  "X-QUENDELHOF-STUFE",
+  static constexpr const char* kMapped[] = {"DTSTART",
+                                            "DTEND",
+                                            "DURATION",
+                                            "RRULE",
+                                            "RDATE",
+                                            "EXDATE",
+                                            "RECURRENCE-ID",
+                                            "SUMMARY",
+                                            "DESCRIPTION",
+                                            "TRIGGER",
+                                            "UID",
+                                            "STATUS",
+                                            "X-QUENDELHOF-STUFE",
                                             "X-QUENDELHOF-ZEILE"};
   std::vector<icalcomponent*> parts{ev};
   for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_ANY_COMPONENT); a;
@@ -573,6 +588,14 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
   if (const char* d = icalcomponent_get_description(ev)) base.item.description = d;
   if (const char* u = icalcomponent_get_uid(ev)) base.item.uid = u;
   base.item.level = SmallNumber(XValue(ev, kLevelProperty), 0, 3);
+  static const std::pair<icalproperty_kind, const char*> kUnmapped[] = {
+      {ICAL_LOCATION_PROPERTY, "Ort"},
+      {ICAL_ATTENDEE_PROPERTY, "Teilnehmer"},
+      {ICAL_CATEGORIES_PROPERTY, "Kategorien"},
+      {ICAL_ATTACH_PROPERTY, "Anhänge"_ansi},
+      {ICAL_URL_PROPERTY, "Verweis"}};
+  for (const auto& [kind, name] : kUnmapped)
+    if (icalcomponent_get_first_property(ev, kind)) base.item.unmapped.push_back(name);
   base.item.lineNumber = std::max(0, SmallNumber(XValue(ev, kLineProperty), 1, 8));
 
   const icaltimetype start = icalproperty_get_dtstart(startProp);
@@ -591,8 +614,7 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
     icaltimezone* endZone = ZoneOf(endProp, end, root, unknownEnd);
     if (!icaltime_is_null_time(end) && !unknownEnd)
       duration = LocalMinutes(end, endZone) - base.start;
-  } else if (icalproperty* durProp =
-                 icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
+  } else if (icalproperty* durProp = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
     duration = icaldurationtype_as_int(icalproperty_get_duration(durProp)) / 60;
   } else if (base.allDay) {
     duration = 1440;
@@ -618,8 +640,8 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
     bool u = false;
     icaltimezone* z = ZoneOf(p, t, root, u);
     if (t.is_date)
-      excluded.insert(DaysFromCivil(t.year, t.month, t.day) * 1440 + (base.start % 1440) *
-                                                                          !base.allDay);
+      excluded.insert(DaysFromCivil(t.year, t.month, t.day) * 1440 +
+                      (base.start % 1440) * !base.allDay);
     else
       excluded.insert(LocalMinutes(t, z ? z : zone));
   }
@@ -627,7 +649,10 @@ void ReadEvent(icalcomponent* ev, icalcomponent* root, int line, const IcalWindo
   base.item.repeated = true;
   if (rrule) {
     const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
-    icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+    // The start with its zone: an UNTIL in UTC is compared with the start's real moment.
+    icaltimetype zoned = start;
+    if (zone && !start.is_date) zoned = icaltime_set_timezone(&zoned, zone);
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, zoned);
     if (!it) return skip("Wiederholungsregel (RRULE) nicht lesbar");
     // A rule without end stops at the window; the count guards against a rule that never
     // reaches it.
@@ -675,7 +700,8 @@ IcalReadResult ReadIcal(std::string_view text, const IcalWindow& window) {
   // A damaged file is told, never fatal.
   icalerror_set_errors_are_fatal(0);
   if (text.find('\0') != std::string_view::npos) {
-    r.errorLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + text.find('\0'), '\n'));
+    r.errorLine =
+        1 + static_cast<int>(std::count(text.begin(), text.begin() + text.find('\0'), '\n'));
     r.error = "Die Datei enthält Binärdaten."_ansi;
     return r;
   }
@@ -729,10 +755,11 @@ IcalReadResult ReadIcal(std::string_view text, const IcalWindow& window) {
       } else if (kind == ICAL_VTODO_COMPONENT || kind == ICAL_VJOURNAL_COMPONENT) {
         std::string what;
         (void)ToCp1252(SummaryOf(c).substr(0, 200), what, " ");
-        r.skipped.push_back({0, what.empty() ? "(ohne Titel)" : what,
-                             kind == ICAL_VTODO_COMPONENT
-                                 ? "eine Aufgabe (VTODO): der Kalender führt nur Termine"_ansi
-                                 : "ein Tagebucheintrag (VJOURNAL): der Kalender führt nur Termine"_ansi});
+        r.skipped.push_back(
+            {0, what.empty() ? "(ohne Titel)" : what,
+             kind == ICAL_VTODO_COMPONENT
+                 ? "eine Aufgabe (VTODO): der Kalender führt nur Termine"_ansi
+                 : "ein Tagebucheintrag (VJOURNAL): der Kalender führt nur Termine"_ansi});
       }
     }
   }
@@ -758,6 +785,8 @@ std::optional<FittedEntry> FitItem(const IcalItem& item, const std::array<uint32
   e.replacedCharacters += ToCp1252(item.summary, summary, " ");
   std::string description;
   e.replacedCharacters += ToCp1252(item.description, description, "\r\n");
+  // Some programs write an empty line as the description of every event: no note of its own.
+  if (description.find_first_not_of("\r\n ") == std::string::npos) description.clear();
 
   if (item.allDay) {
     e.line = true;
@@ -808,9 +837,14 @@ std::optional<FittedEntry> FitItem(const IcalItem& item, const std::array<uint32
     // An alarm that would be due already is stored confirmed: no flood of old alarms.
     const long startAt = DaysFromCivil(y, m, d) * 1440 + item.startMinute;
     const long alarmAt = startAt - static_cast<long>(leadTimes[a.level & 3]);
-    const long nowAt = DaysFromCivil(now.year, now.month, now.day) * 1440 + now.hour * 60 +
-                       now.minute;
+    const long nowAt =
+        DaysFromCivil(now.year, now.month, now.day) * 1440 + now.hour * 60 + now.minute;
     a.alarmDone = alarmAt < nowAt ? 1 : 0;
+  }
+  if (!item.unmapped.empty()) {
+    std::string names = "nicht übernommen: "_ansi;
+    for (size_t i = 0; i < item.unmapped.size(); ++i) names += (i ? ", " : "") + item.unmapped[i];
+    e.changes.push_back(names);
   }
   if (e.replacedCharacters > 0)
     e.changes.push_back(std::to_string(e.replacedCharacters) +
@@ -906,7 +940,8 @@ std::optional<std::string> Patch(std::string_view original, const std::string& o
     ComponentPtr single(icalcomponent_new_clone(root.get()));
     // Read only the first event, in its own calendar.
     std::string first = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
-    for (icalcomponent* tz = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT);
+    for (icalcomponent* tz =
+             icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT);
          tz; tz = icalcomponent_get_next_component(root.get(), ICAL_VTIMEZONE_COMPONENT)) {
       char* s = icalcomponent_as_ical_string_r(tz);
       first += s;
@@ -935,9 +970,9 @@ std::optional<std::string> Patch(std::string_view original, const std::string& o
     ReplaceProperty(ev, mine, ICAL_DTEND_PROPERTY);
     RemoveAll(ev, ICAL_DURATION_PROPERTY);
   }
-  const bool sameText = was && (line ? was->extraLine.view() == wanted.extraLine.view()
-                                     : was->appointment.text.view() ==
-                                           wanted.appointment.text.view());
+  const bool sameText =
+      was && (line ? was->extraLine.view() == wanted.extraLine.view()
+                   : was->appointment.text.view() == wanted.appointment.text.view());
   if (!sameText) ReplaceProperty(ev, mine, ICAL_SUMMARY_PROPERTY);
   if (line) {
     SetX(ev, kLineProperty, std::to_string(wanted.lineNumber));

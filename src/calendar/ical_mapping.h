@@ -70,6 +70,9 @@ struct IcalItem {
   int lineNumber = 0;                // from our own property; 0 when absent
   std::string uid;
   bool repeated = false;  // one occurrence of a repeating event
+  // What the event holds that the calendar has no field for ("Ort", "Teilnehmer" …), in
+  // Windows-1252: told in the preview, never dropped silently.
+  std::vector<std::string> unmapped;
 };
 
 // Where the events of a file are read: repeating events are expanded between the two days
@@ -90,8 +93,8 @@ struct IcalSkipped {
 
 struct IcalReadResult {
   bool ok = false;
-  int errorLine = 0;        // the physical line (1-based) where the file is damaged
-  std::string error;        // Windows-1252, why
+  int errorLine = 0;  // the physical line (1-based) where the file is damaged
+  std::string error;  // Windows-1252, why
   std::vector<IcalItem> items;
   std::vector<IcalSkipped> skipped;
 };

@@ -41,6 +41,29 @@ std::string FailureText(FileTask task, const FileResult& r) {
   return TerminalText(FileFailureMessage(task, r).text);
 }
 
+// Why a file could not be read or written, in German.
+std::string Reason(int err) {
+  switch (err) {
+    case ENOENT:
+      return "die Datei oder ihr Ordner fehlt";
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung";
+    case ENOSPC:
+      return "der Datenträger ist voll";
+    case EROFS:
+      return "der Datenträger ist schreibgeschützt";
+    case EISDIR:
+      return "das ist ein Ordner";
+    case ENOTDIR:
+      return "ein Teil des Pfads ist kein Ordner";
+    case EFBIG:
+      return "die Datei ist zu groß";
+    default:
+      return "Systemfehler " + std::to_string(err);
+  }
+}
+
 // TT.MM.JJJJ (or TT.MM.JJ) of a day from 1980 to 2079.
 bool ParseDay(std::string_view text, DateText& date) {
   int d = 0, m = 0, y = 0;
@@ -49,8 +72,10 @@ bool ParseDay(std::string_view text, DateText& date) {
   if (std::sscanf(s.c_str(), "%2d.%2d.%4d%c", &d, &m, &y, &tail) != 3) return false;
   const size_t dot = s.rfind('.');
   const size_t digits = s.size() - dot - 1;
-  if (digits == 2) y += y < 80 ? 2000 : 1900;
-  else if (digits != 4) return false;
+  if (digits == 2)
+    y += y < 80 ? 2000 : 1900;
+  else if (digits != 4)
+    return false;
   if (y < 1980 || y > 2079 || m < 1 || m > 12 || d < 1) return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int last = kDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
@@ -92,8 +117,8 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, int& err) {
 // Whether the file is a vCard file: its first line, after a byte-order mark and blanks.
 bool IsVcard(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  while (!bytes.empty() && (bytes[0] == ' ' || bytes[0] == '\t' || bytes[0] == '\r' ||
-                            bytes[0] == '\n'))
+  while (!bytes.empty() &&
+         (bytes[0] == ' ' || bytes[0] == '\t' || bytes[0] == '\r' || bytes[0] == '\n'))
     bytes.remove_prefix(1);
   constexpr std::string_view kBegin = "BEGIN:VCARD";
   if (bytes.size() < kBegin.size()) return false;
@@ -152,8 +177,8 @@ int ExportCalendarCommand(int argc, const char* const* argv, std::ostream& out, 
     return kCommandBadInput;
   }
   if (FileResult r = ReplaceFile(target, text); !r.ok()) {
-    err << "quend: Die Datei „" << target << "“ kann nicht geschrieben werden: "
-        << std::strerror(r.err) << "\n";
+    err << "quend: Die Datei „" << target << "“ kann nicht geschrieben werden: " << Reason(r.err)
+        << ".\n";
     return kCommandBadInput;
   }
   return kCommandDone;
@@ -181,8 +206,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   std::string bytes;
   int readErr = 0;
   if (!ReadFileBytes(source, bytes, readErr)) {
-    err << "quend: Die Datei „" << source << "“ kann nicht gelesen werden: "
-        << std::strerror(readErr) << "\n";
+    err << "quend: Die Datei „" << source << "“ kann nicht gelesen werden: " << Reason(readErr)
+        << ".\n";
     return kCommandBadInput;
   }
 
@@ -222,9 +247,9 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
   if (yes) {
     // A data file that is gone while its copy is there is the desk's to restore at its next
     // start; an import now would make a new file and the copy would be overwritten later.
-    for (const auto& [data, copy] : {std::pair{kKalendFile, kKalendBackup},
-                                     std::pair{kMoreFile, kMoreBackup},
-                                     std::pair{kNoteFile, kNoteBackup}}) {
+    for (const auto& [data, copy] :
+         {std::pair{kKalendFile, kKalendBackup}, std::pair{kMoreFile, kMoreBackup},
+          std::pair{kNoteFile, kNoteBackup}}) {
       if (access(files.Path(data).c_str(), F_OK) != 0 &&
           access(files.Path(copy).c_str(), F_OK) == 0) {
         err << "quend: " << files.Path(data) << " fehlt, die Sicherheitskopie " << copy

@@ -54,15 +54,15 @@ std::string ReplacedTextPlural(int n) {
 class PreviewDialog : public Dialog {
  public:
   PreviewDialog(Platform& platform, const ImportPreview& preview, Dialog* owner)
-      : Dialog(platform, ImportPreviewTemplate(), owner), preview_(preview),
+      : Dialog(platform, ImportPreviewTemplate(), owner),
+        preview_(preview),
         lists_(PreviewLists(preview)) {}
 
  protected:
   void SetupWindow() override {
     SetText(kPreviewFile, "Datei: "_ansi + preview_.fileName);
     SetText(kPreviewAddedHead, "Wird übernommen: "_ansi + std::to_string(lists_.added.size()));
-    SetText(kPreviewPresentHead,
-            "Schon vorhanden: " + std::to_string(lists_.present.size()));
+    SetText(kPreviewPresentHead, "Schon vorhanden: " + std::to_string(lists_.present.size()));
     SetText(kPreviewNotFittingHead,
             "Passt nicht: "_ansi + std::to_string(lists_.notFitting.size()));
     SetText(kPreviewReplaced, ReplacedTextPlural(preview_.replacedCharacters));

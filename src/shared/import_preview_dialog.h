@@ -11,7 +11,7 @@
 namespace quend {
 
 enum ImportPreviewControl : int {
-  kPreviewFile = 300,     // static: the file
+  kPreviewFile = 300,  // static: the file
   kPreviewAddedHead = 301,
   kPreviewPresentHead = 302,
   kPreviewNotFittingHead = 303,
@@ -19,7 +19,7 @@ enum ImportPreviewControl : int {
   kPreviewAdded = 310,     // list boxes
   kPreviewPresent = 311,
   kPreviewNotFitting = 312,
-  kPreviewImport = 160,    // "&Importieren"
+  kPreviewImport = 160,  // "&Importieren"
   kPreviewAbbruch = 111,
 };
 

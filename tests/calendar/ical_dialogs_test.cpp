@@ -102,8 +102,9 @@ TEST_F(IcalDialogTest, AbbruchAndACancelledFileDialogWriteNothing) {
 
 TEST_F(IcalDialogTest, ADamagedFileIsToldWithItsNameAndLine) {
   Start();
-  work.Write("kaputt.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:morgen\r\nEND:VEVENT\r\n"
-                           "END:VCALENDAR\r\n");
+  work.Write("kaputt.ics",
+             "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:morgen\r\nEND:VEVENT\r\n"
+             "END:VCALENDAR\r\n");
   chosen = work.File("kaputt.ics");
   const std::string before = Files();
   Command(kCalendarImport);
@@ -133,6 +134,10 @@ TEST_F(IcalDialogTest, TheOpenDayIsSavedFirstAndShowsTheImportAfter) {
 TEST_F(IcalDialogTest, ExportWritesTheWholeCalendarAndTellsWhatItHolds) {
   Start();
   chosen = work.File("aus.ics");
+  auto whole = [this] {
+    platform.OnModal("DLG_KALEXPORT", [](ScriptedDialog& d) { d.Press(kExportStart); });
+  };
+  whole();
   Command(kCalendarExport);
   ASSERT_EQ(platform.fileChoices.size(), 1u);
   EXPECT_TRUE(platform.fileChoices[0].save);
@@ -142,6 +147,7 @@ TEST_F(IcalDialogTest, ExportWritesTheWholeCalendarAndTellsWhatItHolds) {
   // The salt is made once and kept.
   const std::string salt = ini.ReadString("Quend", "Export-Kennung", "", 64);
   EXPECT_EQ(salt.size(), 32u);
+  whole();
   Command(kCalendarExport);
   EXPECT_EQ(ini.ReadString("Quend", "Export-Kennung", "", 64), salt);
   EXPECT_EQ(work.Read("aus.ics"), text);
@@ -151,10 +157,55 @@ TEST_F(IcalDialogTest, ExportWritesTheWholeCalendarAndTellsWhatItHolds) {
             "Tag."_ansi);
 
   chosen = work.File("fehlt/aus.ics");
+  whole();
   Command(kCalendarExport);
   EXPECT_EQ(platform.Messages().back().text,
             "Die Datei „aus.ics“ kann nicht geschrieben werden.\rDer Kalender wurde nicht "
             "exportiert."_ansi);
+}
+
+}  // namespace
+}  // namespace quend::test
+
+namespace quend::test {
+namespace {
+
+TEST_F(IcalDialogTest, ExportTakesTheDaysAskedFor) {
+  Prepare(Day("16.01.96", {{"09:00", "Zweiter Tag", ""}}));
+  Prepare(Day("17.01.96", {{"09:00", "Dritter Tag", ""}}));
+  Start();
+  chosen = work.File("aus.ics");
+  platform.OnModal("DLG_KALEXPORT", [](ScriptedDialog& d) {
+    d.Fill(kExportFrom, "16.01.1996");
+    d.Fill(kExportTo, "16.01.96");
+    d.Press(kExportStart);
+  });
+  Command(kCalendarExport);
+  const std::string text = work.Read("aus.ics");
+  EXPECT_EQ(text.find("Schon da"), std::string::npos);
+  EXPECT_NE(text.find("Zweiter Tag"), std::string::npos);
+  EXPECT_EQ(text.find("Dritter Tag"), std::string::npos);
+
+  // A wrong day is corrected or the export waits; "bis" before "von" is told.
+  work.Write("aus.ics", "alt");
+  platform.OnModal("DLG_KALEXPORT", [&](ScriptedDialog& d) {
+    d.Fill(kExportFrom, "31.02.1996");
+    d.Press(kExportStart);  // the correction is cancelled: the dialog stays
+    EXPECT_FALSE(d.Ended());
+    d.Fill(kExportFrom, "17.01.96");
+    d.Fill(kExportTo, "16.01.96");
+    d.Press(kExportStart);
+    EXPECT_FALSE(d.Ended());
+    d.Press(kExportAbbruch);
+  });
+  platform.ClearMessages();
+  Command(kCalendarExport);
+  EXPECT_EQ(work.Read("aus.ics"), "alt");
+  ASSERT_EQ(platform.Messages().size(), 1u);
+  EXPECT_EQ(platform.Messages()[0].text, "Der Tag bei „von“ liegt nach dem Tag bei „bis“."_ansi);
+  bool corrected = false;
+  for (const auto& name : platform.ModalsRun()) corrected = corrected || name == "DLG_DATKORREKTUR";
+  EXPECT_TRUE(corrected);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ Appointment Make(const std::string& start, const std::string& text, const std::s
 
 // Runs a command without a shell; its standard output, and its exit code.
 int RunProgram(const std::vector<std::string>& argv, std::string& output,
-        const std::vector<std::string>& env = {}) {
+               const std::vector<std::string>& env = {}) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
   const pid_t pid = fork();
@@ -108,9 +108,9 @@ TEST(IcalEvent, AppointmentAndExtraLineAsTheyAreWritten) {
       Settings());
   EXPECT_EQ(event,
             "BEGIN:VEVENT\r\n"
-            "UID:" + AppointmentUid(Settings().salt, "12.03.27",
-                                    Make("09:30", "Zahnarzt Dr. Müller, Praxis; 2. Stock"_ansi,
-                                         "", 0)) +
+            "UID:" +
+                AppointmentUid(Settings().salt, "12.03.27",
+                               Make("09:30", "Zahnarzt Dr. Müller, Praxis; 2. Stock"_ansi, "", 0)) +
                 "\r\n"
                 "DTSTAMP:20270102T093000Z\r\n"
                 "DTSTART:20270312T093000\r\n"
@@ -127,7 +127,8 @@ TEST(IcalEvent, AppointmentAndExtraLineAsTheyAreWritten) {
 
   EXPECT_EQ(ExtraLineEvent("31.12.27", 3, "Geburtstag: Anna"_ansi, Settings()),
             "BEGIN:VEVENT\r\n"
-            "UID:" + ExtraLineUid(Settings().salt, "31.12.27", "Geburtstag: Anna") +
+            "UID:" +
+                ExtraLineUid(Settings().salt, "31.12.27", "Geburtstag: Anna") +
                 "\r\n"
                 "DTSTAMP:20270102T093000Z\r\n"
                 "DTSTART;VALUE=DATE:20271231\r\n"
@@ -177,7 +178,8 @@ TEST(IcalEvent, UidsFollowTheIdentifyingContentAndTheSalt) {
   EXPECT_NE(uid, AppointmentUid("bb", "01.02.27", a));      // another installation
   EXPECT_NE(uid, AppointmentUid("aa", "02.02.27", a));
   EXPECT_NE(uid, AppointmentUid("aa", "01.02.27", a, 1));
-  EXPECT_NE(ExtraLineUid("aa", "01.02.27", "Zahnarzt"), ExtraLineUid("aa", "01.02.27", "Zahnarzt", 1));
+  EXPECT_NE(ExtraLineUid("aa", "01.02.27", "Zahnarzt"),
+            ExtraLineUid("aa", "01.02.27", "Zahnarzt", 1));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,9 +209,10 @@ void Fill(Generated& g) {
       std::snprintf(start, sizeof start, "%02d:%02d", 8 + k, (n * 7) % 30);
       std::snprintf(end, sizeof end, "%02d:%02d", 8 + k, 45);
       Appointment& a = day.slot(k);
-      a = Make(start, "Termin " + std::to_string(k) + " am Tag " + std::to_string(n) +
-                          ", Büro; Raum \\3"_ansi,
-               k % 2 ? "" : end, static_cast<uint16_t>((n + k) % 4));
+      a = Make(
+          start,
+          "Termin " + std::to_string(k) + " am Tag " + std::to_string(n) + ", Büro; Raum \\3"_ansi,
+          k % 2 ? "" : end, static_cast<uint16_t>((n + k) % 4));
       if (k % 2 == 0) {
         std::string text = "Bemerkung " + std::to_string(n) + "/" + std::to_string(k) +
                            ":\r\nzweite Zeile mit Umlauten äöüß, Komma; Semikolon"_ansi;
@@ -326,7 +329,8 @@ TEST(IcalRoundTrip, ALargeCalendarThroughIndependentReadersAndBackIsTheSame) {
   work.Write("kalender.ics", first);
   work.Write("reader.py", kPythonReader);
   std::string read;
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", work.File("reader.py"), work.File("kalender.ics")}, read), 0);
+  ASSERT_EQ(
+      RunProgram({"/usr/bin/python3", work.File("reader.py"), work.File("kalender.ics")}, read), 0);
   EXPECT_EQ(read, Expected(original.files, s));
 
   // khal takes every event into a calendar folder of its own.
@@ -343,12 +347,12 @@ TEST(IcalRoundTrip, ALargeCalendarThroughIndependentReadersAndBackIsTheSame) {
                                         "XDG_DATA_HOME=" + work.path(), "TZ=Europe/Berlin"};
   std::string khal;
   ASSERT_EQ(RunProgram({"/usr/bin/khal", "-c", work.File("khal.conf"), "import", "--batch", "-a",
-                 "quend", work.File("kalender.ics")},
-                khal, env),
+                        "quend", work.File("kalender.ics")},
+                       khal, env),
             0);
   ASSERT_EQ(RunProgram({"/usr/bin/khal", "-c", work.File("khal.conf"), "list", "--format",
-                 "{start} {end} {title}", "01.03.2027", "1d"},
-                khal, env),
+                        "{start} {end} {title}", "01.03.2027", "1d"},
+                       khal, env),
             0);
   EXPECT_NE(khal.find("01.03.2027 08:00 01.03.2027 08:45 Termin 0 am Tag 0, Büro; Raum \\3"),
             std::string::npos)
@@ -362,7 +366,8 @@ TEST(IcalRoundTrip, ALargeCalendarThroughIndependentReadersAndBackIsTheSame) {
   ASSERT_TRUE(parsed.ok) << parsed.errorLine << " " << parsed.error;
   CalendarImport plan = PlanCalendarImport(parsed, copy.files, s.leadTimes, At(2027, 1, 2), "k");
   EXPECT_EQ(plan.added, 2400u);
-  for (const auto& l : plan.preview.lines) EXPECT_EQ(l.fate, ImportFate::kAdd) << l.what << l.reason;
+  for (const auto& l : plan.preview.lines)
+    EXPECT_EQ(l.fate, ImportFate::kAdd) << l.what << l.reason;
   EXPECT_EQ(plan.preview.replacedCharacters, 0);
   ASSERT_TRUE(ApplyCalendarImport(plan, copy.files).ok());
   for (int n = 0; n < 200; ++n) {
@@ -464,10 +469,16 @@ TEST(IcalImport, WhatTheFormsOfOtherProgramsBecome) {
                       "SUMMARY:Chorprobe\r\n")),
        "+ 05.01.2027 18:00 Chorprobe\n+ 19.01.2027 18:00 Chorprobe\n"
        "+ 26.01.2027 18:00 Chorprobe\n"},
-      {"what the calendar does not take of an event is left out",
+      {"what the calendar has no field for is named; what no program knows is left out",
        Calendar(Event("DTSTART:20270110T100000\r\nLOCATION:Saal\r\nERFUNDEN:x\r\n"
-                      "DTSTAMP:kaputt\r\nSUMMARY:Konzert\r\n")),
-       "+ 10.01.2027 10:00 Konzert\n"},
+                      "ATTENDEE:mailto:a@example.org\r\nDTSTAMP:kaputt\r\nSUMMARY:Konzert\r\n") +
+                Event("DTSTART:20270111T100000\r\nX-ANDERES-PROGRAMM:1\r\nSUMMARY:Probe\r\n")),
+       "! 10.01.2027 10:00 Konzert – nicht übernommen: Ort, Teilnehmer [stored]\n"
+       "+ 11.01.2027 10:00 Probe\n"},
+      {"a series in a zone up to an UNTIL in UTC takes its last day",
+       Calendar(Event("DTSTART;TZID=Europe/Berlin:20270111T090000\r\n"
+                      "RRULE:FREQ=WEEKLY;UNTIL=20270125T080000Z\r\nSUMMARY:Runde\r\n")),
+       "+ 11.01.2027 09:00 Runde\n+ 18.01.2027 09:00 Runde\n+ 25.01.2027 09:00 Runde\n"},
       {"a series without end stops a year from today",
        Calendar(Event("DTSTART:20200106T070000\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Jahrestag\r\n")),
        "+ 06.01.2027 07:00 Jahrestag\n"},
@@ -519,14 +530,15 @@ TEST(IcalImport, WhatTheFormsOfOtherProgramsBecome) {
 TEST(IcalImport, LongTextNoteAlarmLevelAndConfirmationAreStored) {
   BerlinTime berlin;
   Planned p;
-  PlanFile(p, Calendar(Event("DTSTART:20270301T100000\r\nSUMMARY:Jahreshauptversammlung des "
-                             "Kleingartenvereins Sonnenschein e.V.\r\nDESCRIPTION:Saal 2\r\n"
-                             "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-P1D\r\nEND:VALARM\r\n") +
-                       // An alarm of five hours is nearest to green (four hours); it is due
-                       // before now and so stored confirmed.
-                       Event("DTSTART:20270102T150000\r\nSUMMARY:Heute\r\nBEGIN:VALARM\r\n"
-                             "ACTION:DISPLAY\r\nTRIGGER:-PT5H\r\nEND:VALARM\r\n") +
-                       Event("DTSTART:20270102T180000\r\nSUMMARY:Ohne Alarm\r\n")),
+  PlanFile(p,
+           Calendar(Event("DTSTART:20270301T100000\r\nSUMMARY:Jahreshauptversammlung des "
+                          "Kleingartenvereins Sonnenschein e.V.\r\nDESCRIPTION:Saal 2\r\n"
+                          "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-P1D\r\nEND:VALARM\r\n") +
+                    // An alarm of five hours is nearest to green (four hours); it is due
+                    // before now and so stored confirmed.
+                    Event("DTSTART:20270102T150000\r\nSUMMARY:Heute\r\nBEGIN:VALARM\r\n"
+                          "ACTION:DISPLAY\r\nTRIGGER:-PT5H\r\nEND:VALARM\r\n") +
+                    Event("DTSTART:20270102T180000\r\nSUMMARY:Ohne Alarm\r\n")),
            At(2027, 1, 2, 12, 0));
   ASSERT_TRUE(ApplyCalendarImport(p.plan, p.files).ok());
   DayBuffer march;
@@ -545,6 +557,7 @@ TEST(IcalImport, LongTextNoteAlarmLevelAndConfirmationAreStored) {
   EXPECT_EQ(today.slot(0).alarmDone, 1);  // 11:00 lies before noon
   EXPECT_EQ(today.slot(1).level, 0);      // no alarm: white, 17:30 still ahead
   EXPECT_EQ(today.slot(1).alarmDone, 0);
+  EXPECT_EQ(today.slot(1).noteNumber, 0);  // an empty line is no note
 }
 
 TEST(IcalImport, AFullDayTakesTheRestAsFreeLinesAndDuplicatesArePresent) {
@@ -554,13 +567,14 @@ TEST(IcalImport, AFullDayTakesTheRestAsFreeLinesAndDuplicatesArePresent) {
   p.files.LoadOrRebuildIndex();
   DayBuffer day;
   day.SetDate("05.05.27");
-  for (int k = 0; k < 7; ++k) day.slot(k) = Make("0" + std::to_string(k + 1) + ":00", "T" + std::to_string(k), "", 0);
+  for (int k = 0; k < 7; ++k)
+    day.slot(k) = Make("0" + std::to_string(k + 1) + ":00", "T" + std::to_string(k), "", 0);
   for (int k = 0; k < 7; ++k) day.lines[static_cast<size_t>(k)] = "Zeile " + std::to_string(k);
   ASSERT_EQ(p.files.WriteDay(day).code(), kDayDone);
-  PlanFile(p, Calendar(Event("DTSTART:20270505T010000\r\nSUMMARY:T0\r\n") +        // there
-                       Event("DTSTART:20270505T090000\r\nSUMMARY:Achter\r\n") +     // slot 8
-                       Event("DTSTART:20270505T100000\r\nSUMMARY:Neunter\r\n") +    // line 8
-                       Event("DTSTART:20270505T110000\r\nSUMMARY:Zehnter\r\n") +    // no room
+  PlanFile(p, Calendar(Event("DTSTART:20270505T010000\r\nSUMMARY:T0\r\n") +            // there
+                       Event("DTSTART:20270505T090000\r\nSUMMARY:Achter\r\n") +        // slot 8
+                       Event("DTSTART:20270505T100000\r\nSUMMARY:Neunter\r\n") +       // line 8
+                       Event("DTSTART:20270505T110000\r\nSUMMARY:Zehnter\r\n") +       // no room
                        Event("DTSTART;VALUE=DATE:20270505\r\nSUMMARY:Zeile 3\r\n")));  // there
   EXPECT_EQ(p.Lines(),
             "= 05.05.2027 01:00 T0\n"

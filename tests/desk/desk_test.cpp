@@ -263,6 +263,8 @@ TEST_F(DeskTest, MenuItemsReachTheBookCommandCodes) {
       {184, {Book::kCatalogue, 5704}}, {181, {Book::kCatalogue, 5701}},
       {182, {Book::kCatalogue, 5702}}, {183, {Book::kCatalogue, 5703}},
       {185, {Book::kCatalogue, 5705}},
+      // "Kalender exportieren…", "Kalender importieren…"
+      {155, {Book::kCalendar, 5403}},  {156, {Book::kCalendar, 5404}},
   };
   Run([&](WatchedDesk& app, ScriptedDialog& d) {
     for (const auto& [menu, call] : table) {

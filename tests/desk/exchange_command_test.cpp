@@ -138,9 +138,9 @@ TEST_F(ExchangeCommandTest, ExportOfARangeAndTheHelp) {
     ASSERT_EQ(files.WriteDay(d).code(), kDayDone);
   }
   ASSERT_TRUE(files.SaveIndex().ok());
-  EXPECT_EQ(Quend({"--export-kalender", work.File("k.ics"), "--von", "01.01.2027", "--bis",
-                   "15.01.27"}),
-            0)
+  EXPECT_EQ(
+      Quend({"--export-kalender", work.File("k.ics"), "--von", "01.01.2027", "--bis", "15.01.27"}),
+      0)
       << err.str();
   const std::string text = work.Read("k.ics");
   EXPECT_EQ(text.find("DTSTART:20261231"), std::string::npos);
