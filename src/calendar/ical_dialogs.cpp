@@ -12,6 +12,7 @@
 #include "shared/import_preview_dialog.h"
 #include "shared/input_correction.h"
 #include "shared/save_file.h"
+#include "shared/read_file.h"
 
 namespace quend {
 
@@ -36,25 +37,6 @@ FileChoice CalendarFileChoice(bool save) {
 std::string Shown(const std::string& path) {
   const size_t slash = path.rfind('/');
   return Utf8ToCp1252(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || bytes.size() > (256u << 20)) {
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
 }
 
 bool StartsWithVcard(std::string_view b) {
@@ -172,7 +154,7 @@ bool RunCalendarImport(Application& app, CalendarFiles& files,
   const std::string path = platform.ChooseFile(CalendarFileChoice(false), owner);
   if (path.empty()) return false;
   std::string bytes;
-  if (!ReadFileBytes(path, bytes)) {
+  if (!ReadWholeFile(path, bytes, kImportFileLimit).ok()) {
     platform.MessageBox("Die Datei „"_ansi + Shown(path) + "“ kann nicht gelesen werden."_ansi,
                         kErrorCaption, MbIcon::kStop);
     return false;

@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "shared/date_time.h"
 #include "shared/save_file.h"
+#include "shared/read_file.h"
 
 namespace quend {
 
@@ -375,26 +376,6 @@ CalendarImport PlanCalendarImport(const IcalReadResult& read, CalendarFiles& fil
 
 namespace {
 
-FileResult ReadAll(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileResult::Failed(FileOp::kRead, path, errno);
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      close(fd);
-      return FileResult::Failed(FileOp::kRead, path, err);
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return {};
-}
-
 }  // namespace
 
 ImportOutcome ApplyCalendarImport(CalendarImport& plan, CalendarFiles& files) {
@@ -412,7 +393,7 @@ ImportOutcome ApplyCalendarImport(CalendarImport& plan, CalendarFiles& files) {
       {kKalendFile, kKalendBackup}, {kMoreFile, kMoreBackup}, {kNoteFile, kNoteBackup}};
   for (const auto& [data, copy] : kCopies) {
     std::string bytes;
-    FileResult r = ReadAll(files.Path(data), bytes);
+    FileResult r = ReadWholeFile(files.Path(data), bytes);
     if (r.missing()) continue;
     if (r.ok()) r = ReplaceFile(files.Path(copy), bytes);
     if (!r.ok()) {

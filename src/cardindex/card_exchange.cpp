@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "shared/save_file.h"
+#include "shared/read_file.h"
 
 namespace quend {
 namespace {
@@ -39,45 +40,10 @@ std::string Joined(const std::vector<std::string>& parts) {
   return out;
 }
 
-FileResult ReadFileLimited(const std::string& path, std::string& bytes, size_t limit) {
-  auto failed = [&](int err) { return FileResult::Failed(FileOp::kRead, path, err); };
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    close(fd);
-    return failed(err);
-  }
-  if (static_cast<unsigned long long>(st.st_size) > limit) {
-    close(fd);
-    return failed(EFBIG);
-  }
-  bytes.clear();
-  char block[65536];
-  for (;;) {
-    ssize_t n = read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      return failed(err);
-    }
-    if (n == 0) break;
-    bytes.append(block, static_cast<size_t>(n));
-    if (bytes.size() > limit) {
-      close(fd);
-      return failed(EFBIG);
-    }
-  }
-  close(fd);
-  return {};
-}
-
 }  // namespace
 
 FileResult ReadExchangeFile(const std::string& path, std::string& bytes) {
-  return ReadFileLimited(path, bytes, kVCardFileLimit);
+  return ReadWholeFile(path, bytes, kVCardFileLimit);
 }
 
 CardExport ExportCards(CardFile& cards, const std::vector<int>* positions, std::string_view salt,
@@ -197,7 +163,7 @@ CardImportResult ImportCards(CardFile& cards, const CardImportPlan& plan,
   // One copy of the card file and the notes as they were before the import.
   for (const std::string& path : {cards.CardPath(), cards.notes().path()}) {
     std::string bytes;
-    FileResult read = ReadFileLimited(path, bytes, SIZE_MAX);
+    FileResult read = ReadWholeFile(path, bytes);
     if (read.missing()) continue;
     if (!read.ok()) {
       result.backup = read;

@@ -18,6 +18,7 @@
 #include "shared/import_preview_dialog.h"
 #include "shared/ini_file.h"
 #include "shared/save_file.h"
+#include "shared/read_file.h"
 
 namespace quend {
 
@@ -81,36 +82,6 @@ bool ParseDay(std::string_view text, DateText& date) {
   const int last = kDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
   if (d > last) return false;
   date = MakeDateText(d, m, y);
-  return true;
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, int& err) {
-  bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-    // Nothing a calendar or an address book holds comes near this; a larger file is refused
-    // rather than read into memory whole.
-    if (bytes.size() > (256u << 20)) {
-      err = EFBIG;
-      close(fd);
-      return false;
-    }
-  }
-  close(fd);
   return true;
 }
 
@@ -204,9 +175,8 @@ int ImportCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     return kCommandBadInput;
   }
   std::string bytes;
-  int readErr = 0;
-  if (!ReadFileBytes(source, bytes, readErr)) {
-    err << "quend: Die Datei „" << source << "“ kann nicht gelesen werden: " << Reason(readErr)
+  if (FileResult read = ReadWholeFile(source, bytes, kImportFileLimit); !read.ok()) {
+    err << "quend: Die Datei „" << source << "“ kann nicht gelesen werden: " << Reason(read.err)
         << ".\n";
     return kCommandBadInput;
   }

@@ -22,7 +22,7 @@ struct CommandEnv {
   std::string settingsDir;  // with a trailing "/": quend.ini and the instance lock
   const Clock* clock = nullptr;
   const SyncServices* sync = nullptr;  // the network and the secret store of quend --abgleich
-  PdfFileWriter writePdf;              // the printed layouts of quend --pdf; without one they fail
+  PdfFileWriter writePdf{};            // the printed layouts of quend --pdf; without one they fail
 };
 
 // Exit codes of the exchange commands.

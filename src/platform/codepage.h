@@ -16,5 +16,7 @@ bool IsCp1252Char(char32_t cp);
 char32_t Cp1252ToUnicode(unsigned char c);
 // Windows-1252 byte of a code point, or 0 when there is none.
 unsigned char UnicodeToCp1252(char32_t cp);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace quend

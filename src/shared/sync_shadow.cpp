@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "shared/save_file.h"
+#include "shared/read_file.h"
 
 namespace quend {
 namespace {
@@ -74,33 +75,13 @@ bool Fields(std::string_view line, size_t want, std::vector<std::string>& out) {
   return out.size() == want;
 }
 
-FileResult ReadBytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileResult::Failed(FileOp::kRead, path, errno);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      close(fd);
-      return FileResult::Failed(FileOp::kRead, path, err);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return {};
-}
-
 }  // namespace
 
 FileResult SyncShadow::Load(const std::string& path) {
   collections_.clear();
   damaged_ = false;
   std::string bytes;
-  FileResult read = ReadBytes(path, bytes);
+  FileResult read = ReadWholeFile(path, bytes);
   if (read.missing()) return {};
   if (!read.ok()) return read;
   const std::string_view text(bytes);

@@ -111,7 +111,9 @@ TEST_F(CardDefragTest, TheSyncShadowFollowsTheNewNumbersAtTheCommitPoint) {
       }
       const size_t n = std::stoul(entry.key);
       ASSERT_LE(n, names.size());
-      if (!wanted.empty()) EXPECT_EQ(names[n - 1], wanted) << entry.uid;
+      if (!wanted.empty()) {
+        EXPECT_EQ(names[n - 1], wanted) << entry.uid;
+      }
     }
   };
   prepare();
