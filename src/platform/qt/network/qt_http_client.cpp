@@ -82,6 +82,13 @@ HttpResponse QtHttpClient::Send(const HttpRequest& request) {
       response.headers.emplace_back(name.toStdString(), value.toStdString());
     }
     response.body = reply->readAll().toStdString();
+    // Half an answer is no answer, whatever the network layer made of the closed connection.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() >= 0 &&
+        static_cast<unsigned long long>(length.toLongLong()) > response.body.size()) {
+      response = HttpResponse();
+      response.failure = HttpFailure::kDropped;
+    }
   }
   delete reply;
   return response;
