@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cardindex/card_exchange.h"
+#include "desk/exchange_commands.h"
 #include "platform/codepage.h"
 #include "shared/exchange_salt.h"
 #include "shared/file_messages.h"
@@ -14,24 +15,6 @@
 namespace quend {
 
 namespace {
-
-// The exit codes of the exchange commands (quend --help).
-constexpr int kCommandDone = 0;
-constexpr int kCommandBadInput = 1;
-
-// A message of the program (Windows-1252, "\r" breaks) as terminal lines.
-std::string TerminalLines(std::string_view cp1252) {
-  std::string lines;
-  for (char c : cp1252) {
-    if (c == '\r') {
-      if (!lines.empty() && lines.back() != '\n') lines += '\n';
-    } else {
-      lines += c;
-    }
-  }
-  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
-  return Cp1252ToUtf8(lines);
-}
 
 std::string Cards(int n) { return std::to_string(n) + (n == 1 ? " Karte" : " Karten"); }
 
@@ -91,7 +74,7 @@ int ImportCardsCommand(const std::string& source, std::string_view bytes, bool w
   const CardImportPlan plan = PlanCardImport(cards, bytes, Utf8ToCp1252(source));
   if (!plan.file.ok()) {
     if (write) cards.CloseCardFile();
-    err << "quend: " << TerminalLines(VCardErrorText(Utf8ToCp1252(source), plan.file)) << "\n";
+    err << "quend: " << TerminalText(VCardErrorText(Utf8ToCp1252(source), plan.file)) << "\n";
     return kCommandBadInput;
   }
   out << Cp1252ToUtf8(ImportPreviewText(plan.preview));
@@ -105,7 +88,7 @@ int ImportCardsCommand(const std::string& source, std::string_view bytes, bool w
   cards.CloseCardFile();
   if (!done.backup.ok()) {
     err << "quend: Die Sicherheitskopie vor dem Import kann nicht angelegt werden: "
-        << TerminalLines(FileFailureMessage(FileTask::kSaveCard, done.backup).text)
+        << TerminalText(FileFailureMessage(FileTask::kSaveCard, done.backup).text)
         << "\nEs wurde nichts importiert.\n";
     return kCommandBadInput;
   }
@@ -115,7 +98,7 @@ int ImportCardsCommand(const std::string& source, std::string_view bytes, bool w
     return kCommandBadInput;
   }
   if (!done.file.ok()) {
-    err << "quend: " << TerminalLines(FileFailureMessage(FileTask::kSaveCard, done.file).text)
+    err << "quend: " << TerminalText(FileFailureMessage(FileTask::kSaveCard, done.file).text)
         << "\n" << Cards(done.stored) << (done.stored == 1 ? " wurde" : " wurden")
         << " importiert, die übrigen nicht.\n";
     return kCommandBadInput;

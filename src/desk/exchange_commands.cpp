@@ -24,20 +24,6 @@ namespace quend {
 
 namespace {
 
-// A message of the program (Windows-1252, "\r" breaks) as terminal lines.
-std::string TerminalText(std::string_view cp1252) {
-  std::string lines;
-  for (char c : cp1252) {
-    if (c == '\r') {
-      if (!lines.empty() && lines.back() != '\n') lines += '\n';
-    } else {
-      lines += c;
-    }
-  }
-  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
-  return Cp1252ToUtf8(lines);
-}
-
 std::string FailureText(FileTask task, const FileResult& r) {
   return TerminalText(FileFailureMessage(task, r).text);
 }
@@ -99,6 +85,19 @@ bool IsVcard(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string TerminalText(std::string_view cp1252) {
+  std::string lines;
+  for (char c : cp1252) {
+    if (c == '\r') {
+      if (!lines.empty() && lines.back() != '\n') lines += '\n';
+    } else {
+      lines += c;
+    }
+  }
+  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  return Cp1252ToUtf8(lines);
+}
 
 int ExportCalendarCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                           const CommandEnv& env) {

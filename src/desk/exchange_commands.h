@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -24,6 +25,9 @@ struct CommandEnv {
   const SyncServices* sync = nullptr;  // the network and the secret store of quend --abgleich
   PdfFileWriter writePdf{};            // the printed layouts of quend --pdf; without one they fail
 };
+
+// A message of the program (Windows-1252, "\r" breaks) as terminal lines in UTF-8.
+std::string TerminalText(std::string_view cp1252);
 
 // Exit codes of the exchange commands.
 constexpr int kCommandDone = 0;
