@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "cardindex/card_exchange.h"
-#include "desk/exchange_commands.h"
 #include "platform/codepage.h"
 #include "shared/exchange_salt.h"
 #include "shared/file_messages.h"
@@ -15,6 +14,10 @@
 namespace quend {
 
 namespace {
+
+// The exit codes of the exchange commands (quend --help).
+constexpr int kCommandDone = 0;
+constexpr int kCommandBadInput = 1;
 
 std::string Cards(int n) { return std::to_string(n) + (n == 1 ? " Karte" : " Karten"); }
 

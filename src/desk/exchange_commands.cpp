@@ -86,19 +86,6 @@ bool IsVcard(std::string_view bytes) {
 
 }  // namespace
 
-std::string TerminalText(std::string_view cp1252) {
-  std::string lines;
-  for (char c : cp1252) {
-    if (c == '\r') {
-      if (!lines.empty() && lines.back() != '\n') lines += '\n';
-    } else {
-      lines += c;
-    }
-  }
-  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
-  return Cp1252ToUtf8(lines);
-}
-
 int ExportCalendarCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                           const CommandEnv& env) {
   (void)out;

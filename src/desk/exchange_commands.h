@@ -26,9 +26,6 @@ struct CommandEnv {
   PdfFileWriter writePdf{};            // the printed layouts of quend --pdf; without one they fail
 };
 
-// A message of the program (Windows-1252, "\r" breaks) as terminal lines in UTF-8.
-std::string TerminalText(std::string_view cp1252);
-
 // Exit codes of the exchange commands.
 constexpr int kCommandDone = 0;
 constexpr int kCommandBadInput = 1;

@@ -143,4 +143,17 @@ RecoveryTexts RecoveryMessages(std::string_view shownName) {
   };
 }
 
+std::string TerminalText(std::string_view cp1252) {
+  std::string lines;
+  for (char c : cp1252) {
+    if (c == '\r') {
+      if (!lines.empty() && lines.back() != '\n') lines += '\n';
+    } else {
+      lines += c;
+    }
+  }
+  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  return Cp1252ToUtf8(lines);
+}
+
 }  // namespace quend

@@ -64,4 +64,8 @@ struct RecoveryTexts {
 RecoveryTexts RecoveryMessages(std::string_view shownName);
 inline constexpr const char* kRecoveryCaption = "Datei fehlt";
 
+// A message of the program (Windows-1252, "\r" breaks) as terminal lines in UTF-8, for the
+// commands of the command line.
+std::string TerminalText(std::string_view cp1252);
+
 }  // namespace quend
