@@ -84,7 +84,7 @@ bool RemoveGenerationFolder(const std::string& path) {
   for (const std::string& name : Entries(path)) {
     const std::string file = path + "/" + name;
     if (IsGenerationFileName(name) && IsRegular(file)) {
-      unlink(file.c_str());
+      FileUnlink(file.c_str());
       RemoveStaleTemporaries(file);
     }
   }
@@ -96,7 +96,7 @@ bool RemoveGenerationFolder(const std::string& path) {
         RemoveStaleTemporaries(path + "/" + name.substr(1, mark - 1));
     }
   }
-  return rmdir(path.c_str()) == 0;
+  return FileRemoveFolder(path.c_str()) == 0;
 }
 
 int MakeFolders(const std::string& folder) {
@@ -104,7 +104,7 @@ int MakeFolders(const std::string& folder) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
     std::string part = folder.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (FileMakeFolder(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
   }
   return IsDir(folder) ? 0 : ENOTDIR;
 }
@@ -290,7 +290,7 @@ FileResult MakeGeneration(const BookSetPlace& set, const std::string& folderIn,
   }
 
   std::string tmp = folder + "/." + name + std::string(kTempMarker) + "XXXXXX";
-  if (!mkdtemp(tmp.data())) return FileResult::Failed(FileOp::kCreate, tmp, errno);
+  if (!FileMakeTempFolder(tmp.data())) return FileResult::Failed(FileOp::kCreate, tmp, errno);
   auto fail = [&](FileResult r) {
     RemoveGenerationFolder(tmp);
     return r;
