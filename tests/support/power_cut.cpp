@@ -226,7 +226,12 @@ void PowerCut::After(FileEvent event, const FileEventArgs& args) {
         auto k = keys_.find({st.st_dev, st.st_ino});
         if (k == keys_.end() || !now_.folders.count(k->second)) return;
         Folder& f = now_.folders[k->second];
-        if (!dropFolderSyncs_) {
+        struct stat dropped;
+        const bool drop = dropFolderSyncs_ || (!dropSyncsOf_.empty() &&
+                                               stat(dropSyncsOf_.c_str(), &dropped) == 0 &&
+                                               dropped.st_dev == st.st_dev &&
+                                               dropped.st_ino == st.st_ino);
+        if (!drop) {
           f.synced = f.live;
           f.pending.clear();
         }

@@ -39,6 +39,8 @@ class PowerCut : public FileCallHook {
   // A disk that ignores every flush of a folder: renames, creations and removals may then be
   // lost even when the program flushed them (to show that the sweep sees a missing flush).
   void DropFolderSyncs(bool drop) { dropFolderSyncs_ = drop; }
+  // The same for one folder only (already there or made since; path as the program names it).
+  void DropFolderSyncsOf(const std::string& folder) { dropSyncsOf_ = folder; }
   // From now on every cut must leave the new state: the operation reported its save done.
   void Done();
 
@@ -102,6 +104,7 @@ class PowerCut : public FileCallHook {
   std::string root_;  // with a trailing "/"
   FileCallHook* previous_ = nullptr;
   bool dropFolderSyncs_ = false;
+  std::string dropSyncsOf_;
   bool done_ = false;
   std::map<std::pair<uint64_t, uint64_t>, uint64_t> keys_;  // (dev, ino) -> inode key
   uint64_t lastKey_ = 0;
