@@ -79,24 +79,36 @@ bool IsTempGenerationName(std::string_view name) {
   return true;
 }
 
+// A copy's own temporary file, ".kartei.dat.tmp-XXXXXX", left by a crash inside the folder.
+bool IsCopyTemporary(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.') return false;
+  size_t mark = name.find(kTempMarker);
+  return mark != std::string::npos && IsGenerationFileName(name.substr(1, mark - 1));
+}
+
+// Whether the folder holds nothing but a generation's files (and their temporaries).
+bool OnlyGenerationFiles(const std::string& path) {
+  for (const std::string& name : Entries(path))
+    if (!IsRegular(path + "/" + name) || !(IsGenerationFileName(name) || IsCopyTemporary(name)))
+      return false;
+  return true;
+}
+
 // A generation folder with only its own files in it goes; anything foreign keeps it.
 bool RemoveGenerationFolder(const std::string& path) {
   for (const std::string& name : Entries(path)) {
     const std::string file = path + "/" + name;
     if (IsGenerationFileName(name) && IsRegular(file)) {
-      unlink(file.c_str());
+      FileUnlink(file.c_str());
       RemoveStaleTemporaries(file);
     }
   }
   // The copies' own temporary files, left by a crash inside the folder.
   for (const std::string& name : Entries(path)) {
-    if (name.size() > 1 && name[0] == '.') {
-      size_t mark = name.find(kTempMarker);
-      if (mark != std::string::npos && IsGenerationFileName(name.substr(1, mark - 1)))
-        RemoveStaleTemporaries(path + "/" + name.substr(1, mark - 1));
-    }
+    if (IsCopyTemporary(name))
+      RemoveStaleTemporaries(path + "/" + name.substr(1, name.find(kTempMarker) - 1));
   }
-  return rmdir(path.c_str()) == 0;
+  return FileRemoveFolder(path.c_str()) == 0;
 }
 
 int MakeFolders(const std::string& folder) {
@@ -104,7 +116,12 @@ int MakeFolders(const std::string& folder) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
     std::string part = folder.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (FileMakeFolder(part.c_str(), 0700) == 0) {
+      // A new folder's name reaches the disk only with its parent, and with it all inside.
+      if (int err = SyncFolderOf(part)) return err;
+    } else if (errno != EEXIST) {
+      return errno;
+    }
   }
   return IsDir(folder) ? 0 : ENOTDIR;
 }
@@ -290,7 +307,7 @@ FileResult MakeGeneration(const BookSetPlace& set, const std::string& folderIn,
   }
 
   std::string tmp = folder + "/." + name + std::string(kTempMarker) + "XXXXXX";
-  if (!mkdtemp(tmp.data())) return FileResult::Failed(FileOp::kCreate, tmp, errno);
+  if (!FileMakeTempFolder(tmp.data())) return FileResult::Failed(FileOp::kCreate, tmp, errno);
   auto fail = [&](FileResult r) {
     RemoveGenerationFolder(tmp);
     return r;
@@ -323,8 +340,24 @@ int PruneGenerations(const std::string& folderIn, const GenerationRule& rule) {
   std::vector<GenerationStamp> stamps;
   for (const Generation& g : list) stamps.push_back(g.stamp);
   std::vector<bool> keep = GenerationsToKeep(stamps, rule);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (!keep[i] && RemoveGenerationFolder(list[i].path)) ++removed;
+  // A generation first loses its name, and only once that is on the disk its files: a cut of
+  // power or a crash in between must not leave a half generation under a name that offers it
+  // for a restore. What is left under the temporary name goes at the next pruning.
+  std::vector<std::string> unnamed;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (keep[i]) continue;
+    if (!OnlyGenerationFiles(list[i].path)) {
+      // Something foreign keeps the folder where it is; only our files in it go.
+      if (RemoveGenerationFolder(list[i].path)) ++removed;
+      continue;
+    }
+    const std::string tmp =
+        folder + "/." + list[i].name + std::string(kTempMarker) + "remove";
+    if (FileRename(list[i].path.c_str(), tmp.c_str()) == 0) unnamed.push_back(tmp);
+  }
+  if (!unnamed.empty() && SyncFolderOf(folder + "/x") != 0) return removed;
+  for (const std::string& tmp : unnamed)
+    if (RemoveGenerationFolder(tmp)) ++removed;
   if (removed > 0) (void)SyncFolderOf(folder + "/x");
   return removed;
 }

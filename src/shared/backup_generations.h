@@ -84,7 +84,8 @@ FileResult MakeGeneration(const BookSetPlace& set, const std::string& folder,
                           const ClockTime& now, std::string* made = nullptr);
 // Removes the generations the rule does not keep, and temporary folders a crash left behind,
 // each only with the files of a generation's names in it (a folder holding anything else stays).
-// Returns how many went.
+// A generation takes a temporary name before its files go, so that none is ever left half
+// under its own name. Returns how many went.
 int PruneGenerations(const std::string& folder, const GenerationRule& rule);
 
 // The day's generation: made when the settings want generations and none of today's date is

@@ -1,6 +1,7 @@
 #include "shared/file_calls.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,13 @@ void TellWrite(int fd, const void* data, ssize_t written, off_t offset) {
   args.size = static_cast<size_t>(written);
   args.offset = offset;
   gHook->After(FileEvent::kWrite, args);
+}
+
+void TellName(FileEvent event, const char* path) {
+  if (!gHook) return;
+  FileEventArgs args;
+  args.from = path;
+  gHook->After(event, args);
 }
 
 void TellSync(int fd, int result) {
@@ -134,11 +142,25 @@ int FileRename(const char* from, const char* to) {
 
 int FileUnlink(const char* path) {
   int r = ::unlink(path);
-  if (gHook && r == 0) {
-    FileEventArgs args;
-    args.from = path;
-    gHook->After(FileEvent::kUnlink, args);
-  }
+  if (r == 0) TellName(FileEvent::kUnlink, path);
+  return r;
+}
+
+int FileMakeFolder(const char* path, mode_t mode) {
+  int r = ::mkdir(path, mode);
+  if (r == 0) TellName(FileEvent::kMakeFolder, path);
+  return r;
+}
+
+char* FileMakeTempFolder(char* pattern) {
+  char* made = ::mkdtemp(pattern);
+  if (made) TellName(FileEvent::kMakeFolder, made);
+  return made;
+}
+
+int FileRemoveFolder(const char* path) {
+  int r = ::rmdir(path);
+  if (r == 0) TellName(FileEvent::kRemoveFolder, path);
   return r;
 }
 

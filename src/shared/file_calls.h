@@ -14,14 +14,15 @@ namespace quend {
 enum class FileCall : uint8_t { kWrite, kSync, kRename };
 
 // What a call that was made did, for a hook that follows the files themselves (a model of
-// what a power cut would leave). A removal is only told, never disturbed.
-enum class FileEvent : uint8_t { kWrite, kTruncate, kSync, kRename, kUnlink };
+// what a power cut would leave). A removal and a new folder are only told, never disturbed.
+enum class FileEvent : uint8_t { kWrite, kTruncate, kSync, kRename, kUnlink, kMakeFolder,
+                                 kRemoveFolder };
 struct FileEventArgs {
   int fd = -1;                    // write, truncation, flush (of a file or a folder)
   const void* data = nullptr;     // the bytes that reached the file
   size_t size = 0;                // their count; a truncation's new length
   off_t offset = -1;              // where they start; -1: at the file position, now behind them
-  const char* from = nullptr;     // a rename's old name; the name removed
+  const char* from = nullptr;     // a rename's old name; the name removed or made
   const char* to = nullptr;       // a rename's new name
 };
 
@@ -55,7 +56,11 @@ int FileTruncate(int fd, off_t size);
 int FileDataSync(int fd);
 int FileSync(int fd);
 int FileRename(const char* from, const char* to);
-// Removes a name, as unlink; a hook that follows the files hears of it first.
+// Removes a name, as unlink; a hook that follows the files hears of it afterwards.
 int FileUnlink(const char* path);
+// Folders made and removed, as mkdir, mkdtemp and rmdir; a hook hears of them afterwards.
+int FileMakeFolder(const char* path, mode_t mode);
+char* FileMakeTempFolder(char* pattern);
+int FileRemoveFolder(const char* path);
 
 }  // namespace quend

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -88,6 +89,24 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : folder + "/" + name;
 }
 
+// The files and folders under one folder of a point: names gives a folder's names, content a
+// file's bytes. A folder reached twice (it cannot be) is not walked again.
+void Collect(const PowerCut::Point& point, uint64_t folder, const std::string& rel,
+             const std::function<std::map<std::string, uint64_t>(uint64_t)>& names,
+             const std::function<std::string(uint64_t)>& content, PowerCut::Files& files,
+             std::set<uint64_t>& seen) {
+  if (!seen.insert(folder).second) return;
+  for (const auto& [name, key] : names(folder)) {
+    const std::string path = Join(rel, name);
+    if (point.folders.count(key)) {
+      files[path + "/"];
+      Collect(point, key, path, names, content, files, seen);
+    } else if (point.inodes.count(key)) {
+      files[path] = content(key);
+    }
+  }
+}
+
 }  // namespace
 
 PowerCut::PowerCut(const std::string& folder) {
@@ -95,7 +114,8 @@ PowerCut::PowerCut(const std::string& folder) {
   if (root_.empty() || root_.back() != '/') root_ += '/';
   char real[PATH_MAX];
   if (realpath(root_.c_str(), real)) root_ = std::string(real) + "/";
-  Snapshot("");
+  lastKey_ = kRootKey;
+  Snapshot(root_, kRootKey);
   points_.push_back(now_);
   previous_ = SetFileCallHook(this);
 }
@@ -104,24 +124,23 @@ PowerCut::~PowerCut() {
   SetFileCallHook(previous_);
 }
 
-void PowerCut::Snapshot(const std::string& rel) {
-  const std::string dir = root_ + (rel.empty() ? "" : rel + "/");
+void PowerCut::Snapshot(const std::string& dir, uint64_t dirKey) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) return;
-  uint64_t dirKey = ++lastKey_;
   keys_[{st.st_dev, st.st_ino}] = dirKey;
-  folderOf_[dirKey] = rel;
-  Folder& f = now_.folders[rel];
+  Folder& f = now_.folders[dirKey];
   DIR* d = opendir(dir.c_str());
   if (!d) return;
-  std::vector<std::string> sub;
+  std::vector<std::pair<std::string, uint64_t>> sub;
   while (struct dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     const std::string path = dir + name;
     if (lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      sub.push_back(Join(rel, name));
+      uint64_t key = ++lastKey_;
+      f.synced[name] = f.live[name] = key;
+      sub.emplace_back(path + "/", key);
     } else if (S_ISREG(st.st_mode)) {
       uint64_t key = ++lastKey_;
       keys_[{st.st_dev, st.st_ino}] = key;
@@ -130,10 +149,10 @@ void PowerCut::Snapshot(const std::string& rel) {
     }
   }
   closedir(d);
-  for (const std::string& s : sub) Snapshot(s);
+  for (const auto& [path, key] : sub) Snapshot(path, key);
 }
 
-bool PowerCut::Relative(const std::string& path, std::string& folder, std::string& name) const {
+bool PowerCut::Place(const std::string& path, uint64_t& folder, std::string& name) const {
   std::string full = path;
   if (full.empty()) return false;
   if (full[0] != '/') {
@@ -144,12 +163,13 @@ bool PowerCut::Relative(const std::string& path, std::string& folder, std::strin
   size_t slash = full.rfind('/');
   std::string dir = full.substr(0, slash + 1);
   name = full.substr(slash + 1);
-  char real[PATH_MAX];
-  if (realpath(dir.c_str(), real)) dir = std::string(real) + "/";
-  if (dir.compare(0, root_.size(), root_) != 0) return false;
-  folder = dir.substr(root_.size());
-  if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  return now_.folders.count(folder) != 0;
+  // The folder by its inode: its path may have changed since it was made.
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  auto it = keys_.find({st.st_dev, st.st_ino});
+  if (it == keys_.end() || !now_.folders.count(it->second)) return false;
+  folder = it->second;
+  return true;
 }
 
 bool PowerCut::Track(int fd, uint64_t& key) {
@@ -160,12 +180,13 @@ bool PowerCut::Track(int fd, uint64_t& key) {
     key = it->second;
     return true;
   }
-  if (!S_ISREG(st.st_mode)) return false;  // a folder made meanwhile is not followed
+  if (!S_ISREG(st.st_mode)) return false;  // a folder is heard of when it is made
   char link[PATH_MAX];
   ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
   if (n <= 0) return false;
-  std::string folder, name;
-  if (!Relative(std::string(link, static_cast<size_t>(n)), folder, name)) return false;
+  uint64_t folder = 0;
+  std::string name;
+  if (!Place(std::string(link, static_cast<size_t>(n)), folder, name)) return false;
   // A file we hear of first is new: its name came with its creation.
   key = ++lastKey_;
   keys_[{st.st_dev, st.st_ino}] = key;
@@ -203,9 +224,14 @@ void PowerCut::After(FileEvent event, const FileEventArgs& args) {
       if (fstat(args.fd, &st) != 0) return;
       if (S_ISDIR(st.st_mode)) {
         auto k = keys_.find({st.st_dev, st.st_ino});
-        if (k == keys_.end() || !folderOf_.count(k->second)) return;
-        Folder& f = now_.folders[folderOf_[k->second]];
-        if (!dropFolderSyncs_) {
+        if (k == keys_.end() || !now_.folders.count(k->second)) return;
+        Folder& f = now_.folders[k->second];
+        struct stat dropped;
+        const bool drop = dropFolderSyncs_ || (!dropSyncsOf_.empty() &&
+                                               stat(dropSyncsOf_.c_str(), &dropped) == 0 &&
+                                               dropped.st_dev == st.st_dev &&
+                                               dropped.st_ino == st.st_ino);
+        if (!drop) {
           f.synced = f.live;
           f.pending.clear();
         }
@@ -219,9 +245,9 @@ void PowerCut::After(FileEvent event, const FileEventArgs& args) {
       break;
     }
     case FileEvent::kRename: {
-      std::string fromFolder, fromName, toFolder, toName;
-      if (!Relative(args.from, fromFolder, fromName) || !Relative(args.to, toFolder, toName))
-        return;
+      uint64_t fromFolder = 0, toFolder = 0;
+      std::string fromName, toName;
+      if (!Place(args.from, fromFolder, fromName) || !Place(args.to, toFolder, toName)) return;
       Folder& from = now_.folders[fromFolder];
       auto it = from.live.find(fromName);
       if (it == from.live.end()) return;  // a file we never heard of
@@ -242,9 +268,11 @@ void PowerCut::After(FileEvent event, const FileEventArgs& args) {
       if (gone) Forget(gone);
       break;
     }
-    case FileEvent::kUnlink: {
-      std::string folder, name;
-      if (!Relative(args.from, folder, name)) return;
+    case FileEvent::kUnlink:
+    case FileEvent::kRemoveFolder: {
+      uint64_t folder = 0;
+      std::string name;
+      if (!Place(args.from, folder, name)) return;
       Folder& f = now_.folders[folder];
       auto it = f.live.find(name);
       if (it == f.live.end()) return;
@@ -254,12 +282,25 @@ void PowerCut::After(FileEvent event, const FileEventArgs& args) {
       Forget(gone);
       break;
     }
+    case FileEvent::kMakeFolder: {
+      uint64_t parent = 0;
+      std::string name;
+      struct stat st;
+      if (!Place(args.from, parent, name) || stat(args.from, &st) != 0) return;
+      const uint64_t key = ++lastKey_;
+      keys_[{st.st_dev, st.st_ino}] = key;
+      now_.folders[key];
+      Folder& f = now_.folders[parent];
+      f.pending.push_back({NameChange::kLink, name, "", key});
+      f.live[name] = key;
+      break;
+    }
   }
   Note();
 }
 
 void PowerCut::Forget(uint64_t key) {
-  for (const auto& [rel, f] : now_.folders)
+  for (const auto& [folder, f] : now_.folders)
     for (const auto& [name, k] : f.live)
       if (k == key) return;
   // No name reaches the file any more: its inode number may come back for a new file.
@@ -282,21 +323,26 @@ void PowerCut::Done() {
 
 PowerCut::Files PowerCut::Now() const {
   Files files;
-  for (const auto& [rel, f] : now_.folders)
-    for (const auto& [name, key] : f.live) {
-      const Inode& inode = now_.inodes.at(key);
-      std::string content = inode.synced;
-      for (const Change& c : inode.pending) Apply(content, c, c.bytes.size());
-      files[Join(rel, name)] = content;
-    }
+  std::set<uint64_t> seen;
+  Collect(
+      now_, kRootKey, "", [&](uint64_t f) { return now_.folders.at(f).live; },
+      [&](uint64_t key) {
+        const Inode& inode = now_.inodes.at(key);
+        std::string content = inode.synced;
+        for (const Change& c : inode.pending) Apply(content, c, c.bytes.size());
+        return content;
+      },
+      files, seen);
   return files;
 }
 
 PowerCut::Files PowerCut::First() const {
+  const Point& first = points_.front();
   Files files;
-  for (const auto& [rel, f] : points_.front().folders)
-    for (const auto& [name, key] : f.synced)
-      files[Join(rel, name)] = points_.front().inodes.at(key).synced;
+  std::set<uint64_t> seen;
+  Collect(
+      first, kRootKey, "", [&](uint64_t f) { return first.folders.at(f).synced; },
+      [&](uint64_t key) { return first.inodes.at(key).synced; }, files, seen);
   return files;
 }
 
@@ -306,17 +352,25 @@ std::vector<PowerCut::State> PowerCut::States(size_t maxPerPoint, uint32_t seed)
     const Point& point = points_[p];
     // The choices of this cut: a prefix for each folder with changes since its flush, a
     // content for each file with changes since its flush that some name may reach.
-    std::vector<const std::string*> folders;
+    // A folder or file counts when some choice of names reaches it from the folder itself.
+    std::vector<uint64_t> folders;
     std::vector<uint64_t> inodes;
     std::vector<std::vector<std::string>> contents;
     std::vector<size_t> radix;
-    std::set<uint64_t> reachable;
-    for (const auto& [rel, f] : point.folders) {
-      for (const auto& [name, key] : f.synced) reachable.insert(key);
+    std::set<uint64_t> reachable{kRootKey};
+    std::vector<uint64_t> open{kRootKey};
+    while (!open.empty()) {
+      const uint64_t key = open.back();
+      open.pop_back();
+      const Folder& f = point.folders.at(key);
+      std::vector<uint64_t> reached;
+      for (const auto& [name, k] : f.synced) reached.push_back(k);
       for (const NameChange& c : f.pending)
-        if (c.kind == NameChange::kLink) reachable.insert(c.inode);
+        if (c.kind == NameChange::kLink) reached.push_back(c.inode);
+      for (uint64_t k : reached)
+        if (reachable.insert(k).second && point.folders.count(k)) open.push_back(k);
       if (!f.pending.empty()) {
-        folders.push_back(&rel);
+        folders.push_back(key);
         radix.push_back(f.pending.size() + 1);
       }
     }
@@ -331,15 +385,20 @@ std::vector<PowerCut::State> PowerCut::States(size_t maxPerPoint, uint32_t seed)
       for (size_t i = 0; i < inodes.size(); ++i)
         chosen[inodes[i]] = &contents[i][pick[folders.size() + i]];
       Files files;
-      for (const auto& [rel, f] : point.folders) {
-        size_t prefix = 0;
-        for (size_t i = 0; i < folders.size(); ++i)
-          if (*folders[i] == rel) prefix = pick[i];
-        for (const auto& [name, key] : Names(f, prefix)) {
-          auto c = chosen.find(key);
-          files[Join(rel, name)] = c != chosen.end() ? *c->second : point.inodes.at(key).synced;
-        }
-      }
+      std::set<uint64_t> seen;
+      Collect(
+          point, kRootKey, "",
+          [&](uint64_t key) {
+            size_t prefix = 0;
+            for (size_t i = 0; i < folders.size(); ++i)
+              if (folders[i] == key) prefix = pick[i];
+            return Names(point.folders.at(key), prefix);
+          },
+          [&](uint64_t key) {
+            auto c = chosen.find(key);
+            return c != chosen.end() ? *c->second : point.inodes.at(key).synced;
+          },
+          files, seen);
       found[std::move(files)] |= point.afterDone;
     };
     size_t total = 1;
@@ -373,6 +432,10 @@ std::vector<PowerCut::State> PowerCut::States(size_t maxPerPoint, uint32_t seed)
 void PowerCut::Materialise(const Files& files, const std::string& dir) {
   for (const auto& [rel, bytes] : files) {
     const std::filesystem::path path = std::filesystem::path(dir) / rel;
+    if (!rel.empty() && rel.back() == '/') {
+      std::filesystem::create_directories(path);
+      continue;
+    }
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

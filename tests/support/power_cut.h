@@ -2,13 +2,15 @@
 // A power cut for the life of the object. Killing the process loses nothing the file code
 // wrote (the page cache survives it), so a crash test cannot see a missing flush; this model
 // can. It follows every write, truncation, flush, rename and removal that the file code makes
-// in one folder (and its subfolders), as a journal since the last flush per file and per
-// folder, and after each call it notes what a power cut there could leave on the disk:
+// in one folder (and its subfolders, also those made, renamed and removed meanwhile), as a
+// journal since the last flush per file and per folder, both known by their inode, and after
+// each call it notes what a power cut there could leave on the disk:
 //
 //  - a file holds its content as last flushed, plus any first part of the writes and
 //    truncations made since, the last of them possibly torn at a 512-byte sector boundary;
-//  - a folder holds its names as last flushed, plus any first part of the creations, renames
-//    and removals made in it since (a file system's journal keeps their order).
+//  - a folder holds its names (of files and of folders) as last flushed, plus any first part
+//    of the creations, renames and removals made in it since (a file system's journal keeps
+//    their order).
 //
 // Files and folders go their own ways: a cut state picks one such prefix for each of them.
 // What lies in the folder when the object is made counts as on the disk.
@@ -25,7 +27,8 @@ namespace quend::test {
 
 class PowerCut : public FileCallHook {
  public:
-  // What one cut could leave: file paths relative to the folder, with their bytes.
+  // What one cut could leave: file paths relative to the folder, with their bytes; a
+  // subfolder as its path with a trailing "/" (so that an empty one shows too).
   using Files = std::map<std::string, std::string>;
 
   explicit PowerCut(const std::string& folder);
@@ -36,6 +39,8 @@ class PowerCut : public FileCallHook {
   // A disk that ignores every flush of a folder: renames, creations and removals may then be
   // lost even when the program flushed them (to show that the sweep sees a missing flush).
   void DropFolderSyncs(bool drop) { dropFolderSyncs_ = drop; }
+  // The same for one folder only (already there or made since; path as the program names it).
+  void DropFolderSyncsOf(const std::string& folder) { dropSyncsOf_ = folder; }
   // From now on every cut must leave the new state: the operation reported its save done.
   void Done();
 
@@ -77,30 +82,32 @@ class PowerCut : public FileCallHook {
     uint64_t inode = 0;    // of a new name
   };
   struct Folder {
-    std::map<std::string, uint64_t> synced, live;  // name -> inode
+    std::map<std::string, uint64_t> synced, live;  // name -> inode (of a file or a folder)
     std::vector<NameChange> pending;
   };
   struct Point {
     std::map<uint64_t, Inode> inodes;
-    std::map<std::string, Folder> folders;  // relative path ("" for the folder itself)
+    std::map<uint64_t, Folder> folders;  // by inode; the folder itself is kRootKey
     bool afterDone = false;
   };
+  static constexpr uint64_t kRootKey = 1;
 
  private:
   // The inode key of an open file, registered (as a new name in its folder) when it is new.
   bool Track(int fd, uint64_t& key);
-  bool Relative(const std::string& path, std::string& folder, std::string& name) const;
-  void Snapshot(const std::string& rel);
+  // The folder (its inode key) that holds path, and path's last name.
+  bool Place(const std::string& path, uint64_t& folder, std::string& name) const;
+  void Snapshot(const std::string& dir, uint64_t key);
   void Note();
   void Forget(uint64_t key);
 
   std::string root_;  // with a trailing "/"
   FileCallHook* previous_ = nullptr;
   bool dropFolderSyncs_ = false;
+  std::string dropSyncsOf_;
   bool done_ = false;
   std::map<std::pair<uint64_t, uint64_t>, uint64_t> keys_;  // (dev, ino) -> inode key
   uint64_t lastKey_ = 0;
-  std::map<uint64_t, std::string> folderOf_;  // a folder's inode key -> its relative path
   Point now_;
   std::vector<Point> points_;
 };
