@@ -176,13 +176,16 @@ struct FullSizeRadicale {
   // comes within the client's half minute.
   bool Warm(const std::string& url) {
     HttpRequest request;
-    request.method = "PROPFIND";
+    request.method = "REPORT";
     request.url = url;
     request.headers = {{"Depth", "1"},
                        {"Content-Type", "application/xml; charset=utf-8"},
                        {"Authorization", "Basic " + QByteArray("anna:geheim").toBase64().toStdString()}};
-    request.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfind xmlns:d=\"DAV:\">"
-                   "<d:prop><d:getetag/></d:prop></d:propfind>";
+    // A listing of the changes since no token, not a PROPFIND: Radicale checks each name of a
+    // PROPFIND against a fresh listing of the folder, which takes half an hour at this size.
+    request.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:sync-collection xmlns:d=\"DAV:\">"
+                   "<d:sync-token/><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                   "</d:sync-collection>";
     request.timeoutMs = 30 * 60 * 1000;
     const HttpResponse response = httpClient->Send(request);
     return response.answered() && response.status == 207;
