@@ -36,6 +36,29 @@ class KeepBoth : public SyncQuestions {
   bool ConfirmDeletions(const std::string&, int, int) override { return true; }
 };
 
+// One run of both books over the files in folder, as the program runs them, with the shadow
+// beside them; the counts of both runs in one report.
+SyncReport RunBothBooks(HttpClient& http, const DavAccount& account, SyncQuestions& questions,
+                        const std::string& folder, const std::string& calendarUrl,
+                        const std::string& bookUrl, const Clock& clock) {
+  DavClient dav(http, account);
+  SyncEngine engine(dav, questions);
+  SyncShadow shadow;
+  bench::Require(shadow.Load(folder + kShadowFileName));
+  CalendarFiles files(folder);
+  (void)files.LoadOrRebuildIndex();
+  CalendarSyncBook calendar(files, IcalSettings{{30, 240, 1440, 2880}, "salz", clock.Now()}, clock);
+  CardFile cardFile(folder, folder);
+  (void)cardFile.OpenCardFile();
+  CardSyncBook cards(cardFile, clock);
+  SyncReport report;
+  engine.Run(calendar, kCalendarShadowBook, calendarUrl, shadow, folder + kShadowFileName, report);
+  engine.Run(cards, kCardShadowBook, bookUrl, shadow, folder + kShadowFileName, report);
+  cardFile.CloseCardFile();
+  (void)files.SaveIndex();
+  return report;
+}
+
 struct Setup {
   test::RadicaleServer server;
   std::string folder = bench::BenchFolder("quend-sync-bench");
@@ -69,22 +92,7 @@ struct Setup {
   DavAccount Account() const { return {server.Origin() + "/", "anna", "geheim"}; }
 
   SyncReport Run() {
-    DavClient dav(http, Account());
-    SyncEngine engine(dav, questions);
-    SyncShadow shadow;
-    bench::Require(shadow.Load(folder + kShadowFileName));
-    CalendarFiles files(folder);
-    (void)files.LoadOrRebuildIndex();
-    CalendarSyncBook calendar(files, IcalSettings{{30, 240, 1440, 2880}, "salz", clock.Now()}, clock);
-    CardFile cardFile(folder, folder);
-    (void)cardFile.OpenCardFile();
-    CardSyncBook cards(cardFile, clock);
-    SyncReport report;
-    engine.Run(calendar, kCalendarShadowBook, calendarUrl, shadow, folder + kShadowFileName, report);
-    engine.Run(cards, kCardShadowBook, bookUrl, shadow, folder + kShadowFileName, report);
-    cardFile.CloseCardFile();
-    (void)files.SaveIndex();
-    return report;
+    return RunBothBooks(http, Account(), questions, folder, calendarUrl, bookUrl, clock);
   }
 };
 
@@ -212,22 +220,7 @@ struct FullSizeRadicale {
   }
 
   SyncReport Run() {
-    DavClient dav(*httpClient, Account());
-    SyncEngine engine(dav, questions);
-    SyncShadow shadow;
-    bench::Require(shadow.Load(folder + kShadowFileName));
-    CalendarFiles files(folder);
-    (void)files.LoadOrRebuildIndex();
-    CalendarSyncBook calendar(files, Settings(), clock);
-    CardFile cardFile(folder, folder);
-    (void)cardFile.OpenCardFile();
-    CardSyncBook cards(cardFile, clock);
-    SyncReport report;
-    engine.Run(calendar, kCalendarShadowBook, calendarUrl, shadow, folder + kShadowFileName, report);
-    engine.Run(cards, kCardShadowBook, bookUrl, shadow, folder + kShadowFileName, report);
-    cardFile.CloseCardFile();
-    (void)files.SaveIndex();
-    return report;
+    return RunBothBooks(*httpClient, Account(), questions, folder, calendarUrl, bookUrl, clock);
   }
 
   // What the last run changed on either side, and what reached Radicale as a write.
@@ -327,22 +320,8 @@ struct FullSizeLocal {
   }
 
   SyncReport Run() {
-    DavClient dav(http, {"https://dav.example.org/", "anna", "geheim"});
-    SyncEngine engine(dav, questions);
-    SyncShadow shadow;
-    bench::Require(shadow.Load(folder + kShadowFileName));
-    CalendarFiles files(folder);
-    (void)files.LoadOrRebuildIndex();
-    CalendarSyncBook calendar(files, IcalSettings{{30, 240, 1440, 2880}, "salz", clock.Now()}, clock);
-    CardFile cardFile(folder, folder);
-    (void)cardFile.OpenCardFile();
-    CardSyncBook cards(cardFile, clock);
-    SyncReport report;
-    engine.Run(calendar, kCalendarShadowBook, calendarUrl, shadow, folder + kShadowFileName, report);
-    engine.Run(cards, kCardShadowBook, bookUrl, shadow, folder + kShadowFileName, report);
-    cardFile.CloseCardFile();
-    (void)files.SaveIndex();
-    return report;
+    return RunBothBooks(http, {"https://dav.example.org/", "anna", "geheim"}, questions, folder,
+                        calendarUrl, bookUrl, clock);
   }
 };
 

@@ -33,12 +33,6 @@ FileChoice CalendarFileChoice(bool save) {
   return c;
 }
 
-// The last part of a path, for the messages (Windows-1252).
-std::string Shown(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return Utf8ToCp1252(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 bool StartsWithVcard(std::string_view b) {
   if (b.substr(0, 3) == "\xEF\xBB\xBF") b.remove_prefix(3);
   while (!b.empty() && (b[0] == ' ' || b[0] == '\r' || b[0] == '\n' || b[0] == '\t'))
@@ -136,12 +130,12 @@ void RunCalendarExport(Application& app, CalendarFiles& files,
   platform.SetCursor(CursorShape::kArrow);
   if (!r.ok()) {
     platform.MessageBox(
-        "Die Datei „"_ansi + Shown(path) +
+        "Die Datei „"_ansi + ChosenFileName(path) +
             "“ kann nicht geschrieben werden.\rDer Kalender wurde nicht exportiert."_ansi,
         kErrorCaption, MbIcon::kStop);
     return;
   }
-  platform.MessageBox("Der Kalender steht jetzt in der Datei „"_ansi + Shown(path) + "“:\r"_ansi +
+  platform.MessageBox("Der Kalender steht jetzt in der Datei „"_ansi + ChosenFileName(path) + "“:\r"_ansi +
                           Counted(count.appointments, "Termin", "Termine") + " und " +
                           Counted(count.lines, "freie Zeile", "freie Zeilen") + " an " +
                           Counted(count.days, "Tag", "Tagen") + ".",
@@ -155,12 +149,12 @@ bool RunCalendarImport(Application& app, CalendarFiles& files,
   if (path.empty()) return false;
   std::string bytes;
   if (!ReadWholeFile(path, bytes, kImportFileLimit).ok()) {
-    platform.MessageBox("Die Datei „"_ansi + Shown(path) + "“ kann nicht gelesen werden."_ansi,
+    platform.MessageBox("Die Datei „"_ansi + ChosenFileName(path) + "“ kann nicht gelesen werden."_ansi,
                         kErrorCaption, MbIcon::kStop);
     return false;
   }
   if (StartsWithVcard(bytes)) {
-    platform.MessageBox("Die Datei „"_ansi + Shown(path) +
+    platform.MessageBox("Die Datei „"_ansi + ChosenFileName(path) +
                             "“ enthält Adressen (vCard).\rAdressen liest die Kartei ein."_ansi,
                         kImportCaption, MbIcon::kInformation);
     return false;
@@ -172,7 +166,7 @@ bool RunCalendarImport(Application& app, CalendarFiles& files,
   if (read.ok) plan = PlanCalendarImport(read, files, leadTimes, now, Utf8ToCp1252(path));
   platform.SetCursor(CursorShape::kArrow);
   if (!read.ok) {
-    platform.MessageBox("Die Datei „"_ansi + Shown(path) +
+    platform.MessageBox("Die Datei „"_ansi + ChosenFileName(path) +
                             "“ ist beschädigt oder keine Kalenderdatei.\rZeile "_ansi +
                             std::to_string(read.errorLine) + ": " + read.error +
                             "\rEs wurde nichts importiert.",

@@ -30,12 +30,6 @@ FileChoice CardFileChoice(bool save) {
   return c;
 }
 
-// The last part of a path, for the messages (Windows-1252).
-std::string Shown(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return Utf8ToCp1252(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 std::string Cards(int n) { return std::to_string(n) + (n == 1 ? " Karte" : " Karten"); }
 
 }  // namespace
@@ -51,7 +45,7 @@ void RunCardExport(Application& app, CardFile& cards, const std::vector<int>* po
   const std::string path = platform.ChooseFile(CardFileChoice(true), owner);
   if (path.empty()) return;
   if (IsProgramFile(path, app.ProgramDir())) {
-    platform.MessageBox("Die Datei \x84" + Shown(path) +
+    platform.MessageBox("Die Datei \x84" + ChosenFileName(path) +
                             "\x93 geh\xF6rt dem Programm und wird nicht \xFC" "berschrieben.\r"
                             "Die Kartei wurde nicht exportiert.",
                         kCardErrorCaption, MbIcon::kStop);
@@ -63,13 +57,13 @@ void RunCardExport(Application& app, CardFile& cards, const std::vector<int>* po
   const FileResult r = WriteCardExport(data, path);
   platform.SetCursor(CursorShape::kArrow);
   if (!r.ok()) {
-    platform.MessageBox("Die Datei \x84" + Shown(path) +
+    platform.MessageBox("Die Datei \x84" + ChosenFileName(path) +
                             "\x93 kann nicht geschrieben werden.\rDie Kartei wurde nicht "
                             "exportiert.",
                         kCardErrorCaption, MbIcon::kStop);
     return;
   }
-  std::string text = "Die Kartei steht jetzt in der Datei \x84" + Shown(path) + "\x93:\r" +
+  std::string text = "Die Kartei steht jetzt in der Datei \x84" + ChosenFileName(path) + "\x93:\r" +
                      Cards(data.cards) + ".";
   if (data.unreadable > 0)
     text += "\r" + std::to_string(data.unreadable) +
@@ -85,7 +79,7 @@ bool RunCardImport(Application& app, CardFile& cards, Dialog* owner) {
   if (path.empty()) return false;
   std::string bytes;
   if (FileResult read = ReadExchangeFile(path, bytes); !read.ok()) {
-    platform.MessageBox("Die Datei \x84" + Shown(path) + "\x93 kann nicht gelesen werden" +
+    platform.MessageBox("Die Datei \x84" + ChosenFileName(path) + "\x93 kann nicht gelesen werden" +
                             (read.err == EFBIG ? ": Sie ist zu gro\xDF." : "."),
                         kCardErrorCaption, MbIcon::kStop);
     return false;
@@ -94,7 +88,7 @@ bool RunCardImport(Application& app, CardFile& cards, Dialog* owner) {
   const CardImportPlan plan = PlanCardImport(cards, bytes, Utf8ToCp1252(path));
   platform.SetCursor(CursorShape::kArrow);
   if (!plan.file.ok()) {
-    platform.MessageBox(VCardErrorText(Shown(path), plan.file), kCardErrorCaption, MbIcon::kStop);
+    platform.MessageBox(VCardErrorText(ChosenFileName(path), plan.file), kCardErrorCaption, MbIcon::kStop);
     return false;
   }
   if (!RunImportPreview(platform, plan.preview, owner)) return false;

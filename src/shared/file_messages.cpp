@@ -29,6 +29,11 @@ std::string ShownFileName(std::string_view path) {
   return name;
 }
 
+std::string ChosenFileName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return Utf8ToCp1252(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 FileMessage FileFailureMessage(FileTask task, const FileResult& result) {
   FileMessage m;
   if (result.ok()) return m;

@@ -43,6 +43,8 @@ struct FileMessage {
 
 // The file as the messages name it: the last part of the path in capitals ("KALEND.DAT").
 std::string ShownFileName(std::string_view path);
+// The last part of a path the user chose (UTF-8), as it is, for a message (Windows-1252).
+std::string ChosenFileName(std::string_view path);
 
 // The message of a failed operation; empty text for a result that is ok.
 FileMessage FileFailureMessage(FileTask task, const FileResult& result);
